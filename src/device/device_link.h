@@ -1,0 +1,64 @@
+// The state the device link shares between the command protocol, the monitor and the rest of the
+// program: the command channel, the device-present flag, the command lock and the model sizes.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "device/hid_device.h"
+#include "platform/hid/hid_backend.h"
+
+namespace vardex::device {
+
+inline constexpr size_t kDefaultKeyMapSize = 512;
+inline constexpr int kMaxProfiles = 3;
+
+struct KeyboardModel {
+  uint16_t vendorId;
+  uint16_t productId;
+  int keyCount;
+  int imageLength;  // also the profile stride of the key map area
+};
+
+inline constexpr KeyboardModel kModel126{0x0C45, 0x5004, 126, 378};
+inline constexpr KeyboardModel kModel128{0x320F, 0x5000, 128, 512};
+
+class DeviceLink {
+ public:
+  explicit DeviceLink(std::shared_ptr<platform::HidBackend> backend);
+
+  HidDevice& commandChannel() { return commandChannel_; }
+  platform::HidBackend& backend() { return *backend_; }
+  const std::shared_ptr<platform::HidBackend>& sharedBackend() const { return backend_; }
+
+  // Sets key count, image length and profile stride for the model with these ids.
+  void setModel(uint16_t vendorId, uint16_t productId);
+
+  // True while the command channel is open on a supported keyboard.
+  std::atomic<bool> present{false};
+  // Held around each single write and each single read of the command channel.
+  std::mutex commandLock;
+  std::atomic<int> keyCount{kModel126.keyCount};
+  std::atomic<int> imageLength{kModel126.imageLength};
+  std::atomic<int> profileStride{kModel126.imageLength};
+  std::atomic<uint16_t> vendorId{0};
+  std::atomic<uint16_t> productId{0};
+  // The keyboard's own default key map, refreshed at every connection.
+  std::array<uint8_t, kDefaultKeyMapSize> defaultKeyMap{};
+  // Profile index that addresses lighting-record and key-colour writes, 0..2.
+  std::atomic<int> currentProfileIndex{0};
+
+  // Transfer time-outs in milliseconds.
+  int writeTimeoutMs = 1000;
+  int readTimeoutMs = 300;
+  int attempts = 4;
+
+ private:
+  std::shared_ptr<platform::HidBackend> backend_;
+  HidDevice commandChannel_;
+};
+
+}  // namespace vardex::device
