@@ -1,0 +1,58 @@
+// What every vardexctl command gets: its parsed arguments, and a keyboard connected the way the
+// device monitor connects one (command channel open, model sizes set, default key map and device
+// block read).
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/app_state.h"
+#include "device/device_link.h"
+
+namespace vardex::ctl {
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;    // a message naming the result code is printed
+inline constexpr int kExitNoKeyboard = 2;
+inline constexpr int kExitUsage = 64;
+
+struct CtlArgs {
+  bool trace = false;
+  bool json = false;
+  std::optional<int> profile;           // --profile N
+  std::vector<std::string> flags;       // other --options, as given (e.g. "--lighting")
+  std::vector<std::string> positional;  // after the command name
+  bool hasFlag(const std::string& flag) const;
+};
+
+class CtlContext {
+ public:
+  explicit CtlContext(CtlArgs args);
+
+  const CtlArgs& args() const { return args_; }
+  // Finds the keyboard's command interface, opens it and reads what the monitor reads at
+  // connection. On failure prints the message and returns the exit code to end with
+  // (kExitNoKeyboard or kExitFailure); kExitOk when connected.
+  int connect();
+
+  device::DeviceLink& link() { return *link_; }
+  device::AppState& app() { return app_; }
+  // Profile index for record and colour offsets: --profile, else 0. Also set as the link's
+  // current profile index by connect().
+  int profileIndex() const { return args_.profile.value_or(0); }
+
+  // Prints "vardexctl: <what>: <result description> (<code>)" on stderr.
+  static int failWithResult(const std::string& what, int32_t code);
+  static int fail(const std::string& message, int exitCode = kExitFailure);
+
+ private:
+  CtlArgs args_;
+  device::AppState app_;
+  std::unique_ptr<device::DeviceLink> link_;
+};
+
+}  // namespace vardex::ctl
