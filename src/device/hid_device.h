@@ -106,6 +106,7 @@ class HidDevice {
 
  private:
   std::shared_ptr<platform::HidChannel> currentChannel() const;
+  bool parseCapabilities(const platform::HidChannel& channel);
   void buildKind(platform::hid::ReportKind kind);
   void releaseCaps();
 

@@ -1,0 +1,244 @@
+#include "device/command_protocol.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "device/command_frame.h"
+#include "device/result_codes.h"
+
+namespace vardex::device {
+
+namespace {
+
+constexpr auto kEndConfigPause = std::chrono::milliseconds(10);
+
+FrameBytes CopyToFrame(std::span<const uint8_t> request) {
+  FrameBytes frameBytes{};
+  std::copy_n(request.begin(), std::min(request.size(), kFrameSize), frameBytes.begin());
+  return frameBytes;
+}
+
+int32_t StatusResult(std::span<const uint8_t, kFrameSize> reply) {
+  switch (reply[frame::kStatus]) {
+    case kStatusErrorFF: return kResultStatusFF;
+    case kStatusErrorFE: return kResultStatusFE;
+    default: return kResultOk;
+  }
+}
+
+// Sends a finished request and maps the reply's status. reply receives the whole reply.
+int32_t Exchange(DeviceLink& link, FrameBytes& request, FrameBytes& reply) {
+  StoreChecksum(request);
+  const int32_t result = Transact(link, request, reply);
+  if (result != kResultOk) return result;
+  return StatusResult(reply);
+}
+
+int32_t SimpleCommand(DeviceLink& link, uint8_t command, bool pauseFirst) {
+  if (pauseFirst) std::this_thread::sleep_for(kEndConfigPause);
+  FrameBytes request = MakeRequest(command, 0, 0);
+  FrameBytes reply{};
+  return Exchange(link, request, reply);
+}
+
+// Moves `total` bytes in 56-byte chunks at area offsets base + k. For a read, destination
+// receives each chunk's reply data; for a write, source supplies each chunk's payload. The frame
+// is built once, so padding after a shorter last chunk keeps the previous chunk's bytes.
+int32_t ChunkedTransfer(DeviceLink& link, uint8_t command, uint32_t base, size_t total,
+                        std::span<const uint8_t> source, std::span<uint8_t> destination) {
+  if (total == 0) return kResultOk;
+  FrameBytes request = MakeRequest(command, 0, 0);
+  FrameBytes reply{};
+  for (size_t k = 0; k < total; k += kPayloadSize) {
+    const size_t c = (k + kPayloadSize < total) ? kPayloadSize : total - k;
+    request[frame::kLength] = static_cast<uint8_t>(c);
+    SetOffset(request, static_cast<uint16_t>(base + k));
+    if (!source.empty()) std::copy_n(source.begin() + k, c, request.begin() + frame::kPayload);
+    const int32_t result = Exchange(link, request, reply);
+    if (result != kResultOk) return result;
+    if (!destination.empty()) {
+      std::copy_n(reply.begin() + frame::kPayload, c, destination.begin() + k);
+    }
+  }
+  return kResultOk;
+}
+
+size_t ImageLength(const DeviceLink& link) { return static_cast<size_t>(link.imageLength.load()); }
+
+}  // namespace
+
+int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<uint8_t> reply,
+                 size_t* bytesRead) {
+  if (bytesRead) *bytesRead = 0;
+  if (!link.present) return kResultNoDevice;
+  const FrameBytes frameBytes = CopyToFrame(request);
+  HidDevice& channel = link.commandChannel();
+  for (int attempt = 0; attempt < link.attempts; ++attempt) {
+    bool written;
+    {
+      std::lock_guard<std::mutex> guard(link.commandLock);
+      written = channel.writeReport(frameBytes, nullptr, link.writeTimeoutMs);
+    }
+    if (!written) return kResultWriteFailed;
+    // A short reply leaves zeros, never a previous reply's bytes, behind it.
+    std::fill(reply.begin(), reply.end(), 0);
+    size_t got = 0;
+    bool read;
+    {
+      std::lock_guard<std::mutex> guard(link.commandLock);
+      read = channel.readReport(reply, &got, link.readTimeoutMs);
+    }
+    if (read) {
+      if (bytesRead) *bytesRead = got;
+      return kResultOk;
+    }
+  }
+  return kResultNoDevice;
+}
+
+int32_t SendOnly(DeviceLink& link, std::span<const uint8_t> request) {
+  if (!link.present) return kResultNoDevice;
+  const FrameBytes frameBytes = CopyToFrame(request);
+  std::lock_guard<std::mutex> guard(link.commandLock);
+  return link.commandChannel().writeReport(frameBytes, nullptr, link.writeTimeoutMs)
+             ? kResultOk
+             : kResultNoDevice;
+}
+
+int32_t BeginConfig(DeviceLink& link) { return SimpleCommand(link, kCmdBeginConfig, false); }
+
+int32_t EndConfig(DeviceLink& link) { return SimpleCommand(link, kCmdEndConfig, true); }
+
+int32_t SendPlainCommand(DeviceLink& link, uint8_t command) {
+  return SimpleCommand(link, command, command == kCmd12);
+}
+
+int32_t ReadDeviceBlock(DeviceLink& link, std::span<uint8_t, kDeviceBlockSize> destination) {
+  FrameBytes request = MakeRequest(kCmdReadDeviceBlock, kDeviceBlockSize, 0);
+  FrameBytes reply{};
+  const int32_t result = Exchange(link, request, reply);
+  if (result != kResultOk) return result;
+  std::copy_n(reply.begin() + frame::kPayload, kDeviceBlockSize, destination.begin());
+  return kResultOk;
+}
+
+int32_t WriteDeviceBlock(DeviceLink& link, std::span<const uint8_t, kDeviceBlockSize> source) {
+  FrameBytes request = MakeRequest(kCmdWriteDeviceBlock, kDeviceBlockSize, 0);
+  std::copy(source.begin(), source.end(), request.begin() + frame::kPayload);
+  FrameBytes reply{};
+  return Exchange(link, request, reply);
+}
+
+int32_t ReadParams(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
+                   uint8_t length, uint16_t offset) {
+  FrameBytes request = MakeRequest(kCmdReadParams, length, offset);
+  FrameBytes reply{};
+  const int32_t result = Exchange(link, request, reply);
+  if (result != kResultOk) return result;
+  std::copy_n(reply.begin() + frame::kPayload, kParamsReplySize, destination.begin());
+  return kResultOk;
+}
+
+int32_t WriteParams(DeviceLink& link, std::span<const uint8_t> source, uint16_t offset) {
+  const size_t length = std::min(source.size(), kPayloadSize);
+  FrameBytes request = MakeRequest(kCmdWriteParams, static_cast<uint8_t>(length), offset);
+  std::copy_n(source.begin(), length, request.begin() + frame::kPayload);
+  FrameBytes reply{};
+  return Exchange(link, request, reply);
+}
+
+int32_t ReadParamWord(DeviceLink& link, uint16_t* value) {
+  FrameBytes request = MakeRequest(kCmdReadParams, 2, 0);
+  FrameBytes reply{};
+  const int32_t result = Exchange(link, request, reply);
+  if (result != kResultOk) return result;
+  if (value) {
+    *value = static_cast<uint16_t>(reply[frame::kPayload] | (reply[frame::kPayload + 1] << 8));
+  }
+  return kResultOk;
+}
+
+int32_t WriteParamWord(DeviceLink& link, uint16_t value) {
+  FrameBytes request = MakeRequest(kCmdWriteParams, 2, 0);
+  request[frame::kPayload] = static_cast<uint8_t>(value & 0xFF);
+  request[frame::kPayload + 1] = static_cast<uint8_t>(value >> 8);
+  FrameBytes reply{};
+  return Exchange(link, request, reply);
+}
+
+int32_t ReadKeyMap(DeviceLink& link, std::span<uint8_t> destination, uint32_t profile) {
+  if (profile >= kMaxProfiles) return kResultProfileOutOfRange;
+  const size_t length = ImageLength(link);
+  if (destination.size() < length) return kResultNoDevice;
+  const uint32_t base = profile * static_cast<uint32_t>(link.profileStride.load());
+  return ChunkedTransfer(link, kCmdReadKeyMap, base, length, {}, destination);
+}
+
+int32_t WriteKeyMap(DeviceLink& link, std::span<const uint8_t> source, uint32_t profile) {
+  if (profile >= kMaxProfiles) return kResultProfileOutOfRange;
+  const size_t length = ImageLength(link);
+  if (source.size() < length) return kResultNoDevice;
+  const uint32_t base = profile * static_cast<uint32_t>(link.profileStride.load());
+  return ChunkedTransfer(link, kCmdWriteKeyMap, base, length, source, {});
+}
+
+int32_t ReadMacroArea(DeviceLink& link, std::span<uint8_t> destination) {
+  return ChunkedTransfer(link, kCmdReadMacroArea, 0, destination.size(), {}, destination);
+}
+
+int32_t WriteMacroArea(DeviceLink& link, std::span<const uint8_t> source) {
+  return ChunkedTransfer(link, kCmdWriteMacroArea, 0, source.size(), source, {});
+}
+
+int32_t ReadDefaultKeyMap(DeviceLink& link, std::span<uint8_t> destination) {
+  const size_t length = ImageLength(link);
+  if (destination.size() < length) return kResultNoDevice;
+  return ChunkedTransfer(link, kCmdReadDefaultKeyMap, 0, length, {}, destination);
+}
+
+namespace {
+
+// Key index x 3 + profile x 512, formed bytewise: the profile adds twice its value to the high
+// byte.
+uint16_t KeyColourOffset(uint16_t firstKeyIndex, uint32_t profile) {
+  const uint16_t keyOffset = static_cast<uint16_t>(firstKeyIndex * 3u);
+  const uint8_t low = static_cast<uint8_t>(keyOffset & 0xFF);
+  const uint8_t high = static_cast<uint8_t>((keyOffset >> 8) + 2u * profile);
+  return static_cast<uint16_t>(low | (high << 8));
+}
+
+}  // namespace
+
+int32_t ReadKeyColours(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
+                       uint8_t length, uint16_t firstKeyIndex, uint32_t profile) {
+  FrameBytes request =
+      MakeRequest(kCmdReadKeyColours, length, KeyColourOffset(firstKeyIndex, profile));
+  FrameBytes reply{};
+  const int32_t result = Exchange(link, request, reply);
+  if (result != kResultOk) return result;
+  std::copy_n(reply.begin() + frame::kPayload, kParamsReplySize, destination.begin());
+  return kResultOk;
+}
+
+int32_t WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source,
+                        uint16_t firstKeyIndex) {
+  const size_t length = std::min(source.size(), kPayloadSize);
+  const auto profile = static_cast<uint32_t>(link.currentProfileIndex.load());
+  FrameBytes request = MakeRequest(kCmdWriteKeyColours, static_cast<uint8_t>(length),
+                                   KeyColourOffset(firstKeyIndex, profile));
+  std::copy_n(source.begin(), length, request.begin() + frame::kPayload);
+  FrameBytes reply{};
+  return Exchange(link, request, reply);
+}
+
+int32_t EnterBootloader(DeviceLink& link) {
+  FrameBytes request{};
+  request[frame::kReportId] = kCommandReportId;
+  request[frame::kCommand] = kCmdEnterBootloader;
+  request[frame::kLength] = kCmdEnterBootloader;
+  return SendOnly(link, request);
+}
+
+}  // namespace vardex::device

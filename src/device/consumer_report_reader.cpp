@@ -1,0 +1,106 @@
+#include "device/consumer_report_reader.h"
+
+#include <algorithm>
+
+#include "device/supported_devices.h"
+
+namespace vardex::device {
+
+ConsumerReportReader::ConsumerReportReader(std::shared_ptr<platform::HidBackend> backend,
+                                           MainWindowPort& window, TrayIconState& tray,
+                                           std::chrono::milliseconds scanInterval)
+    : device_(std::move(backend)), window_(window), tray_(tray), scanInterval_(scanInterval) {}
+
+ConsumerReportReader::~ConsumerReportReader() { stop(); }
+
+void ConsumerReportReader::start() {
+  if (thread_.joinable()) return;
+  thread_ = std::thread([this] { run(); });
+}
+
+void ConsumerReportReader::stop() {
+  stop_.request();
+  device_.close();  // wakes a read waiting without time-out
+  if (thread_.joinable()) thread_.join();
+  std::vector<TrayThread> pending;
+  {
+    std::lock_guard<std::mutex> guard(trayThreadsMutex_);
+    pending.swap(trayThreads_);
+  }
+  for (auto& t : pending) t.thread.join();
+}
+
+void ConsumerReportReader::run() {
+  while (!stop_.requested()) {
+    if (!scanOnce()) return;  // the system's interface list cannot be read: this thread ends
+    if (!stop_.sleepFor(scanInterval_)) return;
+  }
+}
+
+bool ConsumerReportReader::scanOnce() {
+  if (!device_.enumerate()) return false;
+  while (const std::string* path = device_.nextPath()) {
+    const auto accepted = AcceptedPath(*path);
+    if (!accepted || !device_.open(*path, true, false)) continue;
+    const bool matches = OpenedInterfaceMatches(device_, *accepted, kConsumerChannelUsage);
+    if (matches) readUntilFailure();
+    device_.close();
+    if (matches || stop_.requested()) break;
+  }
+  device_.freePaths();
+  return true;
+}
+
+void ConsumerReportReader::readUntilFailure() {
+  std::vector<uint8_t> report(device_.capabilities().inputReportByteLength);
+  if (report.empty()) return;
+  while (!stop_.requested()) {
+    size_t got = 0;
+    if (!device_.readReport(report, &got, kInfiniteTimeout)) return;
+    if (got == 0) continue;
+    std::fill(report.begin() + static_cast<std::ptrdiff_t>(std::min(got, report.size())),
+              report.end(), 0);
+    if (device_.unpackInputReport(report)) dispatch(device_.firstInputUsage());
+  }
+}
+
+void ConsumerReportReader::dispatch(uint16_t usage) {
+  switch (usage) {
+    case kUsageLightingChanged:
+      window_.startOneShotTimer(kTimerLightingChanged, 0);
+      break;
+    case kUsageProfileChanged:
+      window_.startOneShotTimer(kTimerProfileChanged, 0);
+      break;
+    case kUsageActivityEnd:
+      trayRequest([this] { tray_.restore(); });
+      break;
+    case kUsageActivity:
+      trayRequest([this] { tray_.showActivity(); });
+      break;
+    default:
+      break;  // 0x1801..0x1804 and everything else: nothing to do
+  }
+}
+
+template <typename Request>
+void ConsumerReportReader::trayRequest(Request request) {
+  std::lock_guard<std::mutex> guard(trayThreadsMutex_);
+  std::erase_if(trayThreads_, [](TrayThread& t) {
+    if (!*t.done) return false;
+    t.thread.join();
+    return true;
+  });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([this, request, done] {
+    // Wait in 1 ms steps for the flag, hold it for the request and 1 ms more.
+    while (trayBusy_.exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    request();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    trayBusy_ = false;
+    *done = true;
+  });
+  trayThreads_.push_back(TrayThread{std::move(thread), std::move(done)});
+}
+
+}  // namespace vardex::device

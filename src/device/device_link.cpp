@@ -1,0 +1,18 @@
+#include "device/device_link.h"
+
+namespace vardex::device {
+
+DeviceLink::DeviceLink(std::shared_ptr<platform::HidBackend> backend)
+    : backend_(std::move(backend)), commandChannel_(backend_) {}
+
+void DeviceLink::setModel(uint16_t vendor, uint16_t product) {
+  const KeyboardModel& model =
+      (vendor == kModel126.vendorId && product == kModel126.productId) ? kModel126 : kModel128;
+  keyCount = model.keyCount;
+  imageLength = model.imageLength;
+  profileStride = model.imageLength;
+  vendorId = vendor;
+  productId = product;
+}
+
+}  // namespace vardex::device

@@ -1,0 +1,230 @@
+#include "device/hid_device.h"
+
+#include <algorithm>
+
+#include "platform/hid/hid_path.h"
+
+namespace vardex::device {
+
+namespace hid = platform::hid;
+
+HidDevice::HidDevice(std::shared_ptr<platform::HidBackend> backend)
+    : backend_(std::move(backend)) {}
+
+HidDevice::~HidDevice() {
+  close();
+  freePaths();
+}
+
+bool HidDevice::enumerate() {
+  cursor_ = 0;
+  auto list = backend_->enumerate();
+  if (!list) {
+    paths_.clear();
+    return false;
+  }
+  paths_ = std::move(*list);
+  return true;
+}
+
+const std::string* HidDevice::nextPath() {
+  if (cursor_ >= paths_.size()) return nullptr;
+  return &paths_[cursor_++];
+}
+
+void HidDevice::freePaths() {
+  paths_.clear();
+  paths_.shrink_to_fit();
+  cursor_ = 0;
+}
+
+std::shared_ptr<platform::HidChannel> HidDevice::currentChannel() const {
+  std::lock_guard<std::mutex> guard(handleMutex_);
+  return channel_;
+}
+
+bool HidDevice::isOpen() const { return currentChannel() != nullptr; }
+
+void HidDevice::close() {
+  std::shared_ptr<platform::HidChannel> old;
+  {
+    std::lock_guard<std::mutex> guard(handleMutex_);
+    old = std::move(channel_);
+    channel_.reset();
+  }
+  // Wakes a transfer still waiting on the old handle; it holds its own reference and fails.
+  if (old) old->cancel();
+  releaseCaps();
+}
+
+void HidDevice::releaseCaps() {
+  for (auto& k : kinds_) k = HidKindState{};
+  collection_.reset();
+  caps_ = HidCapabilities{};
+  attributes_ = platform::HidAttributes{};
+}
+
+bool HidDevice::open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped,
+                     bool exclusive) {
+  close();
+  devicePath_ = path;
+  openForReading_ = readAccess;
+  openForWriting_ = writeAccess;
+  overlapped_ = overlapped;
+  exclusive_ = exclusive;
+
+  platform::HidAccess access{readAccess, writeAccess, exclusive};
+  std::shared_ptr<platform::HidChannel> channel = backend_->open(path, access);
+  if (!channel) return false;
+  attributes_ = channel->attributes();
+
+  // An open without access rights only proves the interface is still there; its capabilities
+  // are filled when its descriptor can be read, but are not required.
+  const bool parsed = parseCapabilities(*channel);
+  if (!parsed && (readAccess || writeAccess)) {
+    channel->cancel();
+    releaseCaps();
+    return false;
+  }
+
+  interfaceNumber_ = static_cast<int>(platform::HexAfterMarker(path, "&mi_").value_or(0));
+  collectionNumber_ = static_cast<int>(platform::HexAfterMarker(path, "&col").value_or(0));
+  std::lock_guard<std::mutex> guard(handleMutex_);
+  channel_ = std::move(channel);
+  return true;
+}
+
+bool HidDevice::parseCapabilities(const platform::HidChannel& channel) {
+  auto parsed = hid::ParseReportDescriptor(channel.reportDescriptor());
+  const int index = channel.collection() - 1;
+  if (!parsed.descriptor || index < 0 ||
+      index >= static_cast<int>(parsed.descriptor->collections.size())) {
+    return false;
+  }
+  collection_ = parsed.descriptor->collections[static_cast<size_t>(index)];
+  caps_.usage = collection_->usage;
+  caps_.usagePage = collection_->usagePage;
+  caps_.inputReportByteLength = collection_->caps(hid::ReportKind::Input).reportByteLength;
+  caps_.outputReportByteLength = collection_->caps(hid::ReportKind::Output).reportByteLength;
+  caps_.featureReportByteLength = collection_->caps(hid::ReportKind::Feature).reportByteLength;
+  caps_.numberLinkCollectionNodes = collection_->linkCollectionCount;
+  buildKind(hid::ReportKind::Input);
+  buildKind(hid::ReportKind::Output);
+  buildKind(hid::ReportKind::Feature);
+  return true;
+}
+
+// One button item per button capability, then one value item per usage of each value capability.
+void HidDevice::buildKind(hid::ReportKind kind) {
+  const hid::KindCaps& caps = collection_->caps(kind);
+  HidKindState& state = kinds_[static_cast<int>(kind)];
+  state.reportBuffer.assign(caps.reportByteLength, 0);
+  state.buttonCaps = caps.buttons;
+  state.valueCaps = caps.values;
+  state.items.clear();
+  for (const auto& button : caps.buttons) {
+    HidDataItem item;
+    item.isButton = true;
+    item.usagePage = button.usagePage;
+    item.reportId = button.reportId;
+    item.usageMin = button.usageMin;
+    item.usageMax = button.isRange ? button.usageMax : button.usageMin;
+    item.maxUsageListLength = hid::MaxUsageListLength(*collection_, kind, button.usagePage);
+    item.usageList.assign(item.maxUsageListLength, 0);
+    state.items.push_back(std::move(item));
+  }
+  for (const auto& value : caps.values) {
+    const uint16_t last = value.isRange ? value.usageMax : value.usageMin;
+    for (uint32_t usage = value.usageMin; usage <= last; ++usage) {
+      HidDataItem item;
+      item.usagePage = value.usagePage;
+      item.reportId = value.reportId;
+      item.usage = static_cast<uint16_t>(usage);
+      state.items.push_back(std::move(item));
+    }
+  }
+}
+
+namespace {
+
+// Sets a flag for the duration of a transfer.
+class PendingScope {
+ public:
+  explicit PendingScope(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+  ~PendingScope() { flag_ = false; }
+  PendingScope(const PendingScope&) = delete;
+  PendingScope& operator=(const PendingScope&) = delete;
+
+ private:
+  std::atomic<bool>& flag_;
+};
+
+}  // namespace
+
+bool HidDevice::writeReport(std::span<const uint8_t> report, size_t* transferred, int timeoutMs) {
+  PendingScope pending(writePending_);
+  if (transferred) *transferred = 0;
+  auto channel = currentChannel();
+  if (!channel) return false;
+  const auto result = channel->write(report, timeoutMs);
+  if (transferred) *transferred = result.transferred;
+  if (result.ok && trace_) trace_('>', report);
+  return result.ok;
+}
+
+bool HidDevice::readReport(std::span<uint8_t> buffer, size_t* transferred, int timeoutMs) {
+  PendingScope pending(readPending_);
+  if (transferred) *transferred = 0;
+  auto channel = currentChannel();
+  if (!channel) return false;
+  const auto result = channel->read(buffer, timeoutMs);
+  if (transferred) *transferred = result.transferred;
+  if (result.ok && trace_) trace_('<', buffer.first(std::min(result.transferred, buffer.size())));
+  return result.ok;
+}
+
+bool HidDevice::unpackInputReport(std::span<const uint8_t> report) {
+  if (report.empty() || !collection_) return false;
+  const uint8_t reportId = report[0];
+  auto& items = kinds_[static_cast<int>(hid::ReportKind::Input)].items;
+  for (auto& item : items) item.isSet = false;
+  for (auto& item : items) {
+    if (item.reportId != reportId) continue;
+    if (item.isButton) {
+      auto usages = hid::GetUsages(*collection_, hid::ReportKind::Input, item.usagePage, report);
+      std::fill(item.usageList.begin(), item.usageList.end(), 0);
+      size_t kept = 0;
+      for (uint16_t usage : usages.value_or(std::vector<uint16_t>{})) {
+        if (usage < item.usageMin || usage > item.usageMax) continue;
+        if (kept >= item.usageList.size()) break;
+        item.usageList[kept++] = usage;
+      }
+      item.status = usages ? kHidStatusSuccess : kHidStatusFailure;
+    } else {
+      auto raw = hid::GetUsageValue(*collection_, hid::ReportKind::Input, item.usagePage,
+                                    item.usage, report);
+      if (!raw) {
+        item.status = kHidStatusFailure;
+        return false;
+      }
+      item.status = kHidStatusSuccess;
+      item.rawValue = *raw;
+      item.scaledValue = hid::GetScaledUsageValue(*collection_, hid::ReportKind::Input,
+                                                  item.usagePage, item.usage, report)
+                             .value_or(0);
+    }
+    item.isSet = true;
+  }
+  return true;
+}
+
+uint16_t HidDevice::firstInputUsage() const {
+  const auto& items = kinds_[static_cast<int>(hid::ReportKind::Input)].items;
+  if (items.empty()) return 0;
+  const HidDataItem& first = items.front();
+  if (!first.isSet) return 0;
+  if (first.isButton) return first.usageList.empty() ? 0 : first.usageList.front();
+  return static_cast<uint16_t>(first.rawValue);
+}
+
+}  // namespace vardex::device

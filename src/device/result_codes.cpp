@@ -1,0 +1,17 @@
+#include "device/result_codes.h"
+
+namespace vardex::device {
+
+std::string_view DescribeResult(int32_t code) {
+  switch (code) {
+    case kResultOk: return "success";
+    case kResultNoDevice: return "no device or no reply";
+    case kResultWriteFailed: return "writing the request failed";
+    case kResultStatusFF: return "keyboard reported error status 0xFF";
+    case kResultStatusFE: return "keyboard reported error status 0xFE";
+    case kResultProfileOutOfRange: return "profile index out of range";
+    default: return "unknown result";
+  }
+}
+
+}  // namespace vardex::device

@@ -1,0 +1,86 @@
+#include "ctl_context.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "device/device_monitor.h"
+#include "device/result_codes.h"
+#include "device/tray_icon_state.h"
+
+namespace vardex::ctl {
+
+namespace {
+
+void PrintReport(char direction, std::span<const uint8_t> report) {
+  std::string line(1, direction);
+  line += ' ';
+  char hex[4];
+  for (size_t i = 0; i < report.size(); ++i) {
+    std::snprintf(hex, sizeof hex, i + 1 < report.size() ? "%02x " : "%02x", report[i]);
+    line += hex;
+  }
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+}
+
+// The main window's side of the connection, for a program without one.
+class HeadlessWindow : public device::MainWindowPort {
+ public:
+  void sendProfileMessage() override {}
+  void sendDeviceLost() override {}
+  void hideMainWindow() override {}
+  void postOpen() override {}
+  void setTrayIcon(int) override {}
+  void startOneShotTimer(int, int) override {}
+  void showMessage(std::string_view languageKey) override {
+    if (languageKey == "MAIN_DEFAULT_MATRIX_PROMPT") {
+      std::fputs("vardexctl: warning: the keyboard's default key map could not be read\n", stderr);
+    } else {
+      std::fprintf(stderr, "vardexctl: %.*s\n", static_cast<int>(languageKey.size()),
+                   languageKey.data());
+    }
+  }
+};
+
+}  // namespace
+
+bool CtlArgs::hasFlag(const std::string& flag) const {
+  return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+CtlContext::CtlContext(CtlArgs args)
+    : args_(std::move(args)),
+      link_(std::make_unique<device::DeviceLink>(platform::MakeSystemHidBackend())) {
+  if (args_.trace) link_->commandChannel().setTrace(PrintReport);
+}
+
+int CtlContext::connect() {
+  HeadlessWindow window;
+  device::TrayIconState tray(window);
+  device::DeviceMonitor monitor(*link_, app_, window, tray);
+  // "/Start" semantics: nothing to open automatically.
+  app_.suppressAutoShow = true;
+  if (!monitor.scan()) return fail("cannot list the HID interfaces of this system");
+  if (!link_->present) {
+    return fail("no Vardex Tolmar keyboard found (is it plugged in, and may you open its "
+                "hidraw device?)",
+                kExitNoKeyboard);
+  }
+  link_->currentProfileIndex = profileIndex();
+  return kExitOk;
+}
+
+int CtlContext::failWithResult(const std::string& what, int32_t code) {
+  const auto text = device::DescribeResult(code);
+  std::fprintf(stderr, "vardexctl: %s: %.*s (result %d)\n", what.c_str(),
+               static_cast<int>(text.size()), text.data(), code);
+  return kExitFailure;
+}
+
+int CtlContext::fail(const std::string& message, int exitCode) {
+  std::fprintf(stderr, "vardexctl: %s\n", message.c_str());
+  return exitCode;
+}
+
+}  // namespace vardex::ctl
