@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "device/command_frame.h"
+#include "device/consumer_report_reader.h"
+#include "device/device_monitor.h"
+#include "support/fake_hid_backend.h"
+
+namespace vardex::device {
+namespace {
+
+using testing::Bytes;
+using testing::FakeHidBackend;
+using testing::FakeInterface;
+
+// Records what the device threads ask of the main window.
+class RecordingWindow : public MainWindowPort {
+ public:
+  void sendProfileMessage() override { add("UM_PROFILE"); }
+  void sendDeviceLost() override { add("UM_DEVICE_LOST"); }
+  void hideMainWindow() override { add("hide"); }
+  void postOpen() override { add("UM_OPEN"); }
+  void setTrayIcon(int id) override { add("tray " + std::to_string(id)); }
+  void startOneShotTimer(int id, int period) override {
+    add("timer " + std::to_string(id) + " " + std::to_string(period));
+  }
+  void showMessage(std::string_view key) override { add(std::string(key)); }
+
+  std::vector<std::string> events() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return events_;
+  }
+  void clear() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    events_.clear();
+  }
+
+ private:
+  void add(std::string e) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    events_.push_back(std::move(e));
+  }
+  std::mutex mutex_;
+  std::vector<std::string> events_;
+};
+
+using Events = std::vector<std::string>;
+
+// A keyboard whose command interface answers every request; byte 11 of the device block is 32.
+std::optional<Bytes> Answer(const Bytes& request) {
+  Bytes reply = request;
+  reply[frame::kStatus] = 0;
+  if (request[frame::kCommand] == 3) reply[frame::kPayload + 11] = 32;
+  if (request[frame::kCommand] == 15) reply[frame::kPayload] = 0x5A;
+  return reply;
+}
+
+FakeInterface CommandInterface(const std::string& stem, uint16_t vid, uint16_t pid) {
+  char ids[64];
+  std::snprintf(ids, sizeof ids, "?vid_%04x&pid_%04x&mi_01&col02", vid, pid);
+  return {stem + ids, {vid, pid, 1}, testing::VendorCommandDescriptor(), 1, Answer};
+}
+
+class MonitorTest : public ::testing::Test {
+ protected:
+  MonitorTest()
+      : backend_(std::make_shared<FakeHidBackend>()), link_(backend_), tray_(window_),
+        monitor_(link_, app_, window_, tray_) {
+    link_.readTimeoutMs = 20;
+  }
+
+  std::shared_ptr<FakeHidBackend> backend_;
+  DeviceLink link_;
+  AppState app_;
+  RecordingWindow window_;
+  TrayIconState tray_;
+  DeviceMonitor monitor_;
+};
+
+TEST_F(MonitorTest, FirstScanWithoutKeyboardSuppressesTheAutomaticOpening) {
+  ASSERT_TRUE(monitor_.scan());
+  EXPECT_TRUE(window_.events().empty());  // callback ran with 0 and returned at once
+  EXPECT_TRUE(app_.suppressAutoShow);
+  EXPECT_EQ(tray_.shown(), kTrayIconDisconnected);
+
+  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.scan());
+  EXPECT_EQ(window_.events(), (Events{"UM_PROFILE", "tray 141"}));
+  EXPECT_EQ(app_.macroCapacity, 32u * 128u);
+  EXPECT_EQ(link_.defaultKeyMap[0], 0x5A);
+}
+
+TEST_F(MonitorTest, FirstConnectionOpensTheWindowOnceOnly) {
+  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.scan());
+  EXPECT_EQ(window_.events(), (Events{"UM_PROFILE", "tray 141", "UM_OPEN"}));
+  EXPECT_TRUE(link_.present);
+
+  window_.clear();
+  monitor_.probe();
+  EXPECT_TRUE(window_.events().empty());
+  backend_->unplug(link_.commandChannel().devicePath());
+  monitor_.probe();
+  EXPECT_FALSE(link_.present);
+  EXPECT_EQ(app_.currentProfile, -1);
+  EXPECT_EQ(window_.events(), (Events{"UM_DEVICE_LOST", "hide", "tray 128"}));
+
+  window_.clear();
+  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.scan());
+  EXPECT_EQ(window_.events(), (Events{"UM_PROFILE", "tray 141"}));
+}
+
+TEST_F(MonitorTest, OnlySupportedCommandInterfacesAreUsed) {
+  backend_->plug(CommandInterface("a", 0x0C45, 0x5005));
+  backend_->plug(CommandInterface("b", 0x320F, 0x5004));
+  FakeInterface boot = CommandInterface("c", 0x0C45, 0x5004);
+  boot.path = "c?vid_0c45&pid_5004&mi_00";
+  boot.descriptor = testing::BootKeyboardDescriptor();
+  backend_->plug(boot);
+  ASSERT_TRUE(monitor_.scan());
+  EXPECT_FALSE(link_.present);
+  EXPECT_EQ(backend_->openCount("a?vid_0c45&pid_5005&mi_01&col02"), 0);
+  EXPECT_EQ(backend_->openCount(boot.path), 1);  // opened, found not to match, closed
+  EXPECT_FALSE(link_.commandChannel().isOpen());
+}
+
+TEST_F(MonitorTest, ConnectingAModelSetsItsSizes) {
+  backend_->plug(CommandInterface("b", 0x320F, 0x5000));
+  ASSERT_TRUE(monitor_.scan());
+  EXPECT_EQ(link_.keyCount, 128);
+  EXPECT_EQ(link_.imageLength, 512);
+  EXPECT_EQ(link_.profileStride, 512);
+
+  backend_->unplug(link_.commandChannel().devicePath());
+  monitor_.probe();
+  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.scan());
+  EXPECT_EQ(link_.keyCount, 126);
+  EXPECT_EQ(link_.imageLength, 378);
+}
+
+TEST_F(MonitorTest, UnreadableDefaultKeyMapIsReportedAndTheOldOneKept) {
+  link_.defaultKeyMap.fill(7);
+  FakeInterface iface = CommandInterface("a", 0x0C45, 0x5004);
+  iface.responder = [](const Bytes& request) -> std::optional<Bytes> {
+    if (request[frame::kCommand] == 15) return std::nullopt;
+    return Answer(request);
+  };
+  backend_->plug(iface);
+  ASSERT_TRUE(monitor_.scan());
+  EXPECT_EQ(window_.events().front(), "MAIN_DEFAULT_MATRIX_PROMPT");
+  EXPECT_EQ(link_.defaultKeyMap[0], 7);
+  EXPECT_EQ(app_.macroCapacity, 32u * 128u);
+}
+
+TEST_F(MonitorTest, ThreadFindsAKeyboardThatArrivesLater) {
+  DeviceMonitor monitor(link_, app_, window_, tray_,
+                        MonitorTiming{std::chrono::milliseconds(5), std::chrono::milliseconds(5)});
+  monitor.start();
+  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
+  for (int i = 0; i < 2000 && !app_.deviceConnected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(app_.deviceConnected);
+  backend_->unplug(link_.commandChannel().devicePath());
+  for (int i = 0; i < 2000 && app_.deviceConnected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(app_.deviceConnected);
+  monitor.stop();
+}
+
+TEST_F(MonitorTest, EnumerationFailureEndsTheThread) {
+  backend_->failEnumeration = true;
+  EXPECT_FALSE(monitor_.firstContact());
+  EXPECT_FALSE(monitor_.scan());
+}
+
+class ConsumerReaderTest : public ::testing::Test {
+ protected:
+  ConsumerReaderTest()
+      : backend_(std::make_shared<FakeHidBackend>()), tray_(window_),
+        reader_(backend_, window_, tray_, std::chrono::milliseconds(5)) {
+    backend_->plug(FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(),
+                                 1, nullptr});
+  }
+
+  void send(uint16_t usage) {
+    backend_->sendInput(kPath, {3, static_cast<uint8_t>(usage & 0xFF),
+                                static_cast<uint8_t>(usage >> 8)});
+  }
+  bool waitFor(size_t count) {
+    for (int i = 0; i < 2000 && window_.events().size() < count; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return window_.events().size() >= count;
+  }
+
+  static constexpr const char* kPath = "k?vid_0c45&pid_5004&mi_01&col01";
+  std::shared_ptr<FakeHidBackend> backend_;
+  RecordingWindow window_;
+  TrayIconState tray_;
+  ConsumerReportReader reader_;
+};
+
+TEST_F(ConsumerReaderTest, ReportsBecomeTimersAndTrayPictures) {
+  tray_.request(kTrayIconConnected);
+  window_.clear();
+  reader_.start();
+  while (backend_->openCount(kPath) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  send(kUsageLightingChanged);
+  ASSERT_TRUE(waitFor(1));
+  send(kUsageProfileChanged);
+  ASSERT_TRUE(waitFor(2));
+  send(0x1801);  // nothing
+  send(kUsageActivity);
+  ASSERT_TRUE(waitFor(3));
+  send(kUsageActivityEnd);
+  ASSERT_TRUE(waitFor(4));
+  reader_.stop();
+  EXPECT_EQ(window_.events(),
+            (Events{"timer 1051 0", "timer 1053 0", "tray 142", "tray 141"}));
+}
+
+TEST_F(ConsumerReaderTest, StopWakesAReadWithoutTimeOut) {
+  reader_.start();
+  while (backend_->openCount(kPath) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  reader_.stop();  // must return although the keyboard never sends anything
+  SUCCEED();
+}
+
+TEST_F(ConsumerReaderTest, UnpluggedKeyboardSendsTheReaderBackToScanning) {
+  reader_.start();
+  while (backend_->openCount(kPath) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  backend_->unplug(kPath);
+  backend_->plug(FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1,
+                               nullptr});
+  while (backend_->openCount(kPath) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  send(kUsageLightingChanged);
+  ASSERT_TRUE(waitFor(1));
+  reader_.stop();
+}
+
+TEST(TrayIconStateTest, ActivityPictureDoesNotReplaceTheRememberedOne) {
+  RecordingWindow window;
+  TrayIconState tray(window);
+  tray.request(kTrayIconDisconnected);  // same as shown: not re-sent
+  tray.request(kTrayIconConnected);
+  tray.showActivity();
+  tray.showActivity();
+  tray.restore();
+  EXPECT_EQ(window.events(), (Events{"tray 141", "tray 142", "tray 141"}));
+  EXPECT_EQ(tray.remembered(), kTrayIconConnected);
+}
+
+}  // namespace
+}  // namespace vardex::device
