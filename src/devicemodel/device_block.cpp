@@ -1,0 +1,52 @@
+#include "devicemodel/device_block.h"
+
+#include <algorithm>
+
+#include "device/result_codes.h"
+
+namespace vardex::devicemodel {
+
+namespace {
+
+std::span<const uint8_t> EffectSlots(const DeviceBlock& block) {
+  return std::span<const uint8_t>(block).subspan(kBlockEffectSlots, kBlockEffectSlotCount);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EffectList(const DeviceBlock& block) {
+  std::vector<uint8_t> effects;
+  for (uint8_t slot : EffectSlots(block)) {
+    if (slot != 0) effects.push_back(slot);
+  }
+  return effects;
+}
+
+bool UserSchemeOffered(const DeviceBlock& block) {
+  const auto slots = EffectSlots(block);
+  return std::find(slots.begin(), slots.end(), kUserSchemeEffect) != slots.end();
+}
+
+int ReadCurrentProfile(device::DeviceLink& link, device::AppState& app) {
+  const int cached = app.currentProfile.load();
+  if (cached != -1) return cached;
+  DeviceBlock block{};
+  if (device::ReadDeviceBlock(link, block) != device::kResultOk) return -1;
+  const int active = ActiveProfileOf(block);
+  app.currentProfile = active;
+  return active;
+}
+
+int32_t SelectProfile(device::DeviceLink& link, device::AppState& app, int profile) {
+  if (profile < 0) return device::kResultOk;
+  if (profile >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
+  DeviceBlock block{};
+  const int32_t read = device::ReadDeviceBlock(link, block);
+  if (read != device::kResultOk) return read;
+  block[kBlockActiveProfile] = static_cast<uint8_t>(profile);
+  const int32_t written = device::WriteDeviceBlock(link, block);
+  app.currentProfile = written == device::kResultOk ? profile : -1;
+  return written;
+}
+
+}  // namespace vardex::devicemodel

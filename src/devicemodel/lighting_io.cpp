@@ -1,0 +1,79 @@
+#include "devicemodel/lighting_io.h"
+
+#include <algorithm>
+
+#include "device/command_protocol.h"
+#include "device/result_codes.h"
+
+namespace vardex::devicemodel {
+
+namespace {
+
+bool IsValidProfileIndex(int profile) { return profile >= 0 && profile < device::kMaxProfiles; }
+
+void ReadRecords(device::DeviceLink& link, LightingCopies& copies) {
+  std::array<uint8_t, device::kParamsReplySize> reply{};
+  for (int p = 0; p < device::kMaxProfiles; ++p) {
+    copies.recordReads[p] = device::ReadParams(link, reply, device::kParamsReplySize,
+                                               ParameterOffset(p, 0));
+    auto record = RecordSpan(copies.records, p);
+    std::copy_n(reply.begin(), kLightingRecordSize, record.begin());
+  }
+}
+
+}  // namespace
+
+int32_t ReadLighting(device::DeviceLink& link, LightingCopies& copies, int32_t* deviceResult) {
+  std::fill_n(copies.block.begin() + kBlockEffectSlots, kBlockEffectSlotCount, 0);
+  const int32_t read = device::ReadDeviceBlock(link, copies.block);
+  if (deviceResult != nullptr) *deviceResult = read;
+  if (read != device::kResultOk) return -1;
+  device::BeginConfig(link);
+  ReadRecords(link, copies);
+  device::EndConfig(link);
+  const int profile = link.currentProfileIndex.load();
+  if (IsValidProfileIndex(profile)) {
+    TakeRecordIntoPanel(RecordOf(copies.records, profile), copies.panel);
+  }
+  return device::kResultOk;
+}
+
+int32_t WriteLightingFields(device::DeviceLink& link,
+                            std::span<const LightingFieldWrite> fields) {
+  const int profile = link.currentProfileIndex.load();
+  if (!IsValidProfileIndex(profile)) return device::kResultProfileOutOfRange;
+  for (const auto& field : fields) {
+    if (field.bytes.empty() || field.offset >= kLightingRecordSize ||
+        field.bytes.size() > kLightingRecordSize - field.offset) {
+      return device::kResultWriteFailed;
+    }
+  }
+  device::BeginConfig(link);
+  int32_t result = device::kResultOk;
+  for (const auto& field : fields) {
+    result = device::WriteParams(link, field.bytes, ParameterOffset(profile, field.offset));
+    if (result != device::kResultOk) break;
+  }
+  device::EndConfig(link);
+  return result;
+}
+
+int32_t WriteLightingField(device::DeviceLink& link, size_t offset,
+                           std::span<const uint8_t> bytes) {
+  const LightingFieldWrite field{offset, bytes};
+  return WriteLightingFields(link, std::span<const LightingFieldWrite>(&field, 1));
+}
+
+int32_t WriteReportRate(device::DeviceLink& link, LightingPanelState& panel, uint8_t rate) {
+  panel.reportRate = rate;
+  const std::array<uint8_t, 1> byte{rate};
+  return WriteLightingField(link, kLightReportRate, byte);
+}
+
+int32_t WriteDefaultLighting(device::DeviceLink& link) {
+  const LightingRecord record = DefaultLightingRecord();
+  return WriteLightingField(
+      link, 0, std::span<const uint8_t>(record).first(kDefaultRecordWriteLength));
+}
+
+}  // namespace vardex::devicemodel
