@@ -1,0 +1,53 @@
+// HostModel: the one host model of the process: what every key does in every profile, the text
+// slots, the macro library, the device snapshot, their two locks and macroDeletedInUse.
+//
+// Start-up creates one and passes it by reference to whoever needs it; nothing here is global.
+// Every read or write of records, slots or macros holds locks.configLock; the snapshot is under
+// locks.hostActionLock (configLock first when both are needed).
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <vector>
+
+#include "devicemodel/keycodes/language_texts.h"
+#include "hostmodel/assignment_strings.h"
+#include "hostmodel/assignment_table.h"
+#include "hostmodel/device_snapshot.h"
+#include "hostmodel/host_locks.h"
+#include "hostmodel/key_button_text.h"
+#include "hostmodel/macro_library.h"
+
+namespace vardex::hostmodel {
+
+struct HostModel {
+  HostLocks locks;
+  AssignmentTable table = AssignmentTable::makeDefault();
+  AssignmentStrings strings;
+  MacroLibrary macros;
+  DeviceSnapshot snapshot;
+  // Set by the macro editor when it deletes a stored macro that a key record uses; the keyboard
+  // writer then rewrites the key maps of all profiles, and clears it after every write.
+  std::atomic<bool> macroDeletedInUse{false};
+};
+
+// Record access under configLock. nullopt / false for a profile outside 0..3 (the keyboard has not
+// reported its profile) or a row outside 0..511.
+std::optional<KeyAssignment> readRecord(HostModel& model, int profile, int row);
+bool writeRecord(HostModel& model, int profile, int row, const KeyAssignment& record);
+
+// The macro-library part of MacroPosition/name/id lookups under configLock.
+int macroPositionLocked(HostModel& model, uint16_t id);
+uint16_t macroIdAtPositionLocked(HostModel& model, long long position);
+std::vector<MacroRecord> copyMacrosForEditor(HostModel& model);
+
+// Commit of the key editor's working list (the caller has saved the chosen macro into it first):
+// reconciles the 2048 key records with the list (macro_library.h, reconcileMacroRecords), resets
+// the tooltip of every reset record's button in currentProfile and enables Apply for every
+// change, clears the new flags (in working too) and installs the list as the library. When panel
+// is null the button updates are skipped. False, library and records unchanged, when the new
+// array cannot be allocated or working holds more than 100 records.
+bool commitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,
+                     const devicemodel::LanguageTexts& texts, int currentProfile);
+
+}  // namespace vardex::hostmodel
