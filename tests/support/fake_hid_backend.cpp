@@ -88,6 +88,9 @@ class FakeChannel : public platform::HidChannel {
 
 }  // namespace
 
+FakeHidBackend::FakeHidBackend() : shared_(std::make_shared<Shared>()) {}
+FakeHidBackend::~FakeHidBackend() = default;
+
 std::optional<std::vector<std::string>> FakeHidBackend::enumerate() {
   if (failEnumeration) return std::nullopt;
   std::lock_guard<std::mutex> guard(shared_->mutex);

@@ -54,7 +54,11 @@ class FakeHidBackend : public platform::HidBackend {
   struct Shared;
 
  private:
-  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  std::shared_ptr<Shared> shared_;
+
+ public:
+  FakeHidBackend();
+  ~FakeHidBackend() override;
 };
 
 }  // namespace vardex::testing
