@@ -60,6 +60,7 @@ struct ValueCaps {
 
 struct KindCaps {
   uint16_t reportByteLength = 0;  // 0 when the collection has no report of this kind
+  std::vector<uint8_t> reportIds;  // ids of this kind's reports, ascending; {0} when unnumbered
   std::vector<ButtonCaps> buttons;
   std::vector<ValueCaps> values;
 };
@@ -82,6 +83,9 @@ struct ParseError {
 
 struct ParsedDescriptor {
   std::vector<TopLevelCollection> collections;  // in descriptor order; index + 1 == "&col"
+  // The descriptor declares report ids: every report on the wire starts with its id. A
+  // descriptor never mixes numbered and unnumbered reports (that is a ParseError).
+  bool usesReportIds = false;
 };
 
 // Parses a whole descriptor. Malformed input (truncated items, unbalanced collections or
@@ -108,8 +112,11 @@ std::optional<int32_t> GetScaledUsageValue(const TopLevelCollection& collection,
                                            uint16_t usagePage, uint16_t usage,
                                            std::span<const uint8_t> report);
 
-// Longest usage list GetUsages can return for usagePage in a report of kind.
+// Longest usage list GetUsages can return for usagePage (0: every page) in a report of kind.
 size_t MaxUsageListLength(const TopLevelCollection& collection, ReportKind kind,
                           uint16_t usagePage);
+
+// The collection has a report of kind with this id (0 for the unnumbered report).
+bool HasReport(const TopLevelCollection& collection, ReportKind kind, uint8_t reportId);
 
 }  // namespace vardex::platform::hid
