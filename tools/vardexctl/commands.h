@@ -21,5 +21,9 @@ std::span<const CommandEntry> Commands();
 
 int RunDevices(CtlContext& context);
 int RunInfo(CtlContext& context);
+int RunProfile(CtlContext& context);
+int RunLighting(CtlContext& context);
+int RunRate(CtlContext& context);
+int RunKeyColour(CtlContext& context);
 
 }  // namespace vardex::ctl

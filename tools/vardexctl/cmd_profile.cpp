@@ -1,0 +1,55 @@
+// vardexctl profile: prints the keyboard's active on-board profile.
+// vardexctl profile N: makes on-board profile N (0..2) the active one.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "device/result_codes.h"
+#include "devicemodel/device_block.h"
+
+namespace vardex::ctl {
+
+namespace {
+
+std::optional<int> ParseProfileArgument(const std::string& text) {
+  if (text.size() != 1 || text[0] < '0' || text[0] > '2') return std::nullopt;
+  return text[0] - '0';
+}
+
+void PrintProfile(const CtlContext& context, int profile) {
+  if (context.args().json) {
+    std::printf("{\"active_profile\":%d}\n", profile);
+  } else {
+    std::printf("active profile: %d\n", profile);
+  }
+}
+
+}  // namespace
+
+int RunProfile(CtlContext& context) {
+  const auto& positional = context.args().positional;
+  if (positional.size() > 1) return CtlContext::fail("profile takes at most one N", kExitUsage);
+  std::optional<int> wanted;
+  if (!positional.empty()) {
+    wanted = ParseProfileArgument(positional[0]);
+    if (!wanted) return CtlContext::fail("profile: N must be 0, 1 or 2", kExitUsage);
+  }
+  if (const int code = context.connect(); code != kExitOk) return code;
+  if (wanted) {
+    const int32_t result = devicemodel::SelectProfile(context.link(), context.app(), *wanted);
+    if (result != device::kResultOk) {
+      return CtlContext::failWithResult("selecting profile " + positional[0], result);
+    }
+    PrintProfile(context, *wanted);
+    return kExitOk;
+  }
+  context.app().currentProfile = -1;  // ask the keyboard, not a cache
+  const int profile = devicemodel::ReadCurrentProfile(context.link(), context.app());
+  if (profile < 0) {
+    return CtlContext::fail("reading the active profile: the device block could not be read");
+  }
+  PrintProfile(context, profile);
+  return kExitOk;
+}
+
+}  // namespace vardex::ctl

@@ -1,0 +1,27 @@
+// vardexctl rate N [--profile P]: writes report-rate code N (0..3) into profile P's lighting
+// record (byte 15), in its own BeginConfig/EndConfig bracket.
+#include <string>
+
+#include "commands.h"
+#include "device/result_codes.h"
+#include "devicemodel/lighting_io.h"
+
+namespace vardex::ctl {
+
+int RunRate(CtlContext& context) {
+  const auto& positional = context.args().positional;
+  const bool valid = positional.size() == 1 && positional[0].size() == 1 &&
+                     positional[0][0] >= '0' && positional[0][0] <= '3';
+  if (!valid) return CtlContext::fail("rate takes one N, 0..3", kExitUsage);
+  if (const int code = context.connect(); code != kExitOk) return code;
+  devicemodel::LightingPanelState panel;
+  const auto rate = static_cast<uint8_t>(positional[0][0] - '0');
+  const int32_t result = devicemodel::WriteReportRate(context.link(), panel, rate);
+  if (result != device::kResultOk) {
+    return CtlContext::failWithResult(
+        "writing the report rate of profile " + std::to_string(context.profileIndex()), result);
+  }
+  return kExitOk;
+}
+
+}  // namespace vardex::ctl
