@@ -1,0 +1,75 @@
+#include "persistence/app_settings.h"
+
+#include <array>
+#include <cstdio>
+
+#include "persistence/ini_store.h"
+#include "persistence/number_text.h"
+#include "persistence/text_codec.h"
+
+namespace vardex::persistence {
+
+std::filesystem::path LightingSwitchFilePath(const SettingsPaths& paths) {
+  return paths.userDataFolder / "zuza.ini";
+}
+
+AppSettings::AppSettings(SettingsPaths paths)
+    : paths_(std::move(paths)),
+      systemKey_(SystemKey(paths_)),
+      applicationProfile_(ApplicationProfile(paths_)) {}
+
+bool AppSettings::readLightingSwitch() const {
+  std::array<int, 1> value{0};
+  const std::u16string text = ReadIniString(LightingSwitchFilePath(paths_), u"KEYCOLOR",
+                                            u"DengCheck", u"0");
+  return ScanDecimalList(text, value) == 1 && value[0] == 1;
+}
+
+bool AppSettings::writeLightingSwitch(bool on) const {
+  return WriteIniString(LightingSwitchFilePath(paths_), u"KEYCOLOR", u"DengCheck",
+                        on ? u"1" : u"0");
+}
+
+std::optional<uint32_t> AppSettings::readLanguageId() const {
+  return systemKey_.readDword(u"dwLanguageId");
+}
+
+bool AppSettings::writeLanguageId(uint32_t id) const {
+  return systemKey_.writeDword(u"dwLanguageId", id);
+}
+
+int AppSettings::readSwitchValue(std::u16string_view name) const {
+  const auto text = applicationProfile_.readString(name);
+  if (!text) return 0;
+  std::array<int, 1> value{0};
+  ScanDecimalList(*text, value);
+  return value[0];
+}
+
+int AppSettings::readFlip() const { return readSwitchValue(u"Flip"); }
+
+bool AppSettings::writeFlip(int flip) const {
+  return applicationProfile_.writeString(u"Flip", flip == 1 ? u"1" : u"0");
+}
+
+int AppSettings::readRecordDelay(std::u16string_view valueName) const {
+  return readSwitchValue(valueName);
+}
+
+bool AppSettings::writeRecordDelay(std::u16string_view valueName, int on) const {
+  return applicationProfile_.writeString(valueName, on == 1 ? u"1" : u"0");
+}
+
+bool AppSettings::writeProfileList(const std::vector<std::filesystem::path>& files) const {
+  bool ok = applicationProfile_.writeString(u"PROFILE00",
+                                            DecimalText(static_cast<long long>(files.size())));
+  for (size_t row = 0; row < files.size(); ++row) {
+    char name[32];
+    std::snprintf(name, sizeof name, "PROFILE%02zu", row + 1);
+    ok = applicationProfile_.writeString(Utf8ToUtf16(name), Utf8ToUtf16(files[row].string())) &&
+         ok;
+  }
+  return ok;
+}
+
+}  // namespace vardex::persistence

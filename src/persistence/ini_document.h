@@ -1,0 +1,46 @@
+// The text of one INI file, held as lines, with the lookup and update rules every settings file
+// of the system follows:
+//   - "[name]" opens a section; "key=value" lines belong to the section above them; blanks around
+//     names and values are ignored; lines starting with ';' and lines without '=' carry no value;
+//   - section and key names compare without regard to ASCII letter case; the first match wins;
+//   - a key present with nothing after '=' has the empty value, which is not a missing key;
+//   - an update replaces the first matching key line, or appends the key at the end of the first
+//     matching section, or appends the section at the end of the text. Every other line is kept
+//     byte for byte, and so is the file's line ending (CRLF for new text).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vardex::persistence {
+
+class IniDocument {
+ public:
+  IniDocument() = default;
+  explicit IniDocument(std::u16string_view text);
+
+  std::optional<std::u16string> value(std::u16string_view section, std::u16string_view key) const;
+  bool hasSection(std::u16string_view section) const;
+  void setValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+  // The key names of a section in file order (for listing typed registry places).
+  std::vector<std::u16string> keys(std::u16string_view section) const;
+
+  std::u16string text() const;
+
+ private:
+  struct Line {
+    std::u16string raw;  // without its line ending
+  };
+  // Index of the first line of the first matching section's body, or npos.
+  size_t findSectionBody(std::u16string_view section) const;
+  // End (exclusive) of the section body that starts at body.
+  size_t sectionEnd(size_t body) const;
+
+  std::vector<Line> lines_;
+  std::u16string newline_ = u"\r\n";
+  bool endsWithNewline_ = true;
+};
+
+}  // namespace vardex::persistence

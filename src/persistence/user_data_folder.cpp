@@ -1,0 +1,32 @@
+#include "persistence/user_data_folder.h"
+
+#include "persistence/atomic_file.h"
+#include "persistence/ini_store.h"
+#include "persistence/user_colours.h"
+
+namespace vardex::persistence {
+namespace fs = std::filesystem;
+
+fs::path UserColourTemplatePath(const SettingsPaths& paths) {
+  return paths.installFolder / kSkinsFolderName / "UserDengColor_3.userd";
+}
+
+bool ResetUserColourFile(const SettingsPaths& paths, int profile) {
+  const auto bytes = ReadFileBytes(UserColourTemplatePath(paths), kMaxIniFileBytes);
+  const std::span<const uint8_t> contents =
+      bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>();
+  return WriteFileAtomically(UserColourFilePath(paths.userDataFolder, profile), contents);
+}
+
+bool EnsureUserDataFolder(const SettingsPaths& paths) {
+  if (paths.userDataFolder.empty()) return false;
+  std::error_code error;
+  if (fs::is_directory(paths.userDataFolder, error)) return true;
+  if (!fs::create_directories(paths.userDataFolder, error)) return false;
+  for (int profile = 0; profile < kOnBoardProfiles; ++profile) {
+    ResetUserColourFile(paths, profile);
+  }
+  return true;
+}
+
+}  // namespace vardex::persistence
