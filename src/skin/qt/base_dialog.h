@@ -1,0 +1,55 @@
+#pragma once
+// CBaseDialog: a borderless dialog drawn from its skin's background picture and cut to the shape
+// of its mask picture; it can be dragged from anywhere that is not a control.
+#include "skin/core/ini_source.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <QRegion>
+
+#include <filesystem>
+#include <memory>
+
+namespace vardex::skin {
+
+class CBaseDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `skinFile` is the window's skin INI file; picture names in it are relative to `skinFolder`.
+    CBaseDialog(QWidget* parent, const std::filesystem::path& skinFile,
+                std::filesystem::path skinFolder);
+    // The same with the skin file already opened (any IniSource).
+    CBaseDialog(QWidget* parent, std::unique_ptr<IniSource> skin, std::filesystem::path skinFolder);
+
+    // Loads [SCREEN] "Main" (background) and "Mask" (outline; defaults to "Main"), sizes the
+    // window to the background and sets its shape. Runs before the dialog is first shown in each
+    // opening; subclasses extend it and call it first. A background or mask that cannot be loaded
+    // ends start-up (see fatal_exit.h); when the exit hook returns, the result is false.
+    virtual bool OnInitDialog();
+
+    const IniSource& skinIni() const { return *skin_; }
+    const std::filesystem::path& skinFolder() const { return skinFolder_; }
+    bool isInitialising() const { return initialising_; }
+    bool isSkinned() const { return !background_.isNull(); }
+    const QPixmap& background() const { return background_; }
+    const QRegion& shape() const { return shape_; }
+
+    void setVisible(bool visible) override;
+    // OK and Cancel release the background and mask before the dialog closes.
+    void done(int result) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<IniSource> skin_;
+    std::filesystem::path skinFolder_;
+    QPixmap background_;
+    QPixmap mask_;
+    QRegion shape_;
+    bool initialising_ = false;
+    bool initialised_ = false;
+};
+
+}  // namespace vardex::skin

@@ -1,0 +1,34 @@
+#include "skin/qt/fatal_exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace vardex::skin {
+namespace {
+
+FatalExitHook& currentHook() {
+    static FatalExitHook hook;
+    return hook;
+}
+
+}  // namespace
+
+FatalExitHook setFatalExitHook(FatalExitHook hook) {
+    return std::exchange(currentHook(), std::move(hook));
+}
+
+void endForMissingSkinPicture(const QString& what, const QString& file) {
+    const QByteArray message = QStringLiteral(
+        "vardex-tolmar: the %1 picture \"%2\" of the skin is missing or cannot be decoded; "
+        "the installation is incomplete.\n").arg(what, file).toLocal8Bit();
+    std::fputs(message.constData(), stderr);
+    std::fflush(stderr);
+    if (const FatalExitHook& hook = currentHook()) {
+        hook(kMissingSkinExitCode);
+        return;
+    }
+    std::exit(kMissingSkinExitCode);
+}
+
+}  // namespace vardex::skin

@@ -1,0 +1,38 @@
+#pragma once
+// Placing controls from the rectangles of a skin file (section "BUTTONINFO" unless named).
+#include "skin/core/ini_source.h"
+#include "skin/core/skin_rect.h"
+#include "skin/qt/state_canvas.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <string_view>
+
+namespace vardex::skin {
+
+class CPngButton;
+
+// Moves and sizes the button to the key's rectangle, gives it source position (x, y) and the five
+// canvases, and disables it when the rectangle starts at (1,1). Returns the rectangle.
+SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
+                          std::string_view key, const QPixmap& normal, const QPixmap& hover,
+                          const QPixmap& pressed, const QPixmap& disabled,
+                          const QPixmap& selected);
+SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
+                          std::string_view key, const LookCanvases& looks);
+
+// Moves and sizes any control.
+SkinRect PlaceControl(QWidget& control, const IniSource& skin, std::string_view section,
+                      std::string_view key);
+
+// Moves a control and keeps its size.
+SkinRect PlaceAt(QWidget& control, const IniSource& skin, std::string_view section,
+                 std::string_view key);
+
+// A sprite button: rectangle from "BUTTONINFO" under `key` (and the (1,1) rule), every look from
+// `sprite` at the position that "BUTTONINFO2" gives under `spriteKey`.
+SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
+                           std::string_view spriteKey, const QPixmap& sprite);
+
+}  // namespace vardex::skin

@@ -1,0 +1,46 @@
+#pragma once
+// Skin pictures and the state canvases cut from them.
+//
+// A state picture is a whole-window picture of every button in one state. It is decoded once,
+// drawn at 1:1 from its top-left corner into a canvas 100 pixels wider and taller than the
+// window's client area, and released; buttons then copy their looks from the canvas and never
+// decode pictures. Canvases live for the rest of the process and are shared (QPixmap copies share
+// their pixels).
+#include "skin/core/skin_catalogue.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+namespace vardex::skin {
+
+// Decodes `name` (a file name or a relative path; '\' separators are accepted) inside `folder`.
+// JPEG and BMP are read by content, not by extension. A missing or undecodable file gives a null
+// image.
+QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view name);
+
+// The canvas of one picture for a window whose client area is `client`: (client + 100) pixels,
+// transparent where the picture does not reach. A null picture gives an empty (transparent)
+// canvas, so buttons drawn from it show a blank area.
+QPixmap prepareStateCanvas(const QImage& picture, QSize client);
+
+// The process-wide canvas of `folder`/`name` for `client`, decoded and drawn on first use.
+// Must be called on the GUI thread.
+QPixmap stateCanvas(const std::filesystem::path& folder, std::string_view name, QSize client);
+
+// The four canvases of a picture set, in the order of its files.
+using CanvasSet = std::array<QPixmap, 4>;
+CanvasSet loadCanvasSet(const std::filesystem::path& folder, const PictureSet& set, QSize client);
+
+// The five looks (normal, hover, pressed, disabled, selected) that `lookSlots` picks from `set`.
+using LookCanvases = std::array<QPixmap, 5>;
+LookCanvases looksFrom(const CanvasSet& set, const LookSlots& lookSlots);
+
+// Drops every cached canvas (tests and benchmarks only).
+void clearStateCanvasCache();
+
+}  // namespace vardex::skin
