@@ -1,0 +1,228 @@
+#include "kbsim/simulated_backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "kbsim/sim_interfaces.h"
+
+namespace vardex::kbsim {
+namespace {
+
+constexpr size_t kChannelQueueLimit = 256;
+
+struct ChannelState {
+  int interfaceNumber = 0;
+  uint8_t reportId = 0;
+  uint64_t generation = 0;
+  bool cancelled = false;
+  std::deque<std::vector<uint8_t>> queue;
+};
+
+struct ParsedPath {
+  std::string stemPrefix;
+  int interfaceNumber = -1;
+  int collection = 1;
+};
+
+std::optional<ParsedPath> ParsePath(const std::string& path) {
+  constexpr std::string_view kScheme = "sim:";
+  const size_t query = path.find('?');
+  if (path.rfind(kScheme, 0) != 0 || query == std::string::npos) return std::nullopt;
+  const std::string stem = path.substr(kScheme.size(), query - kScheme.size());
+  const size_t ifAt = stem.rfind("-if");
+  if (ifAt == std::string::npos) return std::nullopt;
+  ParsedPath parsed;
+  parsed.stemPrefix = stem.substr(0, ifAt);
+  parsed.interfaceNumber = std::atoi(stem.c_str() + ifAt + 3);
+  const size_t colAt = path.find("&col", query);
+  if (colAt != std::string::npos) {
+    parsed.collection = static_cast<int>(std::strtol(path.c_str() + colAt + 4, nullptr, 16));
+  }
+  return parsed;
+}
+
+}  // namespace
+
+std::string SimulatedPath(const SimKeyboard& keyboard, int interfaceNumber, int collection,
+                          size_t collectionCount) {
+  const SimModel& model = keyboard.model();
+  char identity[64];
+  std::snprintf(identity, sizeof identity, "vid_%04x&pid_%04x&mi_%02x", model.vendorId,
+                model.productId, static_cast<unsigned>(interfaceNumber));
+  std::string path = "sim:" + keyboard.stemPrefix() + "-if" + std::to_string(interfaceNumber) +
+                     "?" + identity;
+  if (collectionCount > 1) {
+    char col[16];
+    std::snprintf(col, sizeof col, "&col%02x", static_cast<unsigned>(collection));
+    path += col;
+  }
+  return path;
+}
+
+// One keyboard as the backend sees it: the sink that fans its input reports out to the open
+// channels.
+class SimulatedBackend::Hub : public InputSink {
+ public:
+  explicit Hub(std::shared_ptr<SimKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
+
+  void deliverInput(int interfaceNumber, std::span<const uint8_t> report) override {
+    if (report.empty()) return;
+    std::lock_guard lock(mutex_);
+    std::erase_if(channels_, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : channels_) {
+      auto channel = weak.lock();
+      if (!channel || channel->interfaceNumber != interfaceNumber) continue;
+      if (channel->reportId != report[0]) continue;
+      if (channel->queue.size() == kChannelQueueLimit) channel->queue.pop_front();
+      channel->queue.emplace_back(report.begin(), report.end());
+    }
+    changed_.notify_all();
+  }
+
+  void presenceChanged(bool, uint64_t) override {
+    std::lock_guard lock(mutex_);
+    changed_.notify_all();
+  }
+
+  std::shared_ptr<ChannelState> subscribe(int interfaceNumber, uint8_t reportId) {
+    auto state = std::make_shared<ChannelState>();
+    state->interfaceNumber = interfaceNumber;
+    state->reportId = reportId;
+    state->generation = keyboard_->generation();
+    std::lock_guard lock(mutex_);
+    channels_.push_back(state);
+    return state;
+  }
+
+  bool removed(const ChannelState& state) const {
+    return !keyboard_->present() || keyboard_->generation() != state.generation;
+  }
+
+  SimKeyboard& keyboard() { return *keyboard_; }
+  std::mutex& mutex() { return mutex_; }
+  std::condition_variable& changed() { return changed_; }
+
+ private:
+  std::shared_ptr<SimKeyboard> keyboard_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::weak_ptr<ChannelState>> channels_;
+};
+
+namespace {
+
+class SimChannel : public platform::HidChannel {
+ public:
+  SimChannel(std::shared_ptr<SimulatedBackend::Hub> hub, const SimInterface& iface,
+             int collection, platform::HidAccess access)
+      : hub_(std::move(hub)), iface_(iface), collection_(collection), access_(access) {
+    const SimModel& model = hub_->keyboard().model();
+    attributes_ = {model.vendorId, model.productId, model.versionNumber};
+    const uint8_t reportId = iface.collections[static_cast<size_t>(collection - 1)].reportId;
+    state_ = hub_->subscribe(iface.number, reportId);
+  }
+
+  const platform::HidAttributes& attributes() const override { return attributes_; }
+  std::span<const uint8_t> reportDescriptor() const override { return iface_.descriptor; }
+  int collection() const override { return collection_; }
+
+  platform::HidTransferResult write(std::span<const uint8_t> report, int) override {
+    {
+      std::lock_guard lock(hub_->mutex());
+      if (state_->cancelled) return {};
+    }
+    if (!access_.write || hub_->removed(*state_)) return {};
+    // The keyboard answers into the hub, so the hub's lock must not be held here.
+    hub_->keyboard().handleOutput(iface_.number, report);
+    return {true, report.size()};
+  }
+
+  platform::HidTransferResult read(std::span<uint8_t> buffer, int timeoutMs) override {
+    if (!access_.read) return {};
+    std::unique_lock lock(hub_->mutex());
+    const auto ready = [&] {
+      return state_->cancelled || !state_->queue.empty() || hub_->removed(*state_);
+    };
+    if (timeoutMs < 0) {
+      hub_->changed().wait(lock, ready);
+    } else {
+      hub_->changed().wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    }
+    if (state_->cancelled || state_->queue.empty()) return {};
+    const std::vector<uint8_t> report = std::move(state_->queue.front());
+    state_->queue.pop_front();
+    const size_t count = std::min(buffer.size(), report.size());
+    std::copy_n(report.begin(), count, buffer.begin());
+    return {true, count};
+  }
+
+  void cancel() override {
+    std::lock_guard lock(hub_->mutex());
+    state_->cancelled = true;
+    hub_->changed().notify_all();
+  }
+
+  bool removed() const override { return hub_->removed(*state_); }
+
+ private:
+  std::shared_ptr<SimulatedBackend::Hub> hub_;
+  const SimInterface& iface_;
+  int collection_;
+  platform::HidAccess access_;
+  platform::HidAttributes attributes_;
+  std::shared_ptr<ChannelState> state_;
+};
+
+}  // namespace
+
+SimulatedBackend::SimulatedBackend(std::shared_ptr<SimKeyboard> keyboard) {
+  addKeyboard(std::move(keyboard));
+}
+
+SimulatedBackend::~SimulatedBackend() = default;
+
+void SimulatedBackend::addKeyboard(std::shared_ptr<SimKeyboard> keyboard) {
+  auto hub = std::make_shared<Hub>(keyboard);
+  keyboard->addSink(hub);
+  std::lock_guard lock(mutex_);
+  hubs_.push_back(std::move(hub));
+}
+
+std::optional<std::vector<std::string>> SimulatedBackend::enumerate() {
+  std::vector<std::string> paths;
+  std::lock_guard lock(mutex_);
+  for (const auto& hub : hubs_) {
+    if (!hub->keyboard().present()) continue;
+    for (const SimInterface& iface : SimInterfaces()) {
+      for (size_t c = 1; c <= iface.collections.size(); ++c) {
+        paths.push_back(SimulatedPath(hub->keyboard(), iface.number, static_cast<int>(c),
+                                      iface.collections.size()));
+      }
+    }
+  }
+  return paths;
+}
+
+std::unique_ptr<platform::HidChannel> SimulatedBackend::open(const std::string& path,
+                                                             platform::HidAccess access) {
+  const auto parsed = ParsePath(path);
+  if (!parsed) return nullptr;
+  const SimInterface* iface = FindSimInterface(parsed->interfaceNumber);
+  if (iface == nullptr || parsed->collection < 1 ||
+      parsed->collection > static_cast<int>(iface->collections.size())) {
+    return nullptr;
+  }
+  std::lock_guard lock(mutex_);
+  for (const auto& hub : hubs_) {
+    if (hub->keyboard().stemPrefix() != parsed->stemPrefix) continue;
+    if (!hub->keyboard().present()) return nullptr;
+    return std::make_unique<SimChannel>(hub, *iface, parsed->collection, access);
+  }
+  return nullptr;
+}
+
+}  // namespace vardex::kbsim

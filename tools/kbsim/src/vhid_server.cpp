@@ -1,0 +1,283 @@
+#include "kbsim/vhid_server.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "kbsim/le_bytes.h"
+#include "kbsim/state_file.h"
+
+namespace vardex::kbsim {
+namespace {
+
+constexpr size_t kDescHeaderSize = 16;
+constexpr int kListenBacklog = 16;
+constexpr size_t kReceiveBufferSize = 1024;
+constexpr int kIdlePollMs = 500;
+
+std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+}  // namespace
+
+std::vector<uint8_t> BuildDescFile(const SimModel& model, const SimInterface& iface) {
+  std::vector<uint8_t> bytes(kDescHeaderSize + iface.descriptor.size());
+  std::copy(std::begin(kDescMagic), std::end(kDescMagic), bytes.begin());
+  PutLe16(bytes, 4, kDescFormatVersion);
+  PutLe16(bytes, 6, model.vendorId);
+  PutLe16(bytes, 8, model.productId);
+  PutLe16(bytes, 10, model.versionNumber);
+  PutLe16(bytes, 12, static_cast<uint16_t>(iface.number));
+  PutLe16(bytes, 14, static_cast<uint16_t>(iface.descriptor.size()));
+  std::copy(iface.descriptor.begin(), iface.descriptor.end(), bytes.begin() + kDescHeaderSize);
+  return bytes;
+}
+
+// What the keyboard hands the worker: reports to broadcast and presence changes, in order.
+class VhidServer::Mailbox : public InputSink {
+ public:
+  struct Event {
+    bool isReport = false;
+    int interfaceNumber = 0;
+    std::vector<uint8_t> report;
+    bool present = false;
+  };
+
+  Mailbox() : wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+  void deliverInput(int interfaceNumber, std::span<const uint8_t> report) override {
+    push({true, interfaceNumber, {report.begin(), report.end()}, false});
+  }
+  void presenceChanged(bool present, uint64_t) override { push({false, 0, {}, present}); }
+  void poke() {
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(wake_.get(), &one, sizeof one);
+  }
+  std::deque<Event> take() {
+    uint64_t count = 0;
+    [[maybe_unused]] auto n = ::read(wake_.get(), &count, sizeof count);
+    std::lock_guard lock(mutex_);
+    return std::exchange(events_, {});
+  }
+  int fd() const { return wake_.get(); }
+  bool valid() const { return static_cast<bool>(wake_); }
+
+ private:
+  void push(Event event) {
+    {
+      std::lock_guard lock(mutex_);
+      events_.push_back(std::move(event));
+    }
+    poke();
+  }
+
+  UniqueFd wake_;
+  std::mutex mutex_;
+  std::deque<Event> events_;
+};
+
+struct VhidServer::Endpoint {
+  const SimInterface* iface = nullptr;
+  UniqueFd listener;
+  std::vector<UniqueFd> connections;
+};
+
+VhidServer::VhidServer(std::shared_ptr<SimKeyboard> keyboard, std::filesystem::path busDir)
+    : keyboard_(std::move(keyboard)),
+      busDir_(std::move(busDir)),
+      mailbox_(std::make_shared<Mailbox>()) {
+  for (const SimInterface& iface : SimInterfaces()) {
+    Endpoint endpoint;
+    endpoint.iface = &iface;
+    endpoints_.push_back(std::move(endpoint));
+  }
+}
+
+VhidServer::~VhidServer() { stop(); }
+
+std::string VhidServer::stem(int interfaceNumber) const {
+  return keyboard_->stemPrefix() + "-if" + std::to_string(interfaceNumber);
+}
+
+std::filesystem::path VhidServer::descPath(int interfaceNumber) const {
+  return busDir_ / (stem(interfaceNumber) + ".desc");
+}
+
+std::filesystem::path VhidServer::socketPath(int interfaceNumber) const {
+  return busDir_ / (stem(interfaceNumber) + ".sock");
+}
+
+int VhidServer::connectionCount(int interfaceNumber) const {
+  if (interfaceNumber < 0 || interfaceNumber >= static_cast<int>(connectionCounts_.size())) {
+    return 0;
+  }
+  return connectionCounts_[static_cast<size_t>(interfaceNumber)].load();
+}
+
+std::string VhidServer::start() {
+  if (worker_.joinable()) return {};
+  if (!mailbox_->valid()) return ErrnoText("eventfd");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(busDir_, ec)) {
+    return "bus folder " + busDir_.string() + " does not exist";
+  }
+  // Listen first, then look: a presence change in between arrives as an event.
+  keyboard_->addSink(mailbox_);
+  if (keyboard_->present()) {
+    if (std::string error = serve(); !error.empty()) {
+      leave();
+      return error;
+    }
+  }
+  stopping_ = false;
+  worker_ = std::thread([this] { run(); });
+  return {};
+}
+
+void VhidServer::stop() {
+  if (!worker_.joinable()) return;
+  stopping_ = true;
+  mailbox_->poke();
+  worker_.join();
+}
+
+std::string VhidServer::serve() {
+  for (Endpoint& endpoint : endpoints_) {
+    const std::string path = socketPath(endpoint.iface->number).string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return "socket path too long: " + path;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    UniqueFd listener(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!listener) return ErrnoText("socket");
+    ::unlink(path.c_str());  // a leftover of a crashed run with the same stem
+    if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      return ErrnoText("cannot bind " + path);
+    }
+    if (::listen(listener.get(), kListenBacklog) != 0) return ErrnoText("listen " + path);
+    endpoint.listener = std::move(listener);
+    const auto desc = BuildDescFile(keyboard_->model(), *endpoint.iface);
+    if (std::string error = WriteFileAtomically(descPath(endpoint.iface->number), desc);
+        !error.empty()) {
+      return error;
+    }
+  }
+  serving_ = true;
+  return {};
+}
+
+void VhidServer::leave() {
+  for (Endpoint& endpoint : endpoints_) {
+    if (!endpoint.listener) continue;
+    ::unlink(descPath(endpoint.iface->number).c_str());
+    ::unlink(socketPath(endpoint.iface->number).c_str());
+  }
+  for (Endpoint& endpoint : endpoints_) {
+    endpoint.connections.clear();
+    endpoint.listener.reset();
+  }
+  serving_ = false;
+  publishCounts();
+}
+
+void VhidServer::run() {
+  std::vector<pollfd> fds;
+  std::vector<std::pair<size_t, size_t>> owners;  // endpoint, connection (SIZE_MAX: listener)
+  while (!stopping_) {
+    fds.assign(1, pollfd{mailbox_->fd(), POLLIN, 0});
+    owners.assign(1, {SIZE_MAX, SIZE_MAX});
+    for (size_t e = 0; e < endpoints_.size(); ++e) {
+      if (endpoints_[e].listener) {
+        fds.push_back({endpoints_[e].listener.get(), POLLIN, 0});
+        owners.emplace_back(e, SIZE_MAX);
+      }
+      for (size_t c = 0; c < endpoints_[e].connections.size(); ++c) {
+        fds.push_back({endpoints_[e].connections[c].get(), POLLIN, 0});
+        owners.emplace_back(e, c);
+      }
+    }
+    if (::poll(fds.data(), fds.size(), kIdlePollMs) < 0 && errno != EINTR) break;
+    if (fds[0].revents != 0) processMailbox();
+    // Connections are read back to front so that closing one keeps the others' indexes.
+    for (size_t i = fds.size(); i-- > 1;) {
+      if (fds[i].revents == 0 || !serving_) continue;
+      Endpoint& endpoint = endpoints_[owners[i].first];
+      if (owners[i].second == SIZE_MAX) {
+        acceptConnections(endpoint);
+      } else {
+        readConnection(endpoint, owners[i].second);
+      }
+    }
+    publishCounts();
+  }
+  leave();
+}
+
+void VhidServer::processMailbox() {
+  for (Mailbox::Event& event : mailbox_->take()) {
+    if (event.isReport) {
+      if (serving_) broadcast(event.interfaceNumber, event.report);
+    } else if (!event.present) {
+      leave();
+    } else if (!serving_) {
+      if (serve().empty()) continue;
+      leave();  // cannot come back on the bus: stay away rather than half present
+    }
+  }
+}
+
+void VhidServer::acceptConnections(Endpoint& endpoint) {
+  for (;;) {
+    UniqueFd connection(::accept4(endpoint.listener.get(), nullptr, nullptr,
+                                  SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!connection) return;
+    endpoint.connections.push_back(std::move(connection));
+  }
+}
+
+void VhidServer::readConnection(Endpoint& endpoint, size_t index) {
+  if (index >= endpoint.connections.size()) return;
+  uint8_t buffer[kReceiveBufferSize];
+  for (;;) {
+    const int fd = endpoint.connections[index].get();
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      endpoint.connections.erase(endpoint.connections.begin() +
+                                 static_cast<std::ptrdiff_t>(index));
+      return;
+    }
+    keyboard_->handleOutput(endpoint.iface->number,
+                            std::span<const uint8_t>(buffer, static_cast<size_t>(n)));
+    if (!serving_ || index >= endpoint.connections.size()) return;
+  }
+}
+
+void VhidServer::broadcast(int interfaceNumber, std::span<const uint8_t> report) {
+  for (Endpoint& endpoint : endpoints_) {
+    if (endpoint.iface->number != interfaceNumber) continue;
+    std::erase_if(endpoint.connections, [&](const UniqueFd& connection) {
+      const ssize_t n =
+          ::send(connection.get(), report.data(), report.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      return n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS;
+    });
+  }
+}
+
+void VhidServer::publishCounts() {
+  for (const Endpoint& endpoint : endpoints_) {
+    const auto number = static_cast<size_t>(endpoint.iface->number);
+    if (number < connectionCounts_.size()) {
+      connectionCounts_[number] = static_cast<int>(endpoint.connections.size());
+    }
+  }
+}
+
+}  // namespace vardex::kbsim
