@@ -1,0 +1,47 @@
+#include "hostmodel/device_snapshot.h"
+
+#include <new>
+
+#include "hostmodel/host_model.h"
+#include "hostmodel/table_header.h"
+
+namespace vardex::hostmodel {
+
+void DeviceSnapshot::release() {
+  std::vector<uint8_t>().swap(strings);
+  std::vector<MacroRecord>().swap(macros);
+  table.reset();
+}
+
+namespace {
+
+// Steps 2 to 4 of taking the snapshot; false when memory ran out (snapshot left released).
+bool buildSnapshot(HostModel& model, DeviceSnapshot& snapshot) {
+  try {
+    // Packing writes the string offsets into the live table first, so the copy carries them too.
+    std::vector<uint8_t> strings = packTextSlots(model.strings, model.table);
+    AssignmentTable table(model.table);
+    const auto macros = model.macros.records();
+    writeTableHeader(table.headerArea(), static_cast<uint16_t>(macros.size()),
+                     static_cast<uint32_t>(strings.size()), 0);
+    std::vector<MacroRecord> macroCopy(macros.begin(), macros.end());
+    snapshot.table.emplace(std::move(table));
+    snapshot.macros = std::move(macroCopy);
+    snapshot.strings = std::move(strings);
+    return true;
+  } catch (const std::bad_alloc&) {
+    snapshot.release();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool takeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfiles) {
+  auto guard = model.locks.lockConfigThenHostAction();
+  model.snapshot.release();
+  if (!buildSnapshot(model, model.snapshot)) return false;
+  return writer.writeConfiguration(model.snapshot, allProfiles) == 1;
+}
+
+}  // namespace vardex::hostmodel

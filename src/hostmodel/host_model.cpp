@@ -1,0 +1,66 @@
+#include "hostmodel/host_model.h"
+
+#include <new>
+
+namespace vardex::hostmodel {
+
+std::optional<KeyAssignment> readRecord(HostModel& model, int profile, int row) {
+  if (recordNumber(profile, row) < 0) return std::nullopt;
+  auto guard = model.locks.lockConfig();
+  return model.table.record(profile, row);
+}
+
+bool writeRecord(HostModel& model, int profile, int row, const KeyAssignment& record) {
+  if (recordNumber(profile, row) < 0) return false;
+  auto guard = model.locks.lockConfig();
+  return model.table.setRecord(profile, row, record);
+}
+
+int macroPositionLocked(HostModel& model, uint16_t id) {
+  auto guard = model.locks.lockConfig();
+  return model.macros.position(id);
+}
+
+uint16_t macroIdAtPositionLocked(HostModel& model, long long position) {
+  auto guard = model.locks.lockConfig();
+  return model.macros.idAtPosition(position);
+}
+
+std::vector<MacroRecord> copyMacrosForEditor(HostModel& model) {
+  auto guard = model.locks.lockConfig();
+  return model.macros.copyForEditor();
+}
+
+namespace {
+
+// Step 1 of the commit: the new array, new flags cleared; nullopt when memory ran out.
+std::optional<std::vector<MacroRecord>> newLibraryArray(const std::vector<MacroRecord>& working) {
+  try {
+    std::vector<MacroRecord> records(working);
+    for (MacroRecord& macro : records) macro.newFlag = 0;
+    return records;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool commitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,
+                     const devicemodel::LanguageTexts& texts, int currentProfile) {
+  if (working.size() > kMacroLibraryMax) return false;
+  std::optional<std::vector<MacroRecord>> records = newLibraryArray(working);
+  if (!records) return false;
+  auto guard = model.locks.lockConfig();
+  reconcileMacroRecords(model.table, working, [&](int number, MacroRecordChange change) {
+    if (panel == nullptr) return;
+    if (change == MacroRecordChange::ResetToDefault)
+      resetKeyTooltip(*panel, texts, number, currentProfile);
+    panel->enableApply();
+  });
+  for (MacroRecord& macro : working) macro.newFlag = 0;
+  model.macros.install(std::move(*records));
+  return true;
+}
+
+}  // namespace vardex::hostmodel
