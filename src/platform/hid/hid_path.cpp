@@ -61,4 +61,24 @@ std::string FormatIdentity(uint16_t vendorId, uint16_t productId, int interfaceN
   return buffer;
 }
 
+std::string ComposeBackendPath(std::string_view scheme, std::string_view node,
+                               std::string_view identity) {
+  std::string path;
+  path.reserve(scheme.size() + node.size() + identity.size() + 2);
+  path.append(scheme).append(":").append(node).append("?").append(identity);
+  return path;
+}
+
+std::optional<BackendPath> SplitBackendPath(std::string_view path, std::string_view scheme) {
+  if (path.size() <= scheme.size() || path.substr(0, scheme.size()) != scheme ||
+      path[scheme.size()] != ':') {
+    return std::nullopt;
+  }
+  path.remove_prefix(scheme.size() + 1);
+  const size_t question = path.rfind('?');
+  if (question == std::string_view::npos || question == 0) return std::nullopt;
+  return BackendPath{std::string(path.substr(0, question)),
+                     std::string(path.substr(question + 1))};
+}
+
 }  // namespace vardex::platform

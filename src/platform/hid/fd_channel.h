@@ -1,0 +1,55 @@
+// The part of a HID channel that every descriptor-based transport shares: reading input reports
+// with poll() against a time-out and a sticky cancel event, bringing them into the channel's
+// report layout, and dropping reports of other collections. A transport adds how it writes.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "platform/hid/channel_setup.h"
+#include "platform/hid/hid_backend.h"
+#include "platform/os/deadline.h"
+#include "platform/os/event_fd.h"
+
+namespace vardex::platform {
+
+class FdHidChannel : public HidChannel {
+ public:
+  explicit FdHidChannel(ChannelSetup setup);
+
+  const HidAttributes& attributes() const final { return setup_.attributes; }
+  std::span<const uint8_t> reportDescriptor() const final { return setup_.descriptor; }
+  int collection() const final { return setup_.collectionIndex; }
+
+  // Checks access, cancel state and the report, then hands it to the transport.
+  HidTransferResult write(std::span<const uint8_t> report, int timeoutMs) final;
+  HidTransferResult read(std::span<uint8_t> buffer, int timeoutMs) final;
+  void cancel() final;
+  bool removed() const final { return removed_; }
+
+ protected:
+  // report is in the channel layout (report id first, 0 when unnumbered) and not empty.
+  virtual HidTransferResult transportWrite(std::span<const uint8_t> report,
+                                           const os::Deadline& deadline) = 0;
+  // Called once by cancel(), after the cancel event is signalled.
+  virtual void onCancel() {}
+
+  int fd() const { return setup_.fd.get(); }
+  int cancelFd() const { return cancelEvent_.fd(); }
+  bool numbered() const { return setup_.numbered; }
+  void markRemoved() { removed_ = true; }
+
+ private:
+  enum class Received { Report, Skipped, NoData, Gone, Failed };
+  Received receive(std::span<uint8_t> buffer, size_t& copied);
+
+  ChannelSetup setup_;
+  os::StickyEvent cancelEvent_;
+  std::atomic<bool> cancelled_{false};
+  std::atomic<bool> removed_{false};
+  // One report as the transport delivers it, with a spare byte in front for the report id
+  // that unnumbered reports lack.
+  std::vector<uint8_t> inbox_;
+};
+
+}  // namespace vardex::platform

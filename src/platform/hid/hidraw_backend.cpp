@@ -1,0 +1,110 @@
+#include "platform/hid/hidraw_backend.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "platform/hid/fd_channel.h"
+#include "platform/hid/hid_path.h"
+#include "platform/hid/hidraw_sysfs.h"
+#include "platform/hid/report_writer.h"
+
+namespace vardex::platform {
+namespace {
+
+constexpr std::string_view kScheme = "hidraw";
+
+// Reads and cancel come from FdHidChannel; writes go through a writer thread because a hidraw
+// write() blocks until the device took the report. Reports go out exactly as given: for an
+// unnumbered interface hidraw takes the leading 0 as the report number and strips it.
+class HidrawChannel final : public FdHidChannel {
+ public:
+  explicit HidrawChannel(ChannelSetup setup) : FdHidChannel(std::move(setup)) {}
+  ~HidrawChannel() override {
+    cancel();  // wakes the writer; its destructor then joins
+  }
+
+ protected:
+  HidTransferResult transportWrite(std::span<const uint8_t> report,
+                                   const os::Deadline& deadline) override {
+    ReportWriter& w = writer();
+    const HidTransferResult result = w.write(report, deadline);
+    if (w.removed()) markRemoved();
+    return result;
+  }
+  void onCancel() override {
+    std::lock_guard lock(writerMutex_);
+    if (writer_) writer_->stop();
+  }
+
+ private:
+  ReportWriter& writer() {
+    std::lock_guard lock(writerMutex_);
+    if (!writer_) writer_ = std::make_unique<ReportWriter>(fd(), cancelFd());
+    return *writer_;
+  }
+
+  std::mutex writerMutex_;
+  std::unique_ptr<ReportWriter> writer_;  // made at the first write; destroyed before the fd
+};
+
+int OpenFlags(HidAccess access) {
+  const int mode = access.read && access.write ? O_RDWR : access.write ? O_WRONLY : O_RDONLY;
+  return mode | O_CLOEXEC | O_NONBLOCK;
+}
+
+}  // namespace
+
+HidrawBackend::HidrawBackend(std::filesystem::path sysfsRoot, std::filesystem::path devRoot,
+                             NodeOpener opener)
+    : sysfsRoot_(std::move(sysfsRoot)), devRoot_(std::move(devRoot)), opener_(std::move(opener)) {
+  if (!opener_) {
+    opener_ = [](const std::string& node, int flags) { return ::open(node.c_str(), flags); };
+  }
+}
+
+std::optional<std::vector<std::string>> HidrawBackend::enumerate() {
+  const auto names = ListHidrawNodes(sysfsRoot_);
+  if (!names) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const std::string& name : *names) {
+    const auto info = ReadHidrawNode(sysfsRoot_, name);
+    if (!info) continue;
+    const auto parsed = hid::ParseReportDescriptor(info->descriptor);
+    if (!parsed.descriptor) continue;
+    const size_t count = parsed.descriptor->collections.size();
+    const std::string node = (devRoot_ / name).string();
+    for (size_t c = 1; c <= count; ++c) {
+      const int col = count > 1 ? static_cast<int>(c) : 0;
+      paths.push_back(ComposeBackendPath(
+          kScheme, node,
+          FormatIdentity(info->attributes.vendorId, info->attributes.productId,
+                         info->interfaceNumber, col)));
+    }
+  }
+  return paths;
+}
+
+std::unique_ptr<HidChannel> HidrawBackend::open(const std::string& path, HidAccess access) {
+  const auto parts = SplitBackendPath(path, kScheme);
+  if (!parts) return nullptr;
+  const std::string name = std::filesystem::path(parts->node).filename().string();
+  if (name.rfind("hidraw", 0) != 0) return nullptr;
+  auto info = ReadHidrawNode(sysfsRoot_, name);
+  if (!info) return nullptr;
+  auto setup = PrepareChannel(parts->identity, info->attributes, info->interfaceNumber,
+                              std::move(info->descriptor), access);
+  if (!setup) return nullptr;
+  if (!access.read && !access.write) {
+    struct stat st{};
+    if (::stat(parts->node.c_str(), &st) != 0) return nullptr;
+    return std::make_unique<HidrawChannel>(std::move(*setup));
+  }
+  const int fd = opener_(parts->node, OpenFlags(access));
+  if (fd < 0) return nullptr;
+  setup->fd.reset(fd);
+  return std::make_unique<HidrawChannel>(std::move(*setup));
+}
+
+}  // namespace vardex::platform

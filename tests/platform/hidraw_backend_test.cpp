@@ -1,0 +1,317 @@
+#include "platform/hid/hidraw_backend.h"
+
+#include <fcntl.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <map>
+#include <thread>
+
+#include "platform/descriptor_samples.h"
+#include "platform/test_support.h"
+
+namespace vardex::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vardex::platform::testing;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kSlack = std::chrono::seconds(5);
+
+struct NodeSpec {
+  std::string name;
+  uint16_t bus = 0x0003;
+  uint16_t vendorId = 0x0C45;
+  uint16_t productId = 0x5004;
+  int interfaceNumber = -1;  // -1: not below a USB interface folder
+  std::vector<uint8_t> descriptor;
+};
+
+// A sysfs tree laid out as the kernel does it, a /dev folder with placeholder nodes, and an
+// opener that hands out one end of a socket pair per node (the test keeps the other end).
+class HidrawFixture : public ::testing::Test {
+ protected:
+  fs::path sys() const { return dir_.path() / "sys"; }
+  fs::path dev() const { return dir_.path() / "dev"; }
+
+  void addNode(const NodeSpec& spec) {
+    char hidName[64];
+    std::snprintf(hidName, sizeof hidName, "%04X:%04X:%04X.%04zX", spec.bus, spec.vendorId,
+                  spec.productId, ++nodes_);
+    fs::path parent = sys() / "devices" / "virtual" / "misc" / "uhid";
+    if (spec.interfaceNumber >= 0) {
+      const fs::path usbDevice = sys() / "devices" / "pci0000:00" / "usb1" / "1-1";
+      parent = usbDevice / ("1-1:1." + std::to_string(spec.interfaceNumber));
+      WriteText(usbDevice / "bcdDevice", "0105\n");
+      char number[8];
+      std::snprintf(number, sizeof number, "%02x\n", spec.interfaceNumber);
+      WriteText(parent / "bInterfaceNumber", number);
+    }
+    const fs::path hidDevice = parent / hidName;
+    char uevent[128];
+    std::snprintf(uevent, sizeof uevent, "DRIVER=hid-generic\nHID_ID=%04X:%08X:%08X\nHID_NAME=x\n",
+                  spec.bus, spec.vendorId, spec.productId);
+    WriteText(hidDevice / "uevent", uevent);
+    WriteFile(hidDevice / "report_descriptor", spec.descriptor);
+    fs::create_directories(sys() / "class" / "hidraw" / spec.name);
+    fs::create_directory_symlink(hidDevice, sys() / "class" / "hidraw" / spec.name / "device");
+    WriteText(dev() / spec.name, "");
+  }
+
+  HidrawBackend backend() {
+    return HidrawBackend(sys(), dev(), [this](const std::string& node, int flags) {
+      lastFlags_ = flags;
+      auto [ours, theirs] = SeqpacketPair();
+      peers_[node] = std::move(theirs);
+      handedOut_[node] = ours.get();
+      return ours.release();
+    });
+  }
+
+  std::string path(const std::string& name, const std::string& identity) const {
+    return "hidraw:" + (dev() / name).string() + "?" + identity;
+  }
+
+  int peer(const std::string& name) { return peers_.at((dev() / name).string()).get(); }
+  // The channel's own end: filling it from here stands in for a device that takes nothing.
+  int channelEnd(const std::string& name) { return handedOut_.at((dev() / name).string()); }
+  void hangUp(const std::string& name) { peers_.at((dev() / name).string()).reset(); }
+
+  TempDir dir_;
+  size_t nodes_ = 0;
+  int lastFlags_ = 0;
+  std::map<std::string, os::UniqueFd> peers_;
+  std::map<std::string, int> handedOut_;
+};
+
+const HidAccess kReadWrite{true, true, false};
+const HidAccess kReadOnly{true, false, false};
+const HidAccess kProbe{false, false, false};
+
+TEST_F(HidrawFixture, EnumeratesOnePathPerTopLevelCollection) {
+  addNode({"hidraw0", 0x0003, 0x0C45, 0x5004, 0, kBootKeyboard});
+  addNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+  addNode({"hidraw2", 0x0005, 0x046D, 0xB012, -1, kMouse});  // Bluetooth: no interface number
+  addNode({"hidraw10", 0x0003, 0x320F, 0x5000, 2, {0x05, 0x01, 0xA1, 0x01}});  // unclosed
+  fs::create_directories(sys() / "class" / "hidraw" / "hidraw3");  // no device link yet
+
+  auto hidraw = backend();
+  EXPECT_THAT(hidraw.enumerate(),
+              ::testing::Optional(ElementsAre(path("hidraw0", "vid_0c45&pid_5004&mi_00"),
+                                              path("hidraw1", "vid_0c45&pid_5004&mi_01&col01"),
+                                              path("hidraw1", "vid_0c45&pid_5004&mi_01&col02"),
+                                              path("hidraw1", "vid_0c45&pid_5004&mi_01&col03"),
+                                              path("hidraw2", "vid_046d&pid_b012"))));
+}
+
+TEST_F(HidrawFixture, NoHidrawClassIsAnEmptyList) {
+  auto hidraw = backend();
+  EXPECT_THAT(hidraw.enumerate(), ::testing::Optional(IsEmpty()));
+}
+
+TEST_F(HidrawFixture, OpenReadsIdentityAndPicksTheCollection) {
+  addNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+  auto hidraw = backend();
+  auto channel = hidraw.open(path("hidraw1", "vid_0c45&pid_5004&mi_01&col03"), kReadWrite);
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(channel->attributes().vendorId, 0x0C45);
+  EXPECT_EQ(channel->attributes().productId, 0x5004);
+  EXPECT_EQ(channel->attributes().versionNumber, 0x0105);
+  EXPECT_EQ(channel->collection(), 3);
+  EXPECT_EQ(channel->reportDescriptor().size(), kComposite.size());
+  EXPECT_EQ(lastFlags_ & O_ACCMODE, O_RDWR);
+  EXPECT_NE(lastFlags_ & O_NONBLOCK, 0);
+  EXPECT_NE(lastFlags_ & O_CLOEXEC, 0);
+  hidraw.open(path("hidraw1", "vid_0c45&pid_5004&mi_01&col02"), kReadOnly);
+  EXPECT_EQ(lastFlags_ & O_ACCMODE, O_RDONLY);
+}
+
+TEST_F(HidrawFixture, OpenRefusesPathsThatNoLongerFit) {
+  addNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+  auto hidraw = backend();
+  EXPECT_EQ(hidraw.open(path("hidraw1", "vid_320f&pid_5000&mi_01&col01"), kReadWrite), nullptr);
+  EXPECT_EQ(hidraw.open(path("hidraw1", "vid_0c45&pid_5004&mi_02&col01"), kReadWrite), nullptr);
+  EXPECT_EQ(hidraw.open(path("hidraw1", "vid_0c45&pid_5004&mi_01&col04"), kReadWrite), nullptr);
+  EXPECT_EQ(hidraw.open(path("hidraw7", "vid_0c45&pid_5004&mi_01"), kReadWrite), nullptr);
+  EXPECT_EQ(hidraw.open("vhid:" + (dev() / "hidraw1").string() + "?vid_0c45&pid_5004", kReadWrite),
+            nullptr);
+}
+
+TEST_F(HidrawFixture, ProbeChecksNodeAndIdentityWithoutOpening) {
+  addNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+  auto hidraw = backend();
+  const std::string commandPath = path("hidraw1", "vid_0c45&pid_5004&mi_01&col03");
+  auto probe = hidraw.open(commandPath, kProbe);
+  ASSERT_NE(probe, nullptr);
+  EXPECT_TRUE(peers_.empty());
+  std::vector<uint8_t> buffer(64);
+  EXPECT_FALSE(probe->read(buffer, 0).ok);
+  EXPECT_FALSE(probe->write(std::vector<uint8_t>(64), 0).ok);
+
+  fs::remove(dev() / "hidraw1");
+  EXPECT_EQ(hidraw.open(commandPath, kProbe), nullptr);
+}
+
+TEST_F(HidrawFixture, ProbeFailsWhenTheNodeNumberWentToAnotherDevice) {
+  addNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+  auto hidraw = backend();
+  const std::string commandPath = path("hidraw1", "vid_0c45&pid_5004&mi_01&col03");
+  fs::remove_all(sys() / "class" / "hidraw");
+  fs::remove(dev() / "hidraw1");
+  addNode({"hidraw1", 0x0003, 0x046D, 0xC077, 0, kMouse});
+  EXPECT_EQ(hidraw.open(commandPath, kProbe), nullptr);
+}
+
+class HidrawChannelTest : public HidrawFixture {
+ protected:
+  void SetUp() override {
+    addNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+    addNode({"hidraw0", 0x0003, 0x0C45, 0x5004, 0, kBootKeyboard});
+  }
+  std::unique_ptr<HidChannel> openComposite(int col, HidAccess access = kReadWrite) {
+    hidraw_ = std::make_unique<HidrawBackend>(backend());
+    return hidraw_->open(path("hidraw1", "vid_0c45&pid_5004&mi_01&col0" + std::to_string(col)),
+                         access);
+  }
+  std::unique_ptr<HidrawBackend> hidraw_;
+};
+
+TEST_F(HidrawChannelTest, ReadTimesOutAndLeavesNothingPending) {
+  auto channel = openComposite(3);
+  ASSERT_NE(channel, nullptr);
+  std::vector<uint8_t> buffer(64);
+  const auto start = Clock::now();
+  EXPECT_FALSE(channel->read(buffer, 50).ok);
+  EXPECT_LT(Clock::now() - start, kSlack);
+  EXPECT_FALSE(channel->removed());
+
+  std::vector<uint8_t> reply(64, 0xA5);
+  reply[0] = 4;
+  SendMessage(peer("hidraw1"), reply);
+  const HidTransferResult result = channel->read(buffer, 1000);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.transferred, 64u);
+  EXPECT_EQ(buffer, reply);
+}
+
+TEST_F(HidrawChannelTest, ReportsOfOtherCollectionsAreSkipped) {
+  auto consumer = openComposite(2, kReadOnly);
+  ASSERT_NE(consumer, nullptr);
+  SendMessage(peer("hidraw1"), {1, 0, 0, 4, 0, 0, 0, 0});  // keyboard
+  SendMessage(peer("hidraw1"), std::vector<uint8_t>(64, 4));  // command reply
+  SendMessage(peer("hidraw1"), {3, 0xE9, 0x00});              // consumer
+  std::vector<uint8_t> buffer(3);
+  const HidTransferResult result = consumer->read(buffer, 1000);
+  EXPECT_TRUE(result.ok);
+  EXPECT_THAT(buffer, ElementsAre(3, 0xE9, 0x00));
+}
+
+TEST_F(HidrawChannelTest, UnnumberedReportsGetALeadingZeroAndLongOnesAreCut) {
+  hidraw_ = std::make_unique<HidrawBackend>(backend());
+  auto keyboard = hidraw_->open(path("hidraw0", "vid_0c45&pid_5004&mi_00"), kReadOnly);
+  ASSERT_NE(keyboard, nullptr);
+  SendMessage(peer("hidraw0"), {0x02, 0x00, 0x04, 0, 0, 0, 0, 0});
+  SendMessage(peer("hidraw0"), {0x01, 0x00, 0x05, 0, 0, 0, 0, 0});
+  std::vector<uint8_t> buffer(9);
+  HidTransferResult result = keyboard->read(buffer, 1000);
+  EXPECT_EQ(result.transferred, 9u);
+  EXPECT_THAT(buffer, ElementsAre(0, 0x02, 0x00, 0x04, 0, 0, 0, 0, 0));
+  std::vector<uint8_t> small(4);
+  result = keyboard->read(small, 1000);
+  EXPECT_EQ(result.transferred, 4u);
+  EXPECT_THAT(small, ElementsAre(0, 0x01, 0x00, 0x05));
+}
+
+TEST_F(HidrawChannelTest, CancelWakesAnEndlessReadAndStaysCancelled) {
+  auto channel = openComposite(2, kReadOnly);
+  ASSERT_NE(channel, nullptr);
+  std::promise<void> started;
+  auto reader = std::async(std::launch::async, [&] {
+    std::vector<uint8_t> buffer(3);
+    started.set_value();
+    return channel->read(buffer, -1);
+  });
+  started.get_future().wait();
+  channel->cancel();
+  ASSERT_EQ(reader.wait_for(kSlack), std::future_status::ready);
+  EXPECT_FALSE(reader.get().ok);
+  SendMessage(peer("hidraw1"), {3, 0xE9, 0x00});
+  std::vector<uint8_t> buffer(3);
+  EXPECT_FALSE(channel->read(buffer, 1000).ok);
+  EXPECT_FALSE(channel->removed());
+}
+
+TEST_F(HidrawChannelTest, HangUpMeansRemoved) {
+  auto channel = openComposite(3);
+  ASSERT_NE(channel, nullptr);
+  std::vector<uint8_t> buffer(64);
+  hangUp("hidraw1");
+  EXPECT_FALSE(channel->read(buffer, -1).ok);
+  EXPECT_TRUE(channel->removed());
+}
+
+TEST_F(HidrawChannelTest, WritesGoOutUnchanged) {
+  auto channel = openComposite(3);
+  ASSERT_NE(channel, nullptr);
+  std::vector<uint8_t> frame(64, 0x11);
+  frame[0] = 4;
+  const HidTransferResult result = channel->write(frame, 1000);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.transferred, 64u);
+  EXPECT_EQ(ReceiveMessage(peer("hidraw1")), frame);
+
+  hidraw_ = std::make_unique<HidrawBackend>(backend());
+  auto keyboard = hidraw_->open(path("hidraw0", "vid_0c45&pid_5004&mi_00"), kReadWrite);
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_TRUE(keyboard->write(std::vector<uint8_t>{0x00, 0x02}, 1000).ok);
+  // hidraw takes the 0 as the report number of an unnumbered interface.
+  EXPECT_THAT(ReceiveMessage(peer("hidraw0")), ElementsAre(0x00, 0x02));
+}
+
+TEST_F(HidrawChannelTest, WriteTimesOutWhenTheDeviceTakesNothingAndFinishesOnItsCopy) {
+  auto channel = openComposite(3);
+  ASSERT_NE(channel, nullptr);
+  const std::vector<uint8_t> filler(64, 0xEE);
+  const int channelFd = channelEnd("hidraw1");
+  const size_t fillers = FillUntilFull(channelFd, filler);
+  ASSERT_GT(fillers, 0u);
+
+  auto frame = std::make_unique<std::vector<uint8_t>>(64, 0x22);
+  (*frame)[0] = 4;
+  const auto start = Clock::now();
+  EXPECT_FALSE(channel->write(*frame, 100).ok);
+  EXPECT_LT(Clock::now() - start, kSlack);
+  frame->assign(64, 0x99);  // the caller owns its buffer again
+  frame.reset();
+
+  for (size_t i = 0; i < fillers; ++i) ASSERT_EQ(ReceiveMessage(peer("hidraw1")), filler);
+  std::vector<uint8_t> expected(64, 0x22);
+  expected[0] = 4;
+  EXPECT_EQ(ReceiveMessage(peer("hidraw1")), expected);
+}
+
+TEST_F(HidrawChannelTest, DestroyingAChannelWithABlockedWriteReturns) {
+  auto channel = openComposite(3);
+  ASSERT_NE(channel, nullptr);
+  ASSERT_GT(FillUntilFull(channelEnd("hidraw1"), std::vector<uint8_t>(64, 4)), 0u);
+  EXPECT_FALSE(channel->write(std::vector<uint8_t>(64, 4), 10).ok);
+  auto destroyed = std::async(std::launch::async, [&] { channel.reset(); });
+  EXPECT_EQ(destroyed.wait_for(kSlack), std::future_status::ready);
+}
+
+TEST_F(HidrawChannelTest, WriteAfterCancelFailsAtOnce) {
+  auto channel = openComposite(3);
+  ASSERT_NE(channel, nullptr);
+  channel->cancel();
+  EXPECT_FALSE(channel->write(std::vector<uint8_t>(64, 4), -1).ok);
+}
+
+}  // namespace
+}  // namespace vardex::platform
