@@ -28,7 +28,7 @@ inline constexpr int kProfileSections = 4;
 inline constexpr int kRowsPerProfile = 512;
 inline constexpr size_t kProfileSectionSize = kRowsPerProfile * kKeyAssignmentSize;  // 8192
 inline constexpr size_t kAssignmentTableSize =
-    kTableHeaderAreaSize + kProfileSections * kProfileSectionSize;  // 32832
+    kTableHeaderAreaSize + kProfileSections * kProfileSectionSize;                 // 32832
 inline constexpr int kAssignmentRecordCount = kProfileSections * kRowsPerProfile;  // 2048
 
 inline constexpr int kExtraKeyRowBankA = 256;  // G1 of bank A; G(n+1) at 256 + n

@@ -25,8 +25,7 @@ std::u16string kindDetail(const LanguageTexts& texts, const MacroLibrary& macros
       return texts.getText(kPromptSingle) +
              devicemodel::displayName(texts, static_cast<uint16_t>(record.value & 0xFFFF)) + u")";
     case AssignmentKind::Macro:
-      return texts.getText(kPromptMacro) + std::u16string(macros.nameById(record.macroId())) +
-             u")";
+      return texts.getText(kPromptMacro) + std::u16string(macros.nameById(record.macroId())) + u")";
     case AssignmentKind::Multimedia:
       return texts.getText(kPromptMedia) +
              devicemodel::displayName(texts, devicemodel::multimediaKey(record.value)) + u")";
@@ -65,8 +64,8 @@ int KeyButton::row() const {
 
 std::u16string baseNameOf(const LanguageTexts& texts, const KeyButton& button) {
   if (button.type == KeyButton::Type::ExtraKey) {
-    const int position = ((button.extraPosition % kExtraKeysPerBank) + kExtraKeysPerBank) %
-                         kExtraKeysPerBank;
+    const int position =
+        ((button.extraPosition % kExtraKeysPerBank) + kExtraKeysPerBank) % kExtraKeysPerBank;
     return devicemodel::appendDecimal(u"G", position + 1);
   }
   return devicemodel::displayName(texts, button.keyId);

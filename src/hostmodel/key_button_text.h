@@ -22,14 +22,14 @@ namespace vardex::hostmodel {
 
 using devicemodel::LanguageTexts;
 
-// The language-text id of the extra key name format ("G%d", not a language key).
+// The extra-key buttons the main window shows (G1..G9 of bank A).
 inline constexpr int kVisibleExtraKeys = 9;
 
 struct KeyButton {
   enum class Type { Key, ExtraKey };
   Type type = Type::Key;
-  uint16_t keyId = 0;        // Type::Key: the key the button shows
-  int extraPosition = 0;     // Type::ExtraKey: 0..8 bank A, 9..17 bank B
+  uint16_t keyId = 0;     // Type::Key: the key the button shows
+  int extraPosition = 0;  // Type::ExtraKey: 0..8 bank A, 9..17 bank B
 
   static KeyButton key(uint16_t id) { return {Type::Key, id, 0}; }
   static KeyButton extraKey(int position) { return {Type::ExtraKey, 0, position}; }

@@ -46,7 +46,10 @@ class MacroLibrary {
   std::vector<MacroRecord> copyForEditor() const;
 
   // FreeMacroLibrary: release the records; the count becomes 0.
-  void free() { records_.clear(); records_.shrink_to_fit(); }
+  void free() {
+    records_.clear();
+    records_.shrink_to_fit();
+  }
   // Installs records as they come (profile file loader, commit). False, library unchanged, for
   // more than kMacroLibraryMax records.
   bool install(std::vector<MacroRecord> records);

@@ -10,8 +10,7 @@ bool encodeMacroRecord(const MacroRecord& record, std::span<uint8_t> bytes) {
   if (bytes.size() < kMacroRecordSize) return false;
   std::fill(bytes.begin(), bytes.begin() + kMacroRecordSize, uint8_t{0});
   const size_t nameChars = std::min(record.name.size(), kMacroNameMaxChars);
-  for (size_t i = 0; i < nameChars; ++i)
-    writeLe16(bytes, kMacroNameOffset + 2 * i, record.name[i]);
+  for (size_t i = 0; i < nameChars; ++i) writeLe16(bytes, kMacroNameOffset + 2 * i, record.name[i]);
   bytes[kMacroCyclesOffset] = record.cycles;
   writeLe16(bytes, kMacroNewFlagOffset, record.newFlag);
   writeLe16(bytes, kMacroIdOffset, record.id);

@@ -19,8 +19,8 @@ bool writeTableHeader(std::span<uint8_t> area, uint16_t macroCount, uint32_t str
                       uint8_t flag) {
   if (area.size() < kTableHeaderAreaSize) return false;
   std::fill(area.begin(), area.begin() + kTableHeaderAreaSize, uint8_t{0});
-  const uint64_t total = uint64_t{kAssignmentTableSize} +
-                         uint64_t{kMacroRecordSize} * macroCount + uint64_t{stringSize};
+  const uint64_t total = uint64_t{kAssignmentTableSize} + uint64_t{kMacroRecordSize} * macroCount +
+                         uint64_t{stringSize};
   writeLe16(area, kHeaderMagicOffset, kHeaderMagic);
   writeLe16(area, kHeaderSizeOffset, static_cast<uint16_t>(kFileHeaderSize));
   writeLe16(area, kHeaderProfileAreasOffset, kHeaderProfileAreas);

@@ -87,9 +87,8 @@ TEST(KeyCodeTableTest, EveryMultimediaKeyIsAMediaRowWhoseConsumerSlotHoldsItsUsa
 }
 
 TEST(KeyCodeTableTest, KeyIdsAndRowsConvert) {
-  const std::pair<uint16_t, int> cases[] = {{0x001, 1},     {0x045, 69},    {0x07F, 127},
-                                            {0x11D, 157},   {0x145, 197},   {0x17E, 254},
-                                            {0x200, 256},   {0x211, 273}};
+  const std::pair<uint16_t, int> cases[] = {{0x001, 1},   {0x045, 69},  {0x07F, 127}, {0x11D, 157},
+                                            {0x145, 197}, {0x17E, 254}, {0x200, 256}, {0x211, 273}};
   for (auto [keyId, row] : cases) {
     EXPECT_EQ(rowOfKey(keyId), row) << keyId;
     EXPECT_EQ(keyOfRow(row), keyId) << row;
@@ -112,14 +111,13 @@ TEST(KeyCodeTableTest, ListCodeLookups) {
   MapLanguageTexts texts({{"IDS_KEYBOARD_ESC", u"Esc"}});
   EXPECT_EQ(nameOfListCode(texts, 0x0025), u"Esc");
   EXPECT_EQ(nameOfListCode(texts, 0x0000), u"#Error");  // key missing from the language file
-  EXPECT_EQ(nameOfListCode(texts, 0x802D), u"");          // F13 has no language key
+  EXPECT_EQ(nameOfListCode(texts, 0x802D), u"");        // F13 has no language key
   EXPECT_EQ(nameOfListCode(texts, 0x006A), u"");
 }
 
 TEST(KeyCodeTableTest, DisplayNames) {
-  MapLanguageTexts texts({{"UNKNOWN_KEY", u"Key %d"},
-                          {"IDS_KEYBOARD_ESC", u"Escape"},
-                          {"IDS_KEYBOARD_F1", u""}});
+  MapLanguageTexts texts(
+      {{"UNKNOWN_KEY", u"Key %d"}, {"IDS_KEYBOARD_ESC", u"Escape"}, {"IDS_KEYBOARD_F1", u""}});
   EXPECT_EQ(displayName(texts, 0x001), u"Escape");
   EXPECT_EQ(displayName(texts, 0x055), u"Key 85");   // empty row
   EXPECT_EQ(displayName(texts, 0x03B), u"Key 59");   // empty text
@@ -137,11 +135,13 @@ TEST(KeyCodeTableTest, UsageLookups) {
   EXPECT_EQ(usageOfKey(0x170), (KeyUsage{0, 0}));
   EXPECT_EQ(usageOfKey(0x055), (KeyUsage{0, 0}));
 
-  struct Case { uint16_t page, code, keyId; };
+  struct Case {
+    uint16_t page, code, keyId;
+  };
   const Case cases[] = {
-      {7, 0x29, 0x001},   {7, 0x48, 0x045},     {7, 0xE5, 0x036}, {7, 0x0100, kNoKey},
-      {7, 0x00, kNoKey},  {12, 0x00E2, 0x120},  {12, 0, 0x174},  // slot 18 -> 0xD2, Zoom-
-      {12, 0x1234, kNoKey}, {1, 0x82, 0x15F},  {1, 0x84, kNoKey}, {2, 0xF1, kNoKey},
+      {7, 0x29, 0x001},     {7, 0x48, 0x045},    {7, 0xE5, 0x036},  {7, 0x0100, kNoKey},
+      {7, 0x00, kNoKey},    {12, 0x00E2, 0x120}, {12, 0, 0x174},  // slot 18 -> 0xD2, Zoom-
+      {12, 0x1234, kNoKey}, {1, 0x82, 0x15F},    {1, 0x84, kNoKey}, {2, 0xF1, kNoKey},
   };
   for (const Case& c : cases)
     EXPECT_EQ(keyOfUsage(c.page, c.code), c.keyId) << c.page << "/" << c.code;
@@ -166,7 +166,12 @@ uint32_t keyData(uint8_t scanCode, bool extended) {
 }
 
 TEST(KeyCodeTableTest, KeyOfKeyMessage) {
-  struct Case { uint8_t vk; uint32_t data; uint16_t keyId; const char* what; };
+  struct Case {
+    uint8_t vk;
+    uint32_t data;
+    uint16_t keyId;
+    const char* what;
+  };
   const Case cases[] = {
       {0xA1, keyData(0x36, false), 0x036, "right shift"},
       {0xA1, keyData(0x36, true), 0x036, "right shift, extended flag set"},
@@ -191,8 +196,10 @@ TEST(KeyCodeTableTest, KeyOfKeyMessage) {
 }
 
 TEST(KeyCodeTableTest, UnpairedPressSet) {
-  for (int keyId : {0x054, 0x071, 0x072, 0x137}) EXPECT_TRUE(hasUnpairedPress(static_cast<uint16_t>(keyId)));
-  for (int keyId : {0x037, 0x070, 0x001, 0x000}) EXPECT_FALSE(hasUnpairedPress(static_cast<uint16_t>(keyId)));
+  for (int keyId : {0x054, 0x071, 0x072, 0x137})
+    EXPECT_TRUE(hasUnpairedPress(static_cast<uint16_t>(keyId)));
+  for (int keyId : {0x037, 0x070, 0x001, 0x000})
+    EXPECT_FALSE(hasUnpairedPress(static_cast<uint16_t>(keyId)));
 }
 
 }  // namespace

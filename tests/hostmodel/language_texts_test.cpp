@@ -9,11 +9,13 @@ namespace {
 
 TEST(LanguageTextsTest, FormatTakesOneUnsignedSafely) {
   const std::pair<std::u16string_view, std::u16string_view> cases[] = {
-      {u"Key %d", u"Key 85"},      {u"%u!", u"85!"},          {u"%04X", u"0055"},
-      {u"[%-4d]", u"[85  ]"},      {u"%5i", u"   85"},        {u"%x", u"55"},
-      {u"100%% %d", u"100% 85"},   {u"%d and %d", u"85 and %d"},
-      {u"%s %d", u"%s 85"},        {u"%n%p", u"%n%p"},        {u"end %", u"end %"},
-      {u"no format", u"no format"}, {u"%99999d", u"%99999d"},
+      {u"Key %d", u"Key 85"},    {u"%u!", u"85!"},
+      {u"%04X", u"0055"},        {u"[%-4d]", u"[85  ]"},
+      {u"%5i", u"   85"},        {u"%x", u"55"},
+      {u"100%% %d", u"100% 85"}, {u"%d and %d", u"85 and %d"},
+      {u"%s %d", u"%s 85"},      {u"%n%p", u"%n%p"},
+      {u"end %", u"end %"},      {u"no format", u"no format"},
+      {u"%99999d", u"%99999d"},
   };
   for (auto [format, expected] : cases)
     EXPECT_EQ(formatWithUnsigned(format, 85), expected) << toUtf8(format);
@@ -34,9 +36,12 @@ TEST(LanguageTextsTest, Utf8Conversion) {
   const std::u16string text = u"Num \u2191 \U0001F600 \u00e9";
   EXPECT_EQ(fromUtf8(toUtf8(text)), text);
   EXPECT_EQ(toUtf8(u"\u2191"), "\xE2\x86\x91");
-  EXPECT_EQ(fromUtf8("a\xFF" "b"), u"a\uFFFD" "b");
-  EXPECT_EQ(fromUtf8("\xE2\x86"), u"\uFFFD\uFFFD");     // cut sequence
-  EXPECT_EQ(fromUtf8("\xC0\xAF"), u"\uFFFD");           // overlong
+  EXPECT_EQ(fromUtf8("a\xFF"
+                     "b"),
+            u"a\uFFFD"
+            "b");
+  EXPECT_EQ(fromUtf8("\xE2\x86"), u"\uFFFD\uFFFD");                        // cut sequence
+  EXPECT_EQ(fromUtf8("\xC0\xAF"), u"\uFFFD");                              // overlong
   EXPECT_EQ(toUtf8(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");  // lone surrogate
 }
 

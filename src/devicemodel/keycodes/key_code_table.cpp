@@ -36,8 +36,8 @@ KeyCodeRecord recordOf(const KeyCodeRow& row) {
   record.virtualKey = row.virtualKey;
   record.listCode = row.listCode;
   record.name = row.name;
-  record.alternateVirtualKey = row.alternateVirtualKey != 0 ? row.alternateVirtualKey
-                                                            : row.virtualKey;
+  record.alternateVirtualKey =
+      row.alternateVirtualKey != 0 ? row.alternateVirtualKey : row.virtualKey;
   record.deviceCode = row.deviceCode;
   record.languageKey = row.languageKey;
   deriveCharacter(record);
@@ -60,9 +60,9 @@ const Table& table() {
 
 const KeyCodeRecord kEmptyRecord{};
 
-constexpr std::array<uint16_t, 8> kModifierKeys{kKeyLeftCtrl,  kKeyLeftShift,  kKeyLeftAlt,
-                                                kKeyLeftWin,   kKeyRightCtrl,  kKeyRightShift,
-                                                kKeyRightAlt,  kKeyRightWin};
+constexpr std::array<uint16_t, 8> kModifierKeys{kKeyLeftCtrl, kKeyLeftShift, kKeyLeftAlt,
+                                                kKeyLeftWin,  kKeyRightCtrl, kKeyRightShift,
+                                                kKeyRightAlt, kKeyRightWin};
 
 }  // namespace
 

@@ -32,10 +32,11 @@ struct KeyCodeRecord {
   uint8_t characterCode = 0;  // unshifted ASCII of printable keys, else 0; not read
   uint8_t virtualKey = 0;     // kNoVirtualKey when none
   uint16_t listCode = kListCodeEmpty;
-  std::u16string_view name;   // English name; not used for display
+  std::u16string_view name;  // English name; not used for display
   KeyFlag flag = KeyFlag::Plain;
-  uint8_t alternateVirtualKey = 0;  // the second meaning's code (keypad navigation), else virtualKey
-  uint8_t auxiliaryCode = 0;        // not read
+  uint8_t alternateVirtualKey =
+      0;                      // the second meaning's code (keypad navigation), else virtualKey
+  uint8_t auxiliaryCode = 0;  // not read
   uint8_t deviceCode = 0;
   std::u16string_view alternateName;  // not read; left empty
   std::string_view languageKey;       // "TEXT" key of the display name; empty when none
@@ -68,7 +69,8 @@ std::u16string nameOfListCode(const LanguageTexts& texts, uint16_t listCode);
 
 // A HID usage as the key map and macro image need it.
 struct KeyUsage {
-  uint16_t page = 0;  // 0 none, 1 Generic Desktop (system), 2 mouse (our own), 7 keyboard, 12 consumer
+  uint16_t page =
+      0;  // 0 none, 1 Generic Desktop (system), 2 mouse (our own), 7 keyboard, 12 consumer
   uint16_t code = 0;
   friend bool operator==(const KeyUsage&, const KeyUsage&) = default;
 };

@@ -37,7 +37,8 @@ const VirtualKeyIndex& virtualKeyIndex() {
   static const VirtualKeyIndex built = [] {
     VirtualKeyIndex index{};
     for (int vk = 0; vk < 256; ++vk) {
-      index[static_cast<size_t>(vk)] = static_cast<uint8_t>(findRowOfVirtualKey(static_cast<uint8_t>(vk)));
+      index[static_cast<size_t>(vk)] =
+          static_cast<uint8_t>(findRowOfVirtualKey(static_cast<uint8_t>(vk)));
     }
     index[kVkShift] = static_cast<uint8_t>(rowOfKey(kKeyLeftShift));
     index[kVkControl] = static_cast<uint8_t>(rowOfKey(kKeyLeftCtrl));

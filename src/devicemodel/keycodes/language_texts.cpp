@@ -99,8 +99,8 @@ std::u16string formatWithUnsigned(std::u16string_view format, unsigned value) {
 std::u16string appendDecimal(std::u16string_view prefix, long long value) {
   std::u16string out(prefix);
   if (value < 0) out += u'-';
-  const unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
   std::u16string digits;
   unsigned long long rest = magnitude;
   do {

@@ -3,7 +3,8 @@
 namespace vardex::devicemodel {
 
 std::optional<uint16_t> consumerUsageOfDeviceCode(uint8_t deviceCode) {
-  if (deviceCode < kConsumerDeviceCodeBase || deviceCode >= kConsumerDeviceCodeBase + kConsumerSlots)
+  if (deviceCode < kConsumerDeviceCodeBase ||
+      deviceCode >= kConsumerDeviceCodeBase + kConsumerSlots)
     return std::nullopt;
   return kConsumerUsages[deviceCode - kConsumerDeviceCodeBase];
 }

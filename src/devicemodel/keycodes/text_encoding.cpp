@@ -43,10 +43,20 @@ char32_t decodeUtf8(std::string_view text, size_t& i) {
   size_t extra = 0;
   char32_t c = 0;
   char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; minimum = 0x80; }
-  else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; minimum = 0x800; }
-  else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; minimum = 0x10000; }
-  else return kReplacement;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    c = lead & 0x1F;
+    minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    c = lead & 0x0F;
+    minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    c = lead & 0x07;
+    minimum = 0x10000;
+  } else
+    return kReplacement;
   if (text.size() - i < extra) return kReplacement;
   for (size_t k = 0; k < extra; ++k) {
     const auto b = static_cast<uint8_t>(text[i + k]);
