@@ -34,7 +34,12 @@ std::optional<KeyLine> ParseKeyLine(std::u16string_view raw) {
   if (line.empty() || line.front() == u';' || line.front() == u'[') return std::nullopt;
   const size_t eq = line.find(u'=');
   if (eq == kNone) return std::nullopt;
-  return KeyLine{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+  std::u16string_view value = Trim(line.substr(eq + 1));
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == u'"' || value.front() == u'\'')) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return KeyLine{Trim(line.substr(0, eq)), value};
 }
 
 std::u16string MakeKeyLine(std::u16string_view key, std::u16string_view value) {

@@ -2,6 +2,8 @@
 // of the system follows:
 //   - "[name]" opens a section; "key=value" lines belong to the section above them; blanks around
 //     names and values are ignored; lines starting with ';' and lines without '=' carry no value;
+//   - a value wrapped in a matching pair of double or single quotes is read without them, which
+//     is how a value keeps blanks at its ends;
 //   - section and key names compare without regard to ASCII letter case; the first match wins;
 //   - a key present with nothing after '=' has the empty value, which is not a missing key;
 //   - an update replaces the first matching key line, or appends the key at the end of the first

@@ -1,0 +1,118 @@
+#include "persistence/profile_format.h"
+
+#include "hostmodel/byte_order.h"
+#include "hostmodel/table_header.h"
+
+namespace vardex::persistence {
+namespace hm = hostmodel;
+namespace {
+
+// Reads the text that starts at offset of the string area: up to its zero terminator.
+std::optional<std::u16string> TextAt(std::span<const uint8_t> area, uint32_t offset) {
+  std::u16string text;
+  for (size_t at = offset; at + 1 < area.size(); at += 2) {
+    const auto unit = static_cast<char16_t>(area[at] | (area[at + 1] << 8));
+    if (unit == 0) return text;
+    text.push_back(unit);
+  }
+  return std::nullopt;  // outside the area, or no terminator inside it
+}
+
+}  // namespace
+
+ProfileCheck CheckProfileBytes(std::span<const uint8_t> file) {
+  if (file.size() < kProfileMinFileSize) return ProfileCheck::TooShort;
+  const uint32_t total = hm::readLe32(file, hm::kHeaderTotalSizeOffset);
+  const uint16_t macros = hm::readLe16(file, hm::kHeaderMacroCountOffset);
+  const uint32_t strings = hm::readLe32(file, hm::kHeaderStringSizeOffset);
+  if (hm::readLe16(file, hm::kHeaderMagicOffset) != hm::kHeaderMagic) return ProfileCheck::Magic;
+  if (hm::readLe16(file, hm::kHeaderSizeOffset) != hm::kFileHeaderSize)
+    return ProfileCheck::HeaderSize;
+  if (hm::readLe16(file, hm::kHeaderProfileAreasOffset) != hm::kHeaderProfileAreas)
+    return ProfileCheck::ProfileAreas;
+  if (hm::readLe16(file, hm::kHeaderVersionOffset) != hm::kHeaderVersion)
+    return ProfileCheck::Version;
+  if (total < kProfileMinFileSize) return ProfileCheck::TotalSizeTooSmall;
+  if (hm::readLe16(file, hm::kHeaderKeyRecordsOffset) != hm::kHeaderKeyRecords)
+    return ProfileCheck::KeyRecords;
+  if (macros > kProfileMaxMacros) return ProfileCheck::MacroCount;
+  if (file[hm::kHeaderFlagOffset] > kProfileMaxFlag) return ProfileCheck::Flag;
+  const uint64_t sum = kProfileBlockSize + uint64_t{hm::kMacroRecordSize} * macros + strings;
+  if (sum != total) return ProfileCheck::TotalSizeSum;
+  if (hm::headerChecksum(file.first(hm::kFileHeaderSize)) != file[hm::kHeaderChecksumOffset])
+    return ProfileCheck::Checksum;
+  return ProfileCheck::Valid;
+}
+
+const char* DescribeProfileCheck(ProfileCheck check) {
+  switch (check) {
+    case ProfileCheck::Valid: return "valid";
+    case ProfileCheck::TooShort: return "shorter than 32832 bytes";
+    case ProfileCheck::Magic: return "wrong magic";
+    case ProfileCheck::HeaderSize: return "wrong header size";
+    case ProfileCheck::ProfileAreas: return "wrong number of profile areas";
+    case ProfileCheck::Version: return "unknown format version";
+    case ProfileCheck::TotalSizeTooSmall: return "total size below 32832";
+    case ProfileCheck::KeyRecords: return "wrong number of key records";
+    case ProfileCheck::MacroCount: return "more than 100 macros";
+    case ProfileCheck::Flag: return "flag above 1";
+    case ProfileCheck::TotalSizeSum: return "total size does not match its parts";
+    case ProfileCheck::Checksum: return "wrong header checksum";
+  }
+  return "unknown";
+}
+
+std::optional<ParsedProfile> ParseProfileBytes(std::span<const uint8_t> file) {
+  if (file.size() < kProfileBlockSize) return std::nullopt;
+  const uint16_t macroCount = hm::readLe16(file, hm::kHeaderMacroCountOffset);
+  const uint32_t stringSize = hm::readLe32(file, hm::kHeaderStringSizeOffset);
+  if (macroCount > kProfileMaxMacros) return std::nullopt;
+  const uint64_t macroBytes = uint64_t{hm::kMacroRecordSize} * macroCount;
+  if (file.size() - kProfileBlockSize < macroBytes + stringSize) return std::nullopt;
+
+  auto table = hm::AssignmentTable::fromBytes(file.first(kProfileBlockSize));
+  if (!table) return std::nullopt;
+  ParsedProfile parsed{std::move(*table), {}, {}};
+  parsed.macros.reserve(macroCount);
+  for (size_t i = 0; i < macroCount; ++i) {
+    auto macro = hm::decodeMacroRecord(
+        file.subspan(kProfileBlockSize + i * hm::kMacroRecordSize, hm::kMacroRecordSize));
+    if (!macro) return std::nullopt;
+    parsed.macros.push_back(std::move(*macro));
+  }
+  const auto area = file.subspan(kProfileBlockSize + macroBytes, stringSize);
+  for (int n = 0; n < hm::kAssignmentRecordCount; ++n) {
+    const hm::KeyAssignment record = parsed.table.recordAt(n);
+    if (!hm::kindHasText(record.kind)) continue;
+    auto text = TextAt(area, record.value & ~uint32_t{1});
+    if (!text) return std::nullopt;
+    parsed.texts.emplace_back(n, std::move(*text));
+  }
+  return parsed;
+}
+
+std::vector<uint8_t> BuildProfileBytes(hm::AssignmentTable& table,
+                                       std::span<const hm::MacroRecord> macros,
+                                       const hm::AssignmentStrings& strings) {
+  hm::writeTableHeader(table.headerArea(), static_cast<uint16_t>(macros.size()), strings.total());
+  const std::vector<uint8_t> packed = hm::packTextSlots(strings, table);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(kProfileBlockSize + macros.size() * hm::kMacroRecordSize + packed.size());
+  const auto block = table.bytes();
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  for (const auto& macro : macros) {
+    const size_t at = bytes.size();
+    bytes.resize(at + hm::kMacroRecordSize);
+    hm::encodeMacroRecord(macro, std::span<uint8_t>(bytes).subspan(at));
+  }
+  bytes.insert(bytes.end(), packed.begin(), packed.end());
+  return bytes;
+}
+
+std::vector<uint8_t> BuildDefaultProfileBytes() {
+  const hm::AssignmentTable table = hm::AssignmentTable::makeDefault();
+  const auto block = table.bytes();
+  return std::vector<uint8_t>(block.begin(), block.end());
+}
+
+}  // namespace vardex::persistence

@@ -1,0 +1,195 @@
+#include "skin/language/language.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "devicemodel/keycodes/key_code_table.h"
+#include "persistence/ini_store.h"
+#include "persistence/registry_place.h"
+#include "persistence/temp_folder.h"
+#include "persistence/text_codec.h"
+#include "skin/language/menu_relabel.h"
+#include "skin/language/text_format.h"
+
+namespace vardex::skin {
+namespace {
+
+using persistence::testing::TempFolder;
+using persistence::testing::Utf16File;
+using persistence::testing::WriteBytes;
+
+class LanguageTest : public ::testing::Test {
+ protected:
+  static persistence::SettingsPaths MakePaths(const TempFolder& folder) {
+    return {folder / "install", folder / "data", folder / "config"};
+  }
+  LanguageTest() {
+    std::filesystem::create_directories(paths_.installFolder);
+    WriteBytes(paths_.installFolder / "Lang0409.ini",
+               Utf16File(u"[TEXT]\r\nMAIN_CAPTION=Vardex\r\nEMPTY=\r\n[LIGHT]\r\nSpeed=Tempo\r\n"
+                         u"[MODE]\r\n7=Reactive\r\n"));
+  }
+  Language language(uint32_t system) {
+    return Language(paths_.installFolder, settings_, [system] { return system; });
+  }
+  std::optional<uint32_t> stored() const { return settings_.readLanguageId(); }
+
+  TempFolder folder_;
+  persistence::SettingsPaths paths_ = MakePaths(folder_);
+  persistence::AppSettings settings_{paths_};
+};
+
+TEST_F(LanguageTest, FirstStartResolvesFromTheSystemLanguageAndStoresIt) {
+  struct Case {
+    uint32_t system;
+    uint32_t expected;
+  };
+  for (const Case c : {Case{0x0809, 0x0409}, Case{0x0804, 0x0409}, Case{0x0409, 0x0409},
+                       Case{0x2C09, 0x0409}, Case{0, 0x0409}}) {
+    std::filesystem::remove_all(paths_.configFolder);
+    EXPECT_EQ(language(c.system).GetLanguageId(), c.expected) << std::hex << c.system;
+    EXPECT_EQ(stored(), c.expected);
+  }
+}
+
+TEST_F(LanguageTest, StoredChoiceIsKeptEvenWhenUnsupported) {
+  ASSERT_TRUE(settings_.writeLanguageId(0x0407));
+  const Language lang = language(0x0409);
+  EXPECT_EQ(lang.GetLanguageId(), 0x0407u);
+  EXPECT_EQ(lang.GetLanguageIndex(), 0);
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", lang.GetLanguageIndex()), u"Vardex");
+  EXPECT_EQ(stored(), 0x0407u);
+}
+
+TEST_F(LanguageTest, StoredValueOfTheWrongTypeIsReplaced) {
+  ASSERT_TRUE(persistence::SystemKey(paths_).writeString(u"dwLanguageId", u"1031"));
+  EXPECT_EQ(language(0x0809).GetLanguageId(), 0x0409u);
+  EXPECT_EQ(stored(), 0x0409u);
+}
+
+TEST_F(LanguageTest, LookupsGiveErrorForMissingAndEmptyForEmpty) {
+  const Language lang = language(0x0409);
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 0), u"Vardex");
+  EXPECT_EQ(lang.GetText("main_caption", 0), u"Vardex");
+  EXPECT_EQ(lang.GetText("EMPTY", 0), u"");
+  EXPECT_EQ(lang.GetText("NOPE", 0), u"#Error");
+  EXPECT_EQ(lang.GetText("Speed", 0), u"#Error");  // LIGHT keys are not in TEXT
+  EXPECT_EQ(lang.GetLightText("Speed", 0), u"Tempo");
+  EXPECT_EQ(lang.GetModeText(7, 0), u"Reactive");
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 9), u"Vardex");   // index 6 or more: position 0
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 1), u"#Error");   // position 1 holds no language
+  std::filesystem::remove(paths_.installFolder / "Lang0409.ini");
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 0), u"#Error");
+}
+
+TEST_F(LanguageTest, MenusAreRelabelledByCommandSkippingAbsentOnes) {
+  WriteBytes(paths_.installFolder / "Lang0409.ini",
+             "[TEXT]\nMENU_1=Restore\nMENU_2=Back up\nMENU_4=Update\n");
+  struct FakeMenu final : RelabelableMenu {
+    std::map<int, std::u16string> items{{32776, u""}, {32777, u""}, {32779, u""}};
+    bool hasCommand(int command) const override { return items.count(command) != 0; }
+    void setCommandText(int command, const std::u16string& text) override {
+      items[command] = text;
+    }
+  } menu;
+  EXPECT_EQ(RelabelMenu(menu, kBackupMenuLabels, language(0x0409), 0), 3);
+  EXPECT_EQ(menu.items[32776], u"Restore");
+  EXPECT_EQ(menu.items[32779], u"Update");
+  EXPECT_EQ(menu.items.size(), 3u);
+}
+
+TEST(TextFormat, OnlyTheFirstTextConversionTakesTheArgument) {
+  EXPECT_EQ(FormatWithText(u"File %s is bad", u"/a/b.zpr"), u"File /a/b.zpr is bad");
+  EXPECT_EQ(FormatWithText(u"%d %s %s 100%%", u"x"), u"%d x %s 100%");
+  EXPECT_EQ(FormatWithText(u"%ls!%", u"x"), u"x!%");
+}
+
+TEST(SystemLanguage, ComesFromTheLocaleVariables) {
+  const auto env = [](std::map<std::string, std::string> values) {
+    return [values](const char* name) -> std::optional<std::string> {
+      const auto it = values.find(name);
+      if (it == values.end()) return std::nullopt;
+      return it->second;
+    };
+  };
+  EXPECT_EQ(SystemDefaultLanguageId(env({{"LANG", "en_GB.UTF-8"}})), 0x0809u);
+  EXPECT_EQ(SystemDefaultLanguageId(env({{"LANG", "de_DE.UTF-8"}, {"LC_ALL", "zh_SG"}})), 0x1004u);
+  EXPECT_EQ(SystemDefaultLanguageId(env({{"LANG", "fr_BE@euro"}})), 0x040Cu);
+  EXPECT_EQ(SystemDefaultLanguageId(env({{"LANG", "C"}})), 0x0409u);
+  EXPECT_EQ(SubstituteSystemLanguage(0x1004), 0x0404u);
+}
+
+// The shipped English file: UTF-16 with a byte-order mark, every key the program looks up, format
+// texts with their placeholders.
+class ShippedLanguageFile : public ::testing::Test {
+ protected:
+  std::u16string text(std::string_view section, std::string_view key) const {
+    return persistence::ReadIniString(file_, persistence::Utf8ToUtf16(section),
+                                      persistence::Utf8ToUtf16(key), u"#Error");
+  }
+  std::filesystem::path file_ = std::filesystem::path(VARDEX_DATA_DIR) / "Lang0409.ini";
+};
+
+TEST_F(ShippedLanguageFile, IsUtf16WithAByteOrderMark) {
+  const auto bytes = persistence::testing::ReadBytes(file_);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+}
+
+TEST_F(ShippedLanguageFile, HoldsEveryKeyTheProgramLooksUp) {
+  static constexpr const char* kKeys[] = {
+      "LANG_ABOUT_TITLE", "GUANYU_JIESHAO", "GUANYU_BANQUAN", "LANG_ABOUT_OK", "MAIN_CAPTION",
+      "KEYBOARD_TRAY_DESC", "MAIN_HELP_PROMPT", "MAIN_CLOSE_PROMPT", "MAIN_MINIMIZE_PROMPT",
+      "MAIN_MENU_PROMPT", "PROFILE_1", "PROFILE_2", "PROFILE_3", "PROFILE_DEFAULT",
+      "PROFILE_MACRO", "PROFILE_OK", "PROFILE_CANCLE", "PROFILE_APPLY", "MAIN_PROMPT_DEFAULT",
+      "MAIN_PROMPT_INPORT", "MAIN_NO_DEVICE_PROMPT", "MAIN_DEFAULT_MATRIX_PROMPT", "MENU_11",
+      "MENU_22", "MENU_33", "MENU_1", "MENU_2", "MENU_3", "MENU_4", "UNKNOWN_KEY",
+      "KEY_PROMPT_SET", "KEY_PROMPT_SINGLE", "KEY_PROMPT_MACRO", "KEY_PROMPT_MEDIA",
+      "KEY_PROMPT_FUNCTION", "EXTRA_MACRO_TOO_LONG", "EXTRA_PROFILE_SPACE_TIGHT",
+      "DEFAULT_PROFILE_NAME", "PROFILE_TIP", "PROFILE_NEW", "PROFILE_SELECT_PROMPT",
+      "PROFILE_SEELCT_PROMPT2", "PROFILE_FORMAT_ERROR", "SINGLE_KEY", "MULTI_MEDIA",
+      "FUNCTION_KEY", "MACRO_SETTING", "KEY_SETTING_TISHI", "MEDIA_EDIT_TISHI", "FUNCTION_TISHI",
+      "MACRO_EDIT_TISHI", "SINGLE_STATIC", "MACRO_NAME_SETTING", "IDS_MACRO_KB_KEY",
+      "IDS_MACRO_MOU_KEY", "MACRO_CYCLES", "RECORD_DELAY", "A_RECORD", "A_DELETE", "A_CLEAR",
+      "A_TOP", "A_UP", "A_DOWN", "A_BOTTOM", "MACRO_OK", "MACRO_CANCLE", "COMPOSITE_PROMPT_CLEAR",
+      "COMPOSITE_PROMPT_OSK", "MACRO_KEYS_TISHI", "MACRO_ACTION_TISHI", "MACRO_DELAY_MS",
+      "MACRO_ACTION_RECORD", "MACRO_ACTION_STOP_RECORD", "MACRO_NEW_PREFIX", "MACRO_ERR_MAX",
+      "MACRO_ACTION_ERR_DELAY_MAX", "MACRO_ACTION_ERR_MODIFY", "MACRO_ACTION_CLEAR_CONFIRM",
+      "MACRO_DELETE_CONFIRM_OF_KEYS", "MACRO_ACTION_RECORD_DELAY", "APPLY_PROMPT",
+      "MAIN_APPLY_PROMPT"};
+  for (const char* key : kKeys) {
+    const std::u16string value = text("TEXT", key);
+    EXPECT_NE(value, u"#Error") << key;
+    EXPECT_FALSE(value.empty()) << key;
+  }
+  for (int n = 1; n <= 11; ++n) {
+    EXPECT_NE(text("TEXT", "FUNC_KEY_DESC" + std::to_string(n)), u"#Error") << n;
+  }
+  for (const char* key : {"Usb", "Deng", "Light", "FX", "Speed", "Color", "JColor", "DC", "Tool"}) {
+    EXPECT_NE(text("LIGHT", key), u"#Error") << key;
+  }
+  for (int mode = 1; mode <= 20; ++mode) {
+    EXPECT_NE(text("MODE", std::to_string(mode)), u"#Error") << mode;
+  }
+  EXPECT_EQ(text("TEXT", "KEY_PROMPT_SET"), u" (");  // quoted to keep its blank
+}
+
+TEST_F(ShippedLanguageFile, NamesEveryKeyOfTheKeyTable) {
+  for (const auto& row : devicemodel::keyCodeTable()) {
+    if (row.languageKey.empty()) continue;
+    const std::u16string value = text("TEXT", row.languageKey);
+    EXPECT_NE(value, u"#Error") << row.languageKey;
+    EXPECT_FALSE(value.empty()) << row.languageKey;
+  }
+}
+
+TEST_F(ShippedLanguageFile, FormatTextsCarryTheirPlaceholders) {
+  EXPECT_NE(text("TEXT", "UNKNOWN_KEY").find(u"%d"), std::u16string::npos);
+  EXPECT_NE(text("TEXT", "PROFILE_FORMAT_ERROR").find(u"%s"), std::u16string::npos);
+  EXPECT_NE(text("TEXT", "MACRO_ERR_MAX").find(u"%d"), std::u16string::npos);
+  EXPECT_NE(text("TEXT", "MACRO_ACTION_ERR_DELAY_MAX").find(u"%d"), std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace vardex::skin

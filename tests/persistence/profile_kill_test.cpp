@@ -1,0 +1,74 @@
+// A process saving a profile file is killed at random moments; the file on disk must always be
+// the complete old file or the complete new one.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "persistence/profile_file.h"
+#include "persistence/temp_folder.h"
+
+namespace vardex::persistence {
+namespace {
+
+namespace hm = hostmodel;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+// A large model (20 macros of 4000 steps, about 650 kB) whose contents depend on seed.
+void FillLargeModel(hm::HostModel& model, uint16_t seed) {
+  std::vector<hm::MacroRecord> macros;
+  for (uint16_t id = 1; id <= 20; ++id) {
+    hm::MacroRecord macro{u"Macro", 1, 0, id, {}};
+    macro.steps.assign(hm::kMacroMaxSteps, hm::MacroAction{seed, static_cast<uint16_t>(id + seed), 0});
+    macros.push_back(std::move(macro));
+  }
+  model.macros.install(std::move(macros));
+  model.table.setRecord(0, 1, hm::KeyAssignment{6, 0, 0, 0, 0});
+  model.strings.setText(hm::recordNumber(0, 1), std::u16string(1000, static_cast<char16_t>(u'a' + seed)));
+}
+
+TEST(ProfileKill, FileIsAlwaysTheOldOrTheNewOne) {
+  TempFolder folder;
+  const auto file = folder / "victim.zpr";
+  hm::HostModel oldModel;
+  hm::HostModel newModel;
+  FillLargeModel(oldModel, 1);
+  FillLargeModel(newModel, 2);
+  ASSERT_EQ(SaveProfileFile(newModel, folder / "new.zpr", true), 1);
+  ASSERT_EQ(SaveProfileFile(oldModel, file, true), 1);
+  const std::string oldBytes = ReadBytes(file);
+  const std::string newBytes = ReadBytes(folder / "new.zpr");
+  ASSERT_NE(oldBytes, newBytes);
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayUs(0, 20000);
+  int sawOld = 0;
+  int sawNew = 0;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Alternate between the two models for ever; the parent ends this.
+      for (int i = 0;; ++i) SaveProfileFile(i % 2 ? oldModel : newModel, file, false);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string now = ReadBytes(file);
+    ASSERT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size()
+                                                    << " bytes";
+    (now == oldBytes ? sawOld : sawNew)++;
+  }
+  EXPECT_EQ(sawOld + sawNew, 40);
+  // Temporary files of killed savers may remain; they never take the target's name.
+}
+
+}  // namespace
+}  // namespace vardex::persistence
