@@ -1,0 +1,57 @@
+#include "devicemodel/keyboard_writer.h"
+
+#include "device/command_protocol.h"
+#include "device/result_codes.h"
+#include "devicemodel/device_block.h"
+#include "devicemodel/key_map_image.h"
+#include "devicemodel/macro_image.h"
+
+namespace vardex::devicemodel {
+
+DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link, device::AppState& app,
+                                           hostmodel::MessagePort& messages,
+                                           std::atomic<bool>& macroDeletedInUse)
+    : link_(link), app_(app), messages_(messages), macroDeletedInUse_(macroDeletedInUse) {}
+
+int32_t DeviceKeyboardWriter::writeConfiguration(const hostmodel::DeviceSnapshot& snapshot,
+                                                 bool allProfiles) {
+  if (!snapshot.table) return device::kResultWriteFailed;
+  const bool everyProfile = allProfiles || macroDeletedInUse_.load();
+  int firstProfile = 0;
+  int lastProfile = device::kMaxProfiles - 1;
+  if (!everyProfile) {
+    const int current = ReadCurrentProfile(link_, app_);
+    if (current < 0 || current >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
+    firstProfile = lastProfile = current;
+  }
+  const auto image = BuildMacroImage(snapshot.macros, app_.macroCapacity.load());
+  if (!image) {
+    messages_.showMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
+    return kResultMacroImageTooLarge;
+  }
+  device::BeginConfig(link_);
+  int32_t result = device::WriteMacroArea(link_, image->bytes);
+  if (result == device::kResultOk) result = writeKeyMaps(snapshot, firstProfile, lastProfile);
+  device::EndConfig(link_);
+  if (result != device::kResultOk) return result;
+  // Only a complete write lets the other profiles' key maps forget the deleted macro.
+  macroDeletedInUse_ = false;
+  if (!image->namesIncluded) {
+    messages_.showMessage(kProfileSpaceTightText, hostmodel::MessageStyle::Topmost);
+  }
+  return device::kResultOk;
+}
+
+int32_t DeviceKeyboardWriter::writeKeyMaps(const hostmodel::DeviceSnapshot& snapshot,
+                                           int firstProfile, int lastProfile) {
+  const KeyMapLayout layout = LayoutOf(link_);
+  for (int p = firstProfile; p <= lastProfile; ++p) {
+    const KeyMapImage keyMap =
+        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link_.defaultKeyMap, layout);
+    const int32_t result = device::WriteKeyMap(link_, keyMap.bytes(), static_cast<uint32_t>(p));
+    if (result != device::kResultOk) return result;
+  }
+  return device::kResultOk;
+}
+
+}  // namespace vardex::devicemodel

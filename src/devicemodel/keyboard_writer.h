@@ -1,0 +1,44 @@
+// The keyboard writer: turns a device snapshot of the host model into the keyboard's macro area
+// and key maps. One write is: macro image (refused with "EXTRA_MACRO_TOO_LONG" when it does not
+// fit the keyboard's macro memory, before anything is sent), BeginConfig, WriteMacroArea,
+// WriteKeyMap of the current profile (of all three after a macro in use was deleted, or when the
+// caller asks), EndConfig, then "EXTRA_PROFILE_SPACE_TIGHT" when the names had to be left out.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "device/app_state.h"
+#include "device/device_link.h"
+#include "hostmodel/device_snapshot.h"
+#include "hostmodel/message_port.h"
+
+namespace vardex::devicemodel {
+
+// The writer's own refusal: the macro image does not fit the keyboard's macro memory.
+inline constexpr int32_t kResultMacroImageTooLarge = -301;
+
+class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
+ public:
+  // macroDeletedInUse is the host model's flag: read to widen the write to all profiles and
+  // cleared once every key map of a write went through.
+  DeviceKeyboardWriter(device::DeviceLink& link, device::AppState& app,
+                       hostmodel::MessagePort& messages, std::atomic<bool>& macroDeletedInUse);
+
+  // 1 when the macro area and every key map were written. Otherwise the first failing result:
+  // kResultMacroImageTooLarge (nothing sent), kResultProfileOutOfRange when only the current
+  // profile is to be written and the keyboard's active profile is unknown (nothing sent), or the
+  // code of the failing transfer (the group is closed with EndConfig and the rest not sent).
+  int32_t writeConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override;
+
+ private:
+  int32_t writeKeyMaps(const hostmodel::DeviceSnapshot& snapshot, int firstProfile,
+                       int lastProfile);
+
+  device::DeviceLink& link_;
+  device::AppState& app_;
+  hostmodel::MessagePort& messages_;
+  std::atomic<bool>& macroDeletedInUse_;
+};
+
+}  // namespace vardex::devicemodel

@@ -1,0 +1,65 @@
+#include "devicemodel/macro_event.h"
+
+#include "devicemodel/key_map_entry.h"
+#include "devicemodel/keycodes/key_code_table.h"
+
+namespace vardex::devicemodel {
+
+namespace {
+
+struct ClassAndBytes {
+  uint8_t keyClass = kEntryNone;
+  uint8_t byte2 = 0;
+  uint8_t byte3 = 0;
+};
+
+ClassAndBytes MouseBytes(uint16_t deviceCode) {
+  switch (deviceCode) {
+    case 0xF1: return {kEntryMouse, kMouseButtons, 0x01};
+    case 0xF2: return {kEntryMouse, kMouseButtons, 0x02};
+    case 0xF3: return {kEntryMouse, kMouseButtons, 0x04};
+    case 0xF4: return {kEntryMouse, kMouseWheel, kWheelUp};
+    case 0xF5: return {kEntryMouse, kMouseWheel, kWheelDown};
+    default: return {};
+  }
+}
+
+ClassAndBytes ClassOfKey(uint16_t keyId) {
+  const KeyUsage usage = usageOfKey(keyId);
+  const auto low = static_cast<uint8_t>(usage.code & 0xFF);
+  const auto high = static_cast<uint8_t>(usage.code >> 8);
+  switch (usage.page) {
+    case kUsagePageKeyboard: {
+      const uint8_t bit = modifierBitOfKey(keyId);
+      if (bit != 0) return {kEntryKeyboard, kKeyboardModifier, bit};
+      return {kEntryKeyboard, kKeyboardUsage, low};
+    }
+    case kUsagePageConsumer: return {kEntryConsumer, low, high};
+    case kUsagePageSystem: return {kEntrySystem, low, high};
+    case kUsagePageMouse: return MouseBytes(usage.code);
+    default: return {};
+  }
+}
+
+}  // namespace
+
+MacroEvent EncodeMacroEvent(const hostmodel::MacroAction& action) {
+  const ClassAndBytes c = ClassOfKey(action.key);
+  uint16_t word = static_cast<uint16_t>((action.delay / kMacroDelayUnitMs) & kMacroDelayMask);
+  word = static_cast<uint16_t>(word | (c.keyClass << kMacroClassShift));
+  if (action.isPress()) word = static_cast<uint16_t>(word | kMacroPressBit);
+  return MacroEvent{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8), c.byte2,
+                    c.byte3};
+}
+
+hostmodel::MacroAction DecodeMacroEvent(const MacroEvent& event) {
+  const auto word = static_cast<uint16_t>(event[0] | (event[1] << 8));
+  const auto keyClass = static_cast<uint8_t>((word >> kMacroClassShift) & kMacroClassMask);
+  hostmodel::MacroAction action;
+  action.delay = (word & kMacroDelayMask) * kMacroDelayUnitMs;
+  action.key = KeyOfDefaultEntry(KeyMapEntry{keyClass, event[2], event[3]});
+  action.direction = (word & kMacroPressBit) != 0 ? hostmodel::kMacroPress : hostmodel::kMacroRelease;
+  return action;
+}
+
+}  // namespace vardex::devicemodel
