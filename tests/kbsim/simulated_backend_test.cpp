@@ -1,0 +1,197 @@
+// The in-process backend: paths, channel semantics, report routing, and the host's command
+// protocol against the simulated keyboard with faults injected.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "device/command_protocol.h"
+#include "device/device_link.h"
+#include "device/hid_device.h"
+#include "device/result_codes.h"
+#include "kbsim/sim_frame.h"
+#include "kbsim/simulated_backend.h"
+
+namespace vardex::kbsim {
+namespace {
+
+using namespace std::chrono_literals;
+using device::kResultOk;
+
+std::string PathWith(platform::HidBackend& backend, std::string_view marker) {
+  const std::vector<std::string> paths = backend.enumerate().value_or(std::vector<std::string>{});
+  for (const auto& path : paths) {
+    if (path.find(marker) != std::string::npos) return path;
+  }
+  return {};
+}
+
+class SimulatedBackendTest : public ::testing::Test {
+ protected:
+  explicit SimulatedBackendTest(const SimModel& model = kSimModel128)
+      : keyboard_(std::make_shared<SimKeyboard>(model)),
+        backend_(std::make_shared<SimulatedBackend>(keyboard_)),
+        link_(backend_) {}
+
+  void Connect() {
+    ASSERT_TRUE(link_.commandChannel().open(PathWith(*backend_, "&col02"), true, true));
+    link_.present = true;
+    link_.setModel(keyboard_->model().vendorId, keyboard_->model().productId);
+    link_.readTimeoutMs = 30;
+  }
+  std::vector<Frame> Frames() const { return keyboard_->lastFrames(); }
+
+  std::shared_ptr<SimKeyboard> keyboard_;
+  std::shared_ptr<SimulatedBackend> backend_;
+  device::DeviceLink link_;
+};
+
+TEST_F(SimulatedBackendTest, ListsOnePathPerCollection) {
+  const auto paths = backend_->enumerate().value();
+  ASSERT_EQ(paths.size(), 3u);
+  const std::string stem = "sim:" + keyboard_->stemPrefix();
+  EXPECT_EQ(paths[0], stem + "-if0?vid_320f&pid_5000&mi_00");
+  EXPECT_EQ(paths[1], stem + "-if1?vid_320f&pid_5000&mi_01&col01");
+  EXPECT_EQ(paths[2], stem + "-if1?vid_320f&pid_5000&mi_01&col02");
+  auto channel = backend_->open(paths[2], {true, true, false});
+  ASSERT_TRUE(channel);
+  EXPECT_EQ(channel->collection(), 2);
+  EXPECT_EQ(channel->attributes().productId, 0x5000);
+  EXPECT_FALSE(backend_->open("sim:nothing-if1?vid_320f&col02", {true, true, false}));
+  keyboard_->unplug();
+  EXPECT_TRUE(backend_->enumerate().value().empty());
+  EXPECT_FALSE(backend_->open(paths[2], {}));
+}
+
+TEST_F(SimulatedBackendTest, ConsumerReportsReachOnlyTheConsumerCollection) {
+  device::HidDevice consumer(backend_);
+  ASSERT_TRUE(consumer.open(PathWith(*backend_, "&col01"), true, false));
+  EXPECT_EQ(consumer.capabilities().usagePage, 0x000C);
+  Connect();
+  ASSERT_TRUE(keyboard_->switchProfile(2));
+  std::array<uint8_t, 3> report{};
+  size_t got = 0;
+  ASSERT_TRUE(consumer.readReport(report, &got, 1000));
+  ASSERT_TRUE(consumer.unpackInputReport(report));
+  EXPECT_EQ(consumer.firstInputUsage(), kUsageProfileChanged);
+  ASSERT_TRUE(consumer.readReport(report, &got, 1000));  // the release
+  ASSERT_TRUE(consumer.unpackInputReport(report));
+  EXPECT_EQ(consumer.firstInputUsage(), 0);
+  Frame reply{};
+  EXPECT_FALSE(link_.commandChannel().readReport(reply, &got, 20));
+  EXPECT_EQ(keyboard_->storage().activeProfile(), 2);
+}
+
+TEST_F(SimulatedBackendTest, ChunkedKeyMapReadOfProfileTwoUsesTheAreaOffsets) {
+  Connect();
+  std::vector<uint8_t> image(512);
+  ASSERT_EQ(device::ReadKeyMap(link_, image, 2), kResultOk);
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 10u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i][kFrameOffset] | (frames[i][kFrameOffset + 1] << 8), 1024 + 56 * i);
+    EXPECT_EQ(frames[i][kFrameLength], i < 9 ? 56 : 8);
+  }
+  const SimStorage storage = keyboard_->storage();
+  const auto defaults = storage.area(SimArea::DefaultKeyMap);
+  EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), image.begin()));
+  EXPECT_EQ(device::ReadKeyMap(link_, image, 3), device::kResultProfileOutOfRange);
+  EXPECT_EQ(keyboard_->stats().framesReceived, 10u);
+}
+
+TEST_F(SimulatedBackendTest, DroppedReplyIsRetriedAndForcedStatusRefusesTheWrite) {
+  Connect();
+  keyboard_->dropReplies(1);
+  std::array<uint8_t, 44> block{};
+  EXPECT_EQ(device::ReadDeviceBlock(link_, block), kResultOk);
+  EXPECT_EQ(keyboard_->stats().framesReceived, 2u);
+  EXPECT_EQ(keyboard_->stats().repliesDropped, 1u);
+
+  keyboard_->forceStatus(kStatusError, 1);
+  const std::vector<uint8_t> brightness{5};
+  EXPECT_EQ(device::WriteParams(link_, brightness, 85), device::kResultStatusFF);
+  EXPECT_EQ(keyboard_->storage().area(SimArea::Params)[85], 4);
+  EXPECT_EQ(device::WriteParams(link_, brightness, 85), kResultOk);
+  EXPECT_EQ(keyboard_->storage().area(SimArea::Params)[85], 5);
+
+  keyboard_->dropReplies(kEveryTime);
+  EXPECT_EQ(device::ReadDeviceBlock(link_, block), device::kResultNoDevice);
+}
+
+TEST_F(SimulatedBackendTest, UnplugMidTransferStopsTheWriteWhereItWas) {
+  Connect();
+  keyboard_->unplugAfterFrames(3);
+  std::vector<uint8_t> image(512, 0x77);
+  EXPECT_EQ(device::WriteKeyMap(link_, image, 1), device::kResultWriteFailed);
+  EXPECT_EQ(keyboard_->stats().framesReceived, 3u);
+  const SimStorage storage = keyboard_->storage();
+  const auto maps = storage.area(SimArea::KeyMaps);
+  EXPECT_EQ(maps[512 + 167], 0x77);
+  EXPECT_NE(maps[512 + 168], 0x77);
+  EXPECT_TRUE(link_.commandChannel().isOpen());
+}
+
+TEST_F(SimulatedBackendTest, LatencyDelaysTheReply) {
+  auto channel = backend_->open(PathWith(*backend_, "&col02"), {true, true, false});
+  keyboard_->setLatencyMs(200);
+  const Frame request = BuildRequest(1, 0, 0);
+  ASSERT_TRUE(channel->write(request, 1000).ok);
+  Frame reply{};
+  EXPECT_FALSE(channel->read(reply, 20).ok);
+  EXPECT_TRUE(channel->read(reply, 5000).ok);
+  EXPECT_EQ(reply[kFrameCommand], 1);
+}
+
+TEST_F(SimulatedBackendTest, RemovalAndCancelWakeABlockedRead) {
+  auto first = backend_->open(PathWith(*backend_, "&col02"), {true, true, false});
+  auto second = backend_->open(PathWith(*backend_, "&col01"), {true, false, false});
+  Frame buffer{};
+  auto cancelled = std::async(std::launch::async, [&] { return first->read(buffer, -1).ok; });
+  std::this_thread::sleep_for(20ms);
+  first->cancel();
+  EXPECT_FALSE(cancelled.get());
+  EXPECT_FALSE(first->write(BuildRequest(1, 0, 0), 100).ok);  // cancel is sticky
+
+  auto removed = std::async(std::launch::async, [&] { return second->read(buffer, -1).ok; });
+  std::this_thread::sleep_for(20ms);
+  keyboard_->unplug();
+  EXPECT_FALSE(removed.get());
+  EXPECT_TRUE(second->removed());
+  keyboard_->replug();
+  EXPECT_TRUE(second->removed());  // a returning keyboard needs a new open
+  auto fresh = backend_->open(PathWith(*backend_, "&col02"), {true, true, false});
+  ASSERT_TRUE(fresh);
+  EXPECT_FALSE(fresh->removed());
+}
+
+TEST_F(SimulatedBackendTest, BootloaderFrameTakesTheKeyboardAwayForTheDelay) {
+  Connect();
+  keyboard_->setBootloaderDelayMs(50);
+  EXPECT_EQ(device::EnterBootloader(link_), kResultOk);
+  EXPECT_FALSE(keyboard_->present());
+  EXPECT_TRUE(backend_->enumerate().value().empty());
+  const auto end = std::chrono::steady_clock::now() + 2s;
+  while (!keyboard_->present() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(keyboard_->present());
+  EXPECT_EQ(backend_->enumerate().value().size(), 3u);
+}
+
+class SimulatedBackend126Test : public SimulatedBackendTest {
+ protected:
+  SimulatedBackend126Test() : SimulatedBackendTest(kSimModel126) {}
+};
+
+TEST_F(SimulatedBackend126Test, DefaultKeyMapReadTakesSevenFrames) {
+  Connect();
+  std::vector<uint8_t> image(378);
+  ASSERT_EQ(device::ReadDefaultKeyMap(link_, image), kResultOk);
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 7u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(frames[i][kFrameLength], i < 6 ? 56 : 42);
+}
+
+}  // namespace
+}  // namespace vardex::kbsim
