@@ -60,7 +60,8 @@ class AssignmentTable {
  public:
   using Block = std::array<uint8_t, kAssignmentTableSize>;
 
-  // All zero (header area included).
+  // All zero (header area included). Copies are deep; a moved-from table may only be assigned to
+  // or destroyed.
   AssignmentTable();
   AssignmentTable(const AssignmentTable& other);
   AssignmentTable& operator=(const AssignmentTable& other);

@@ -123,6 +123,15 @@ TEST_F(KeyButtonsTest, ResetVisibleKeysLeavesHiddenBankOtherProfilesAndSlots) {
   EXPECT_EQ(panel.applyEnabled, 1);
 }
 
+TEST_F(KeyButtonsTest, RecordAccessNeedsAKnownProfile) {
+  const KeyAssignment record = assignment(AssignmentKind::FunctionKey, 3);
+  EXPECT_TRUE(writeRecord(model, 3, 273, record));
+  EXPECT_EQ(readRecord(model, 3, 273), record);
+  EXPECT_FALSE(writeRecord(model, -1, 30, record));  // the keyboard has not reported a profile
+  EXPECT_EQ(readRecord(model, -1, 30), std::nullopt);
+  EXPECT_EQ(readRecord(model, 0, 512), std::nullopt);
+}
+
 TEST_F(KeyButtonsTest, ResetKeyTooltipFindsTheOwningButtonOfTheProfile) {
   resetKeyTooltip(panel, texts, recordNumber(1, 260), 1);
   ASSERT_EQ(panel.shown.size(), 1u);
