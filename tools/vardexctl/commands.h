@@ -25,5 +25,10 @@ int RunProfile(CtlContext& context);
 int RunLighting(CtlContext& context);
 int RunRate(CtlContext& context);
 int RunKeyColour(CtlContext& context);
+int RunCheck(CtlContext& context);
+int RunShow(CtlContext& context);
+int RunBackup(CtlContext& context);
+int RunRestore(CtlContext& context);
+int RunDefaults(CtlContext& context);
 
 }  // namespace vardex::ctl

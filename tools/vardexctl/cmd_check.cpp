@@ -1,0 +1,43 @@
+// vardexctl check FILE: checks a profile file's format. Prints "valid" and exits 0, or prints
+// the format message (or why the file could not be checked) and exits 1.
+#include <cstdio>
+
+#include "commands.h"
+#include "persistence/profile_file.h"
+#include "persistence/text_codec.h"
+#include "skin/language/language_session.h"
+
+namespace vardex::ctl {
+
+int RunCheck(CtlContext& context) {
+  const auto& positional = context.args().positional;
+  if (positional.size() != 1) return CtlContext::fail("check takes one FILE", kExitUsage);
+  const std::filesystem::path file = positional[0];
+  const skin::LanguageSession session(
+      persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
+  bool messageShown = false;
+  const int result = persistence::ValidateProfileFile(file, [&](const std::filesystem::path& p) {
+    const std::u16string message = session.profileFormatError(p);
+    if (message == u"#Error") {  // no language file beside the program
+      std::printf("%s: not a valid profile file\n", p.c_str());
+    } else {
+      std::printf("%s\n", persistence::Utf16ToUtf8(message).c_str());
+    }
+    messageShown = true;
+  });
+  if (result == persistence::kProfileValid) {
+    std::printf("valid\n");
+    return kExitOk;
+  }
+  if (!messageShown) {
+    const char* why = result == persistence::kProfileCannotOpen ? "cannot be opened for reading "
+                                                                  "and writing"
+                      : result == persistence::kProfileNoMemory ? "too large to read"
+                      : std::filesystem::exists(file)           ? "shorter than a profile file"
+                                                                : "does not exist";
+    std::printf("%s: %s\n", file.c_str(), why);
+  }
+  return kExitFailure;
+}
+
+}  // namespace vardex::ctl
