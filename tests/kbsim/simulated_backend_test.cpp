@@ -134,7 +134,7 @@ TEST_F(SimulatedBackendTest, UnplugMidTransferStopsTheWriteWhereItWas) {
 
 TEST_F(SimulatedBackendTest, LatencyDelaysTheReply) {
   auto channel = backend_->open(PathWith(*backend_, "&col02"), {true, true, false});
-  keyboard_->setLatencyMs(200);
+  keyboard_->setLatencyMs(500);
   const Frame request = BuildRequest(1, 0, 0);
   ASSERT_TRUE(channel->write(request, 1000).ok);
   Frame reply{};
@@ -167,7 +167,7 @@ TEST_F(SimulatedBackendTest, RemovalAndCancelWakeABlockedRead) {
 
 TEST_F(SimulatedBackendTest, BootloaderFrameTakesTheKeyboardAwayForTheDelay) {
   Connect();
-  keyboard_->setBootloaderDelayMs(50);
+  keyboard_->setBootloaderDelayMs(400);
   EXPECT_EQ(device::EnterBootloader(link_), kResultOk);
   EXPECT_FALSE(keyboard_->present());
   EXPECT_TRUE(backend_->enumerate().value().empty());

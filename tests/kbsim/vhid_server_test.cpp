@@ -162,7 +162,7 @@ TEST_F(VhidServerTest, UnplugUnlinksBeforeClosingAndReplugServesAgain) {
 }
 
 TEST_F(VhidServerTest, BootloaderFrameLeavesTheBusForTheDelay) {
-  keyboard_->setBootloaderDelayMs(100);
+  keyboard_->setBootloaderDelayMs(400);
   UniqueFd fd = Connect(server_->socketPath(1));
   Frame frame{};
   frame[0] = 4;
