@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 
 #include "kbsim/sim_interfaces.h"
+#include "platform/hid/hid_path.h"
 
 namespace vardex::kbsim {
 namespace {
@@ -38,9 +38,8 @@ std::optional<ParsedPath> ParsePath(const std::string& path) {
   ParsedPath parsed;
   parsed.stemPrefix = stem.substr(0, ifAt);
   parsed.interfaceNumber = std::atoi(stem.c_str() + ifAt + 3);
-  const size_t colAt = path.find("&col", query);
-  if (colAt != std::string::npos) {
-    parsed.collection = static_cast<int>(std::strtol(path.c_str() + colAt + 4, nullptr, 16));
+  if (const auto collection = platform::HexAfterMarker(path.substr(query), "&col")) {
+    parsed.collection = *collection > 0xFF ? 0 : static_cast<int>(*collection);
   }
   return parsed;
 }
@@ -50,17 +49,9 @@ std::optional<ParsedPath> ParsePath(const std::string& path) {
 std::string SimulatedPath(const SimKeyboard& keyboard, int interfaceNumber, int collection,
                           size_t collectionCount) {
   const SimModel& model = keyboard.model();
-  char identity[64];
-  std::snprintf(identity, sizeof identity, "vid_%04x&pid_%04x&mi_%02x", model.vendorId,
-                model.productId, static_cast<unsigned>(interfaceNumber));
-  std::string path = "sim:" + keyboard.stemPrefix() + "-if" + std::to_string(interfaceNumber) +
-                     "?" + identity;
-  if (collectionCount > 1) {
-    char col[16];
-    std::snprintf(col, sizeof col, "&col%02x", static_cast<unsigned>(collection));
-    path += col;
-  }
-  return path;
+  return "sim:" + keyboard.stemPrefix() + "-if" + std::to_string(interfaceNumber) + "?" +
+         platform::FormatIdentity(model.vendorId, model.productId, interfaceNumber,
+                                  collectionCount > 1 ? collection : 0);
 }
 
 // One keyboard as the backend sees it: the sink that fans its input reports out to the open
