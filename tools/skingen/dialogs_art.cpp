@@ -1,6 +1,8 @@
 // The key editor, the profile list and the update dialog.
 #include "skingen.h"
 
+#include <algorithm>
+
 namespace vardex::skingen {
 namespace {
 
@@ -39,6 +41,14 @@ ElementPainter plate(Icon icon) {
     return [icon](QPainter& p, const QRectF& r, Face f, int) { paintPlate(p, r, icon, QString(), f); };
 }
 
+// A button that exists on some pages only; the other pages' pictures show the page body there.
+ElementPainter onPages(std::initializer_list<int> pages, ElementPainter paint) {
+    const std::vector<int> shown(pages);
+    return [shown, paint](QPainter& p, const QRectF& r, Face f, int set) {
+        if (std::find(shown.begin(), shown.end(), set) != shown.end()) paint(p, r, f, set);
+    };
+}
+
 ElementPainter recordPlate() {
     return [](QPainter& p, const QRectF& r, Face f, int) {
         paintPlate(p, r, Icon::None, QString(), f);
@@ -68,7 +78,7 @@ void paintPageBody(QPainter& p, const QRectF& r, int set) {
         case kMacroOnly:
             paintWell(p, QRectF(36, 126, 200, 200));
             paintWell(p, QRectF(252, 126, 240, 200));
-            paintWell(p, QRectF(504, 336, 80, 24));
+            paintWell(p, QRectF(504, 366, 80, 24));
             break;
         case kMediaPage:
             paintWell(p, QRectF(36, 140, 300, 26));
@@ -107,17 +117,21 @@ void addEditorControls(WindowArt& art) {
     add("CONTROL_MACRO", QRect(164, 54, 144, 38), tab(kMacroPage));
     add("CONTROL_MEDIA", QRect(312, 54, 144, 38), tab(kMediaPage));
     add("CONTROL_FUNCTION", QRect(460, 54, 144, 38), tab(kFunctionPage));
-    add("CONTROL_OSK", QRect(352, 176, 40, 28), plate(Icon::Keyboard));
-    add("CONTROL_CLEAR", QRect(400, 176, 40, 28), plate(Icon::Eraser));
-    add("FUNC_MACRO_ADD", QRect(36, 334, 96, 28), plate(Icon::Plus));
-    add("FUNC_MACRO_DELETE", QRect(140, 334, 96, 28), plate(Icon::Minus));
-    add("FUNC_MACRO_RECORD", QRect(500, 126, 84, 30), recordPlate());
-    add("FUNC_MACRO_UP_TOP", QRect(500, 162, 84, 26), plate(Icon::None));
-    add("FUNC_MACRO_UP", QRect(500, 192, 84, 26), plate(Icon::None));
-    add("FUNC_MACRO_DOWN", QRect(500, 222, 84, 26), plate(Icon::None));
-    add("FUNC_MACRO_DOWN_BOTTOM", QRect(500, 252, 84, 26), plate(Icon::None));
-    add("FUNC_MACRO_DELETE2", QRect(500, 286, 84, 26), plate(Icon::None));
-    add("FUNC_MACRO_CLEAR", QRect(500, 316, 84, 26), plate(Icon::None));
+    const auto keyOnly = [](ElementPainter paint) { return onPages({kKeyPage}, std::move(paint)); };
+    const auto macroOnly = [](ElementPainter paint) {
+        return onPages({kMacroPage, kMacroOnly}, std::move(paint));
+    };
+    add("CONTROL_OSK", QRect(352, 176, 40, 28), keyOnly(plate(Icon::Keyboard)));
+    add("CONTROL_CLEAR", QRect(400, 176, 40, 28), keyOnly(plate(Icon::Eraser)));
+    add("FUNC_MACRO_ADD", QRect(36, 334, 96, 28), macroOnly(plate(Icon::Plus)));
+    add("FUNC_MACRO_DELETE", QRect(140, 334, 96, 28), macroOnly(plate(Icon::Minus)));
+    add("FUNC_MACRO_RECORD", QRect(500, 126, 84, 30), macroOnly(recordPlate()));
+    add("FUNC_MACRO_UP_TOP", QRect(500, 162, 84, 26), macroOnly(plate(Icon::None)));
+    add("FUNC_MACRO_UP", QRect(500, 192, 84, 26), macroOnly(plate(Icon::None)));
+    add("FUNC_MACRO_DOWN", QRect(500, 222, 84, 26), macroOnly(plate(Icon::None)));
+    add("FUNC_MACRO_DOWN_BOTTOM", QRect(500, 252, 84, 26), macroOnly(plate(Icon::None)));
+    add("FUNC_MACRO_DELETE2", QRect(500, 286, 84, 26), macroOnly(plate(Icon::None)));
+    add("FUNC_MACRO_CLEAR", QRect(500, 316, 84, 26), macroOnly(plate(Icon::None)));
     add("CONTROL_OK", QRect(404, 420, 96, 32), plate(Icon::None));
     add("CONTROL_CANCEL", QRect(508, 420, 96, 32), plate(Icon::None));
 }
@@ -134,10 +148,10 @@ void addEditorPlainControls(WindowArt& art) {
         {"MARCO_NAME_SETTING", QRect(36, 102, 200, 20)},
         {"FUNC_MACRO_LIST", QRect(36, 126, 200, 200)},
         {"FUNC_MACRO_LIST2", QRect(252, 126, 240, 200)},
-        {"FUNC_MACRO_RECORD_DELAY", QRect(252, 338, 20, 20)},
-        {"FUNC_MACRO_RECORD_DELAY2", QRect(276, 338, 150, 20)},
-        {"FUNC_MACRO_CYCLES_PROMPT", QRect(430, 340, 70, 20)},
-        {"FUNC_MACRO_CYCLES", QRect(504, 336, 80, 24)},
+        {"FUNC_MACRO_RECORD_DELAY", QRect(252, 368, 20, 20)},
+        {"FUNC_MACRO_RECORD_DELAY2", QRect(276, 368, 150, 20)},
+        {"FUNC_MACRO_CYCLES_PROMPT", QRect(430, 368, 70, 20)},
+        {"FUNC_MACRO_CYCLES", QRect(504, 366, 80, 24)},
         {"MEDIA_SETTING_TISHI", QRect(36, 106, 548, 22)},
         {"FUNC_MEDIA_SELECT", QRect(36, 140, 300, 26)},
         {"FUNCTION_KEY_SETTING_TISHI", QRect(36, 106, 548, 22)},
