@@ -115,6 +115,16 @@ TEST(HostLocksTest, ConfigAfterHostActionIsCountedAsAViolation) {
   { auto config = locks.lockConfig(); }
   EXPECT_EQ(locks.lockOrderViolations(), 1u);
 }
+#else
+TEST(HostLocksDeathTest, ConfigAfterHostActionAsserts) {
+  HostLocks locks;
+  EXPECT_DEATH(
+      {
+        auto hostAction = locks.lockHostAction();
+        auto config = locks.lockConfig();
+      },
+      "configLock taken while holding only hostActionLock");
+}
 #endif
 
 TEST(HostLocksTest, SnapshotsAndEditorsOnTwoThreadsDoNotDeadlock) {
