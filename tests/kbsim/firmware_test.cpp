@@ -20,7 +20,8 @@ std::vector<uint8_t> Bytes(size_t count, uint8_t first) {
 
 class FirmwareTest : public ::testing::Test {
  protected:
-  explicit FirmwareTest(const SimModel& model = kSimModel128) : storage_(model), firmware_(storage_) {}
+  explicit FirmwareTest(const SimModel& model = kSimModel128)
+      : storage_(model), firmware_(storage_) {}
 
   Frame Send(const Frame& request) {
     const FirmwareOutcome outcome = firmware_.handle(request);
@@ -63,7 +64,8 @@ TEST_F(FirmwareTest, UnknownCommandIsRefusedWithFF) {
 }
 
 TEST_F(FirmwareTest, PlainCommandsAnswerOkAndTrackTheBracket) {
-  for (uint8_t command : {uint8_t{1}, uint8_t{11}, uint8_t{12}, uint8_t{14}}) EXPECT_EQ(Status(command, 0, 0), kStatusOk);
+  for (uint8_t command : {uint8_t{1}, uint8_t{11}, uint8_t{12}, uint8_t{14}})
+    EXPECT_EQ(Status(command, 0, 0), kStatusOk);
   EXPECT_TRUE(firmware_.insideConfigBracket());
   EXPECT_EQ(Status(2, 0, 0), kStatusOk);
   EXPECT_FALSE(firmware_.insideConfigBracket());
@@ -165,12 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FirmwareTest, OutOfAreaRequestsAreRefusedWithFE) {
   const auto before = storage_;
   const auto payload = Bytes(56, 1);
-  EXPECT_EQ(Status(7, 56, 3 * 512), kStatusOutOfRange);      // key map of profile 3
+  EXPECT_EQ(Status(7, 56, 3 * 512), kStatusOutOfRange);  // key map of profile 3
   EXPECT_EQ(Status(8, 56, 3 * 512, payload), kStatusOutOfRange);
   EXPECT_EQ(Status(8, 56, 1528, payload), kStatusOutOfRange);  // runs past the end
   EXPECT_EQ(Status(6, 56, 100, payload), kStatusOutOfRange);
   EXPECT_EQ(Status(5, 56, 126), kStatusOutOfRange);
-  EXPECT_EQ(Status(10, 57, 0, payload), kStatusOutOfRange);   // longer than a payload
+  EXPECT_EQ(Status(10, 57, 0, payload), kStatusOutOfRange);  // longer than a payload
   EXPECT_EQ(Status(9, 1, 4096), kStatusOutOfRange);
   EXPECT_EQ(Status(15, 56, 512), kStatusOutOfRange);
   EXPECT_EQ(Status(17, 3, 1536, payload), kStatusOutOfRange);
@@ -184,7 +186,8 @@ TEST_F(FirmwareTest, ReadInsideTheAreaReturnsWhatIsLeftThenZeros) {
   ASSERT_EQ(Status(6, 42, 84, record), kStatusOk);
   const Frame reply = Send(BuildRequest(5, 56, 84));
   EXPECT_EQ(reply[kFrameStatus], kStatusOk);
-  EXPECT_TRUE(std::all_of(reply.begin() + 8, reply.begin() + 50, [](uint8_t b) { return b == 0x33; }));
+  EXPECT_TRUE(
+      std::all_of(reply.begin() + 8, reply.begin() + 50, [](uint8_t b) { return b == 0x33; }));
   EXPECT_TRUE(std::all_of(reply.begin() + 50, reply.end(), [](uint8_t b) { return b == 0; }));
 }
 

@@ -1,15 +1,16 @@
 // The keyboard's memory survives a restart through its state file, and a damaged file is
 // reported, not trusted, and kept.
+#include "kbsim/state_file.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "kbsim/sim_keyboard.h"
 #include "kbsim/sim_frame.h"
 #include "kbsim/sim_interfaces.h"
+#include "kbsim/sim_keyboard.h"
 #include "kbsim/state_codec.h"
-#include "kbsim/state_file.h"
 #include "kbsim_test_support.h"
 
 namespace vardex::kbsim {
@@ -22,7 +23,8 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
 
 void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void Send(SimKeyboard& keyboard, const Frame& frame) {

@@ -19,8 +19,8 @@ namespace {
 using vardex::kbsim::app::ParsedCommandLine;
 
 int RunCtl(const vardex::kbsim::app::CtlOptions& options) {
-  const std::string answer = vardex::kbsim::SendControlRequest(options.controlPath,
-                                                               options.request);
+  const std::string answer =
+      vardex::kbsim::SendControlRequest(options.controlPath, options.request);
   std::printf("%s\n", answer.c_str());
   return answer.rfind("ok", 0) == 0 ? 0 : 1;
 }
@@ -37,7 +37,9 @@ sigset_t BlockStopSignals() {
   return signals;
 }
 
-void Warn(const std::string& message) { std::fprintf(stderr, "vardex-kbsim: %s\n", message.c_str()); }
+void Warn(const std::string& message) {
+  std::fprintf(stderr, "vardex-kbsim: %s\n", message.c_str());
+}
 
 int RunServe(const vardex::kbsim::app::ServeOptions& options) {
   const sigset_t stopSignals = BlockStopSignals();

@@ -36,7 +36,8 @@ std::optional<long> ParseNumber(const std::string& word, long min, long max) {
     digits.remove_prefix(2);
   }
   long value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
     return std::nullopt;
   }
@@ -76,7 +77,8 @@ std::string Stats(const SimKeyboard& keyboard) {
                 static_cast<unsigned long long>(s.statusesForced),
                 static_cast<unsigned long long>(s.unbracketedWrites),
                 static_cast<unsigned long long>(s.consumerReports),
-                static_cast<unsigned long long>(s.unplugs), s.lastSaveError.empty() ? "ok" : "failed");
+                static_cast<unsigned long long>(s.unplugs),
+                s.lastSaveError.empty() ? "ok" : "failed");
   return text;
 }
 
@@ -91,7 +93,8 @@ std::string Frames(const SimKeyboard& keyboard, const Words& w) {
   }
   const std::vector<Frame> frames = keyboard.lastFrames();
   std::string answer = "ok";
-  const size_t first = frames.size() > static_cast<size_t>(count) ? frames.size() - static_cast<size_t>(count) : 0;
+  const size_t first =
+      frames.size() > static_cast<size_t>(count) ? frames.size() - static_cast<size_t>(count) : 0;
   for (size_t i = first; i < frames.size(); ++i) answer += " " + Hex(frames[i]);
   return answer;
 }
@@ -152,7 +155,8 @@ std::string ExecuteControlRequest(SimKeyboard& kb, std::string_view line) {
                       [&](long u) { kb.sendConsumerUsage(static_cast<uint16_t>(u)); });
   }
   if (verb == "latency") {
-    return WithNumber(w, 0, 600000, "latency MS", [&](long ms) { kb.setLatencyMs(static_cast<int>(ms)); });
+    return WithNumber(w, 0, 600000, "latency MS",
+                      [&](long ms) { kb.setLatencyMs(static_cast<int>(ms)); });
   }
   if (verb == "bootloader-delay") {
     return WithNumber(w, 0, 600000, "bootloader-delay MS",
