@@ -65,6 +65,12 @@ class VhidServer::Mailbox : public InputSink {
     std::lock_guard lock(mutex_);
     return std::exchange(events_, {});
   }
+  // While closed (before start, after stop) events are not kept.
+  void setOpen(bool open) {
+    std::lock_guard lock(mutex_);
+    open_ = open;
+    if (!open) events_.clear();
+  }
   int fd() const { return wake_.get(); }
   bool valid() const { return static_cast<bool>(wake_); }
 
@@ -72,6 +78,7 @@ class VhidServer::Mailbox : public InputSink {
   void push(Event event) {
     {
       std::lock_guard lock(mutex_);
+      if (!open_) return;
       events_.push_back(std::move(event));
     }
     poke();
@@ -80,6 +87,7 @@ class VhidServer::Mailbox : public InputSink {
   UniqueFd wake_;
   std::mutex mutex_;
   std::deque<Event> events_;
+  bool open_ = false;
 };
 
 struct VhidServer::Endpoint {
@@ -128,10 +136,13 @@ std::string VhidServer::start() {
     return "bus folder " + busDir_.string() + " does not exist";
   }
   // Listen first, then look: a presence change in between arrives as an event.
-  keyboard_->addSink(mailbox_);
+  mailbox_->setOpen(true);
+  if (!registered_) keyboard_->addSink(mailbox_);
+  registered_ = true;
   if (keyboard_->present()) {
     if (std::string error = serve(); !error.empty()) {
       leave();
+      mailbox_->setOpen(false);
       return error;
     }
   }
@@ -145,6 +156,7 @@ void VhidServer::stop() {
   stopping_ = true;
   mailbox_->poke();
   worker_.join();
+  mailbox_->setOpen(false);
 }
 
 std::string VhidServer::serve() {

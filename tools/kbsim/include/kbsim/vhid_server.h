@@ -72,6 +72,7 @@ class VhidServer {
   std::shared_ptr<Mailbox> mailbox_;
   std::vector<Endpoint> endpoints_;
   bool serving_ = false;
+  bool registered_ = false;  // the mailbox is one of the keyboard's sinks
   std::atomic<bool> stopping_{false};
   std::array<std::atomic<int>, 2> connectionCounts_{};
   std::thread worker_;
