@@ -1,0 +1,4 @@
+# Profile file save and load at the format's largest macro load, and language lookups.
+vardex_bench(persistence_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/persistence_bench.cpp
+             LIBS vardex_persistence vardex_skin_core)
+target_compile_definitions(persistence_bench PRIVATE VARDEX_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
