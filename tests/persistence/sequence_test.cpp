@@ -209,5 +209,53 @@ TEST_F(SequenceTest, DefaultsLeaveLightingAloneWhileTheSwitchIsOff) {
   EXPECT_NE(area(kbsim::SimArea::Params), before);
 }
 
+TEST_F(SequenceTest, ProfileMenuChecksTheCurrentProfile) {
+  ProfileMenu menu = BuildProfileMenu(context_);
+  ASSERT_EQ(menu.items.size(), 5u);
+  EXPECT_EQ(menu.items[0].command, kProfileMenuDefault);
+  EXPECT_EQ(menu.items[0].text, u"DEFAULT_PROFILE_NAME");
+  EXPECT_EQ(menu.items[1].command, 0);
+  EXPECT_EQ(menu.items[4].command, kProfileMenuFirstSlot + 2);
+  EXPECT_EQ(menu.items[4].text, u"$Profile0");
+  EXPECT_EQ(menu.checkedPosition, 2);
+  EXPECT_TRUE(menu.items[2].checked);
+  EXPECT_EQ(menu.buttonTooltip, u"PROFILE_TIP$Profile0");
+  conn_.app.currentProfile = -1;
+  menu = BuildProfileMenu(context_);
+  EXPECT_EQ(menu.checkedPosition, 0);
+  EXPECT_EQ(menu.buttonText, u"DEFAULT_PROFILE_NAME");
+}
+
+TEST_F(SequenceTest, SelectProfileTreatsHighSlotsAsZeroAndRefusesWhileEditing) {
+  ASSERT_EQ(SelectProfile(context_, 2), 1);
+  EXPECT_EQ(conn_.app.currentProfile.load(), 2);
+  ASSERT_EQ(SelectProfile(context_, 7), 1);
+  EXPECT_EQ(conn_.app.currentProfile.load(), 0);
+  window_.childOpen = true;
+  EXPECT_EQ(SelectProfile(context_, 1), 0);
+  EXPECT_EQ(window_.shown, std::vector<std::string>{"PROFILE_SEELCT_PROMPT2"});
+  EXPECT_EQ(conn_.app.currentProfile.load(), 0);
+}
+
+TEST_F(SequenceTest, BackupNeedsAKnownProfileAndKeepsTheOldFileOnFailure) {
+  const auto file = folder_ / "backup.zpr";
+  ASSERT_EQ(BuildProfileFileFromDevice(conn_.link, conn_.app, texts_, file), 1);
+  EXPECT_EQ(ValidateProfileFile(file), kProfileValid);
+  const auto before = ReadProfileBytes(file);
+  conn_.app.currentProfile = -1;
+  EXPECT_EQ(BuildProfileFileFromDevice(conn_.link, conn_.app, texts_, file), 0);
+  conn_.app.currentProfile = 0;
+  conn_.keyboard->dropReplies(1000);
+  EXPECT_EQ(BuildProfileFileFromDevice(conn_.link, conn_.app, texts_, file), 0);
+  conn_.keyboard->clearFaults();
+  EXPECT_EQ(ReadProfileBytes(file), before);
+  // A keyboard that stops answering during the refresh leaves the default model.
+  hm::writeRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  conn_.keyboard->dropReplies(1000);
+  EXPECT_FALSE(ReloadCurrentProfile(context_));
+  conn_.keyboard->clearFaults();
+  EXPECT_EQ(model_.table.record(0, 0x1E).kind, 0);
+}
+
 }  // namespace
 }  // namespace vardex::persistence
