@@ -10,6 +10,7 @@
 namespace vardex::persistence {
 
 std::filesystem::path LightingSwitchFilePath(const SettingsPaths& paths) {
+  if (paths.userDataFolder.empty()) return {};  // no home: nothing is read or written
   return paths.userDataFolder / "zuza.ini";
 }
 

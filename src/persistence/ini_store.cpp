@@ -38,6 +38,7 @@ std::u16string ReadIniString(const std::filesystem::path& file, std::u16string_v
 
 bool WriteIniString(const std::filesystem::path& file, std::u16string_view section,
                     std::u16string_view key, std::u16string_view value) {
+  if (file.empty()) return false;
   DecodedText decoded;
   std::error_code error;
   if (std::filesystem::exists(file, error)) {

@@ -34,6 +34,7 @@ void InstallParsed(hm::HostModel& model, ParsedProfile parsed) {
 
 std::filesystem::path ProfileCachePath(const std::filesystem::path& userDataFolder, int slot) {
   (void)slot;  // every on-board profile slot is shown with the one cache file
+  if (userDataFolder.empty()) return {};  // no home: no cache
   return userDataFolder / "$Profile0";
 }
 

@@ -90,6 +90,7 @@ std::optional<std::u16string> RegistryPlace::readString(std::u16string_view name
 }
 
 bool RegistryPlace::writeRaw(std::u16string_view name, std::u16string_view stored) const {
+  if (file_.empty()) return false;
   std::error_code error;
   if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), error);
   return WriteIniString(file_, section_, EscapeValueName(name), stored);
@@ -109,11 +110,15 @@ bool RegistryPlace::writeString(std::u16string_view name, std::u16string_view va
   return writeRaw(name, stored);
 }
 
+// Without a configuration folder (no $HOME) the places have no file: reads give nothing and
+// writes fail, rather than landing in the current folder.
 RegistryPlace SystemKey(const SettingsPaths& paths) {
+  if (paths.configFolder.empty()) return RegistryPlace({}, u"Software\\Plexo_J7Q");
   return RegistryPlace(paths.configFolder / "Plexo_J7Q.ini", u"Software\\Plexo_J7Q");
 }
 
 RegistryPlace ApplicationProfile(const SettingsPaths& paths) {
+  if (paths.configFolder.empty()) return RegistryPlace({}, u"PROFILES");
   return RegistryPlace(paths.configFolder / "Zentrix_Morlani" / "Vardex Tolmar.ini", u"PROFILES");
 }
 

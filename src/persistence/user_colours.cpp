@@ -26,6 +26,7 @@ std::u16string ColourText(uint32_t colour) {
 
 std::filesystem::path UserColourFilePath(const std::filesystem::path& userDataFolder,
                                          int profile) {
+  if (userDataFolder.empty()) return {};  // no home: nothing is read or written
   return userDataFolder / ("UserDengColor_" + std::to_string(profile) + ".userd");
 }
 

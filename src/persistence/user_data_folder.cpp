@@ -12,10 +12,12 @@ fs::path UserColourTemplatePath(const SettingsPaths& paths) {
 }
 
 bool ResetUserColourFile(const SettingsPaths& paths, int profile) {
+  const fs::path target = UserColourFilePath(paths.userDataFolder, profile);
+  if (target.empty()) return false;
   const auto bytes = ReadFileBytes(UserColourTemplatePath(paths), kMaxIniFileBytes);
   const std::span<const uint8_t> contents =
       bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>();
-  return WriteFileAtomically(UserColourFilePath(paths.userDataFolder, profile), contents);
+  return WriteFileAtomically(target, contents);
 }
 
 bool EnsureUserDataFolder(const SettingsPaths& paths) {

@@ -163,6 +163,21 @@ TEST_F(SettingsTest, PathsFollowXdgAndTheSkinsFolder) {
   EXPECT_EQ(FindInstallationFolder("/opt/vt/bin"), std::filesystem::path("/opt/vt/share/vardex-tolmar"));
 }
 
+TEST(SettingsWithoutHome, NothingLandsInTheCurrentFolder) {
+  TempFolder folder;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const AppSettings settings(SettingsPaths{folder / "install", {}, {}});
+  EXPECT_FALSE(settings.writeLanguageId(0x0409));
+  EXPECT_FALSE(settings.readLanguageId());
+  EXPECT_FALSE(settings.writeLightingSwitch(true));
+  EXPECT_FALSE(settings.readLightingSwitch());
+  EXPECT_FALSE(UserColourFile({}, 0).writeModeName(0, u"x"));
+  EXPECT_EQ(UserColourFile({}, 0).readModeName(0), u"0");
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST(AtomicFile, FailedWriteLeavesTargetAndNoTemporaryFile) {
   TempFolder folder;
   const auto target = folder / "target";
