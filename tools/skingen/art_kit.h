@@ -15,7 +15,7 @@ enum class Face { Normal, Hover, Pressed, Lit, Disabled, MarkOff, MarkOn };
 enum class Icon {
     None, Menu, Help, Minimize, Close, Plus, Minus, Folder, Disk, Check, Cross, Upload, Keyboard,
     Eraser, Record, ToTop, Up, Down, ToBottom, Swap, Macro, Gear, Globe, Chat, Bird, Reset,
-    Bars1, Bars2, Bars3, Bars4, Profile
+    Bars1, Bars2, Bars3, Bars4, Profile, Media
 };
 
 namespace colours {

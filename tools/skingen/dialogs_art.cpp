@@ -82,7 +82,7 @@ void paintPageBody(QPainter& p, const QRectF& r, int set) {
             break;
         case kMediaPage:
             paintWell(p, QRectF(36, 140, 300, 26));
-            paintGhostIcon(p, QRectF(400, 200, 170, 170), Icon::Record);
+            paintGhostIcon(p, QRectF(400, 200, 170, 170), Icon::Media);
             break;
         default:
             paintWell(p, QRectF(36, 140, 300, 26));

@@ -106,6 +106,12 @@ void paintIcon(QPainter& p, const QRectF& r, Icon icon, const QColor& colour) {
         case Icon::Profile:
             p.drawEllipse(QRectF(at(r, 0.32, 0.08), at(r, 0.68, 0.44)));
             p.drawArc(QRectF(at(r, 0.12, 0.52), at(r, 0.88, 1.2)), 0, 180 * 16); break;
+        case Icon::Media:
+            p.drawPolygon(QPolygonF({at(r, 0.08, 0.35), at(r, 0.28, 0.35), at(r, 0.5, 0.12), at(r, 0.5, 0.88),
+                                     at(r, 0.28, 0.65), at(r, 0.08, 0.65)}));
+            p.drawArc(QRectF(at(r, 0.45, 0.3), at(r, 0.75, 0.7)), -60 * 16, 120 * 16);
+            p.drawArc(QRectF(at(r, 0.45, 0.12), at(r, 0.95, 0.88)), -60 * 16, 120 * 16);
+            break;
         case Icon::Bars1: bars(p, r, 1, colour); break;
         case Icon::Bars2: bars(p, r, 2, colour); break;
         case Icon::Bars3: bars(p, r, 3, colour); break;
