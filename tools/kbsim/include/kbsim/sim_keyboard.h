@@ -71,13 +71,19 @@ class SimKeyboard {
   // Changes every time the keyboard leaves the bus; channels opened before are gone for good.
   uint64_t generation() const { return generation_.load(); }
 
-  // --- Fault injection and control.
+  // --- Fault injection and control. Counts: n > 0 the next n, kEveryTime all, 0 none.
+  // Dropped replies: the request is carried out, the reply is lost (the host retries).
   void dropReplies(int count);
+  // Forced statuses: the request is refused with status (0xFF or 0xFE) and not carried out.
   void forceStatus(uint8_t status, int count);
+  // Every reply (and consumer report) leaves the keyboard this much later; order is kept.
   void setLatencyMs(int ms);
+  // Leaves the bus right after answering the count-th command frame from now; 0: never.
   void unplugAfterFrames(int count);
+  // Time away from the bus after the boot-loader frame.
   void setBootloaderDelayMs(int ms);
   void clearFaults();
+  // Leave the bus now (every open channel is gone for good) / come back now.
   void unplug();
   void replug();
   // Sets the active profile as the keyboard's profile key does, then announces it with 0x0402.
