@@ -76,7 +76,7 @@ class SimKeyboard {
   void dropReplies(int count);
   // Forced statuses: the request is refused with status (0xFF or 0xFE) and not carried out.
   void forceStatus(uint8_t status, int count);
-  // Every reply (and consumer report) leaves the keyboard this much later; order is kept.
+  // Every reply leaves the keyboard this much later; reports keep their order.
   void setLatencyMs(int ms);
   // Leaves the bus right after answering the count-th command frame from now; 0: never.
   void unplugAfterFrames(int count);
