@@ -159,29 +159,50 @@ void VhidServer::stop() {
   mailbox_->setOpen(false);
 }
 
+// Arrival order: every socket is bound and listening under a hidden name, every STEM.desc is
+// written, and only then the sockets take their real names. A host that sees STEM.sock can
+// therefore read STEM.desc and connect at once.
 std::string VhidServer::serve() {
   for (Endpoint& endpoint : endpoints_) {
-    const std::string path = socketPath(endpoint.iface->number).string();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return "socket path too long: " + path;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    UniqueFd listener(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!listener) return ErrnoText("socket");
-    ::unlink(path.c_str());  // a leftover of a crashed run with the same stem
-    if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      return ErrnoText("cannot bind " + path);
-    }
-    if (::listen(listener.get(), kListenBacklog) != 0) return ErrnoText("listen " + path);
-    endpoint.listener = std::move(listener);
+    if (std::string error = listenHidden(endpoint); !error.empty()) return error;
+  }
+  for (Endpoint& endpoint : endpoints_) {
     const auto desc = BuildDescFile(keyboard_->model(), *endpoint.iface);
     if (std::string error = WriteFileAtomically(descPath(endpoint.iface->number), desc);
         !error.empty()) {
       return error;
     }
   }
+  for (Endpoint& endpoint : endpoints_) {
+    const auto hidden = hiddenSocketPath(endpoint.iface->number);
+    const auto visible = socketPath(endpoint.iface->number);
+    if (::rename(hidden.c_str(), visible.c_str()) != 0) {
+      return ErrnoText("cannot publish " + visible.string());
+    }
+  }
   serving_ = true;
   return {};
+}
+
+std::string VhidServer::listenHidden(Endpoint& endpoint) {
+  const std::string path = hiddenSocketPath(endpoint.iface->number).string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return "socket path too long: " + path;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  UniqueFd listener(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!listener) return ErrnoText("socket");
+  ::unlink(path.c_str());  // a leftover of a crashed run with the same stem
+  if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    return ErrnoText("cannot bind " + path);
+  }
+  if (::listen(listener.get(), kListenBacklog) != 0) return ErrnoText("listen " + path);
+  endpoint.listener = std::move(listener);
+  return {};
+}
+
+std::filesystem::path VhidServer::hiddenSocketPath(int interfaceNumber) const {
+  return busDir_ / ("." + stem(interfaceNumber) + ".sock-tmp");
 }
 
 void VhidServer::leave() {
@@ -189,6 +210,7 @@ void VhidServer::leave() {
     if (!endpoint.listener) continue;
     ::unlink(descPath(endpoint.iface->number).c_str());
     ::unlink(socketPath(endpoint.iface->number).c_str());
+    ::unlink(hiddenSocketPath(endpoint.iface->number).c_str());
   }
   for (Endpoint& endpoint : endpoints_) {
     endpoint.connections.clear();

@@ -60,6 +60,8 @@ class VhidServer {
 
   void run();
   std::string serve();
+  std::string listenHidden(Endpoint& endpoint);
+  std::filesystem::path hiddenSocketPath(int interfaceNumber) const;
   void leave();
   void processMailbox();
   void acceptConnections(Endpoint& endpoint);
