@@ -286,15 +286,20 @@ TEST_F(HidrawChannelTest, WriteTimesOutWhenTheDeviceTakesNothingAndFinishesOnIts
   auto frame = std::make_unique<std::vector<uint8_t>>(64, 0x22);
   (*frame)[0] = 4;
   const auto start = Clock::now();
-  EXPECT_FALSE(channel->write(*frame, 100).ok);
+  EXPECT_FALSE(channel->write(*frame, 300).ok);
   EXPECT_LT(Clock::now() - start, kSlack);
   frame->assign(64, 0x99);  // the caller owns its buffer again
   frame.reset();
+  // A retry behind the blocked write times out too and is withdrawn: it never goes out.
+  EXPECT_FALSE(channel->write(std::vector<uint8_t>(64, 0x33), 50).ok);
 
   for (size_t i = 0; i < fillers; ++i) ASSERT_EQ(ReceiveMessage(peer("hidraw1")), filler);
   std::vector<uint8_t> expected(64, 0x22);
   expected[0] = 4;
   EXPECT_EQ(ReceiveMessage(peer("hidraw1")), expected);
+  const std::vector<uint8_t> next(64, 0x44);
+  EXPECT_TRUE(channel->write(next, 1000).ok);
+  EXPECT_EQ(ReceiveMessage(peer("hidraw1")), next);
 }
 
 TEST_F(HidrawChannelTest, DestroyingAChannelWithABlockedWriteReturns) {

@@ -50,8 +50,10 @@ HidTransferResult ReportWriter::write(std::span<const uint8_t> report,
   } else {
     changed_.wait_until(lock, *deadline.at(), finished);
   }
-  // Not done: the job keeps its own copy and may still be written; the caller's bytes are free.
-  return job->done ? job->result : HidTransferResult{};
+  if (job->done) return job->result;
+  if (!job->started) std::erase(queue_, job);
+  // A started job keeps its own copy and finishes alone; the caller's bytes are free.
+  return {};
 }
 
 void ReportWriter::run() {
@@ -62,6 +64,7 @@ void ReportWriter::run() {
       changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
       if (stopping_) return;
       job = queue_.front();
+      job->started = true;
     }
     const HidTransferResult result = writeNow(job->data);
     {

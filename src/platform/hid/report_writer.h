@@ -1,7 +1,8 @@
 // A hidraw write() returns only when the transfer has ended (the kernel allows itself 5 s), so a
 // shorter time-out needs the write off the caller's thread. The writer owns one thread that
-// writes copies of the reports in order; a caller waits for its own report until its deadline
-// and then leaves it to finish (or fail) alone. Later reports queue behind it.
+// writes copies of the reports in order; a caller waits for its own report until its deadline.
+// A report already handed to write() then finishes (or fails) alone, and later reports queue
+// behind it; a report still waiting in the queue is withdrawn, so a retry never goes out twice.
 #pragma once
 
 #include <atomic>
@@ -37,6 +38,7 @@ class ReportWriter {
  private:
   struct Job {
     std::vector<uint8_t> data;
+    bool started = false;  // handed to write(); can no longer be withdrawn
     bool done = false;
     HidTransferResult result;
   };
