@@ -28,12 +28,12 @@ FdHidChannel::FdHidChannel(ChannelSetup setup)
                                   setup_.collection.caps(hid::ReportKind::Input).reportByteLength)) {}
 
 HidTransferResult FdHidChannel::write(std::span<const uint8_t> report, int timeoutMs) {
-  if (!setup_.access.write || !setup_.fd.valid() || cancelled_ || report.empty()) return {};
+  if (!usable() || !setup_.access.write || report.empty()) return {};
   return transportWrite(report, os::Deadline::AfterMs(timeoutMs));
 }
 
 HidTransferResult FdHidChannel::read(std::span<uint8_t> buffer, int timeoutMs) {
-  if (!setup_.access.read || !setup_.fd.valid() || cancelled_) return {};
+  if (!usable() || !setup_.access.read) return {};
   const os::Deadline deadline = os::Deadline::AfterMs(timeoutMs);
   for (;;) {
     switch (os::WaitForFd(fd(), POLLIN, cancelFd(), deadline)) {

@@ -41,6 +41,8 @@ class FdHidChannel : public HidChannel {
 
  private:
   enum class Received { Report, Skipped, NoData, Gone, Failed };
+  // Without a cancel event a transfer could not be woken, so it is not started at all.
+  bool usable() const { return setup_.fd.valid() && cancelEvent_.valid() && !cancelled_; }
   Received receive(std::span<uint8_t> buffer, size_t& copied);
 
   ChannelSetup setup_;
