@@ -16,18 +16,17 @@ DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link, device::App
 int32_t DeviceKeyboardWriter::writeConfiguration(const hostmodel::DeviceSnapshot& snapshot,
                                                  bool allProfiles) {
   if (!snapshot.table) return device::kResultWriteFailed;
-  const bool everyProfile = allProfiles || macroDeletedInUse_.load();
-  int firstProfile = 0;
-  int lastProfile = device::kMaxProfiles - 1;
-  if (!everyProfile) {
-    const int current = ReadCurrentProfile(link_, app_);
-    if (current < 0 || current >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
-    firstProfile = lastProfile = current;
-  }
   const auto image = BuildMacroImage(snapshot.macros, app_.macroCapacity.load());
   if (!image) {
     messages_.showMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
     return kResultMacroImageTooLarge;
+  }
+  int firstProfile = 0;
+  int lastProfile = device::kMaxProfiles - 1;
+  if (!allProfiles && !macroDeletedInUse_.load()) {
+    const int current = ReadCurrentProfile(link_, app_);
+    if (current < 0 || current >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
+    firstProfile = lastProfile = current;
   }
   device::BeginConfig(link_);
   int32_t result = device::WriteMacroArea(link_, image->bytes);
