@@ -45,4 +45,9 @@ SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::strin
     return r;
 }
 
+SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
+                           const QPixmap& sprite) {
+    return PlaceSpriteButton(button, skin, key, key, sprite);
+}
+
 }  // namespace vardex::skin

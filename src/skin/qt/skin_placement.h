@@ -34,5 +34,8 @@ SkinRect PlaceAt(QWidget& control, const IniSource& skin, std::string_view secti
 // `sprite` at the position that "BUTTONINFO2" gives under `spriteKey`.
 SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
                            std::string_view spriteKey, const QPixmap& sprite);
+// The same with the picture position under `key` itself in "BUTTONINFO2".
+SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
+                           const QPixmap& sprite);
 
 }  // namespace vardex::skin
