@@ -58,7 +58,8 @@ hostmodel::MacroAction DecodeMacroEvent(const MacroEvent& event) {
   hostmodel::MacroAction action;
   action.delay = (word & kMacroDelayMask) * kMacroDelayUnitMs;
   action.key = KeyOfDefaultEntry(KeyMapEntry{keyClass, event[2], event[3]});
-  action.direction = (word & kMacroPressBit) != 0 ? hostmodel::kMacroPress : hostmodel::kMacroRelease;
+  const bool press = (word & kMacroPressBit) != 0;
+  action.direction = press ? hostmodel::kMacroPress : hostmodel::kMacroRelease;
   return action;
 }
 

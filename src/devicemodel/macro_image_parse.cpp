@@ -48,7 +48,8 @@ ParsedBlock ParseBlock(std::span<const uint8_t> image, size_t offset, size_t fir
     macro.name.push_back(static_cast<char16_t>(*ReadLeU16(image, cursor)));
   }
   if (nameLength == 0) {
-    macro.name = appendDecimal(texts.getText(kNewMacroPrefixText), static_cast<long long>(index + 1));
+    const auto number = static_cast<long long>(index + 1);
+    macro.name = appendDecimal(texts.getText(kNewMacroPrefixText), number);
   }
   return ParsedBlock{std::move(macro), MacroImageError::kNone};
 }

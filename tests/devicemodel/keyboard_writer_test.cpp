@@ -94,7 +94,8 @@ class KeyboardWriterTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardWriterTest, ApplyWritesTheMacroAreaAndTheActiveProfilesKeyMapInOneBracket) {
-  model_.table.setRecord(1, rowOfKey(kKeyCapsLock), Record(AssignmentKind::SingleKey, kKeyLeftCtrl));
+  model_.table.setRecord(1, rowOfKey(kKeyCapsLock),
+                         Record(AssignmentKind::SingleKey, kKeyLeftCtrl));
   model_.table.setRecord(1, rowOfKey(kKeyA), Record(AssignmentKind::Macro, 5));
   ASSERT_TRUE(model_.macros.install({Macro(9, u"nine", 3), Macro(5, u"five", 2)}));
 
@@ -127,7 +128,9 @@ TEST_F(KeyboardWriterTest, ApplyWritesTheMacroAreaAndTheActiveProfilesKeyMapInOn
 }
 
 TEST_F(KeyboardWriterTest, DeletedMacroInUseRewritesEveryProfileOnceAndIsCleared) {
-  for (int p = 0; p < 3; ++p) model_.table.setRecord(p, rowOfKey(kKeyA), Record(AssignmentKind::Disabled));
+  for (int p = 0; p < 3; ++p) {
+    model_.table.setRecord(p, rowOfKey(kKeyA), Record(AssignmentKind::Disabled));
+  }
   model_.macroDeletedInUse = true;
   ASSERT_TRUE(hostmodel::takeDeviceSnapshot(model_, writer_, false));
   for (int p = 0; p < 3; ++p) {

@@ -202,8 +202,9 @@ TEST_P(FieldWriteOffset, GoesToTheCurrentProfilesRecordInOneBracket) {
   kb.link().currentProfileIndex = c.profile;
   const std::array<uint8_t, 1> value{3};
   EXPECT_EQ(WriteLightingField(kb.link(), c.field, value), device::kResultOk);
-  EXPECT_EQ(kb.heads(), (std::vector<FrameHead>{
-                            {kBegin, 0, 0}, {device::kCmdWriteParams, 1, c.wantOffset}, {kEnd, 0, 0}}));
+  EXPECT_EQ(kb.heads(), (std::vector<FrameHead>{{kBegin, 0, 0},
+                                                 {device::kCmdWriteParams, 1, c.wantOffset},
+                                                 {kEnd, 0, 0}}));
   EXPECT_EQ(kb.written()[1][device::frame::kPayload], 3);
 }
 
@@ -243,7 +244,8 @@ TEST(LightingWriteTest, FieldOutsideTheRecordIsRefusedBeforeAnyTraffic) {
 TEST(LightingWriteTest, FailedFieldEndsTheGroupButClosesTheBracket) {
   ScriptedKeyboard kb;
   kb.respond([](const testing::Frame& f) {
-    return std::optional(ReplyWith(f[device::frame::kCommand] == device::kCmdWriteParams ? 0xFE : 0));
+    const bool write = f[device::frame::kCommand] == device::kCmdWriteParams;
+    return std::optional(ReplyWith(write ? 0xFE : 0));
   });
   const std::array<uint8_t, 1> one{1};
   const std::array<LightingFieldWrite, 2> fields{LightingFieldWrite{kLightEffect, one},
