@@ -10,6 +10,8 @@ std::string_view DescribeResult(int32_t code) {
     case kResultStatusFF: return "keyboard reported error status 0xFF";
     case kResultStatusFE: return "keyboard reported error status 0xFE";
     case kResultProfileOutOfRange: return "profile index out of range";
+    // Raised above this layer by the keyboard writer before anything is sent.
+    case -301: return "the macros do not fit the keyboard's macro memory";
     default: return "unknown result";
   }
 }
