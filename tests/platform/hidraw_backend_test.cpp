@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <future>
 #include <map>
 #include <thread>
@@ -24,6 +25,23 @@ using ::testing::IsEmpty;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kSlack = std::chrono::seconds(5);
+
+// Waits until thread tid of this process is in an interruptible sleep; true at once when /proc
+// does not tell.
+bool WaitUntilSleeping(pid_t tid) {
+  const std::string statFile = "/proc/self/task/" + std::to_string(tid) + "/stat";
+  const auto deadline = Clock::now() + kSlack;
+  while (Clock::now() < deadline) {
+    std::ifstream in(statFile);
+    std::string stat;
+    if (!std::getline(in, stat)) return true;
+    const size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos || afterName + 2 >= stat.size()) return true;
+    if (stat[afterName + 2] == 'S') return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
 
 struct NodeSpec {
   std::string name;
@@ -232,13 +250,14 @@ TEST_F(HidrawChannelTest, UnnumberedReportsGetALeadingZeroAndLongOnesAreCut) {
 TEST_F(HidrawChannelTest, CancelWakesAnEndlessReadAndStaysCancelled) {
   auto channel = openComposite(2, kReadOnly);
   ASSERT_NE(channel, nullptr);
-  std::promise<void> started;
+  std::promise<pid_t> started;
   auto reader = std::async(std::launch::async, [&] {
     std::vector<uint8_t> buffer(3);
-    started.set_value();
+    started.set_value(::gettid());
     return channel->read(buffer, -1);
   });
-  started.get_future().wait();
+  // Cancel once the reader sleeps (in poll) where the platform lets us see it.
+  EXPECT_TRUE(WaitUntilSleeping(started.get_future().get()));
   channel->cancel();
   ASSERT_EQ(reader.wait_for(kSlack), std::future_status::ready);
   EXPECT_FALSE(reader.get().ok);
