@@ -76,7 +76,7 @@ TEST_F(ProfileFileTest, EachHeaderCheckRejectsWithTheMessage) {
     EXPECT_EQ(messages_[0], file_);
   }
   auto small = GoldenProfile();
-  testing::PutLe32(small, 8, 32831);
+  testing::WriteLeU32(small, 8, 32831);
   SealHeader(small);
   EXPECT_EQ(CheckProfileBytes(small), ProfileCheck::TotalSizeTooSmall);
 }
@@ -100,16 +100,16 @@ TEST_F(ProfileFileTest, LimitsPassAtTheEdge) {
   EXPECT_EQ(validate(flagOne), kProfileValid);
   // 100 macros: header only says so; the file's real size is not compared.
   auto hundred = GoldenProfile();
-  testing::PutLe16(hundred, 14, 100);
-  testing::PutLe32(hundred, 8, 32832 + 32512u * 100);
+  testing::WriteLeU16(hundred, 14, 100);
+  testing::WriteLeU32(hundred, 8, 32832 + 32512u * 100);
   SealHeader(hundred);
   EXPECT_EQ(validate(hundred), kProfileValid);
 }
 
 TEST_F(ProfileFileTest, HeaderPromisingMoreThanTheFileHoldsValidatesButDoesNotLoad) {
   auto bytes = GoldenProfile();
-  testing::PutLe16(bytes, 14, 2);
-  testing::PutLe32(bytes, 8, 32832 + 2 * 32512);
+  testing::WriteLeU16(bytes, 14, 2);
+  testing::WriteLeU32(bytes, 8, 32832 + 2 * 32512);
   SealHeader(bytes);
   EXPECT_EQ(validate(bytes), kProfileValid);
   hm::HostModel model;

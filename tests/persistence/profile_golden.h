@@ -8,11 +8,11 @@
 
 namespace vardex::persistence::testing {
 
-inline void PutLe16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+inline void WriteLeU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
   b[at] = static_cast<uint8_t>(v);
   b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-inline void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+inline void WriteLeU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
@@ -27,21 +27,21 @@ inline void SealHeader(std::vector<uint8_t>& b) {
 inline std::vector<uint8_t> GoldenProfile(uint16_t macroCount = 0, uint32_t stringSize = 0,
                                           uint8_t flag = 0) {
   std::vector<uint8_t> b(32832 + 32512u * macroCount + stringSize, 0);
-  PutLe16(b, 0, 0x4446);
-  PutLe16(b, 2, 32);
-  PutLe16(b, 4, 3);
-  PutLe16(b, 6, 1);
-  PutLe32(b, 8, static_cast<uint32_t>(b.size()));
-  PutLe16(b, 12, 2048);
-  PutLe16(b, 14, macroCount);
-  PutLe32(b, 16, stringSize);
+  WriteLeU16(b, 0, 0x4446);
+  WriteLeU16(b, 2, 32);
+  WriteLeU16(b, 4, 3);
+  WriteLeU16(b, 6, 1);
+  WriteLeU32(b, 8, static_cast<uint32_t>(b.size()));
+  WriteLeU16(b, 12, 2048);
+  WriteLeU16(b, 14, macroCount);
+  WriteLeU32(b, 16, stringSize);
   b[30] = flag;
   const uint32_t words[8] = {0x0020484B, 0x00008020, 0x02000004, 0,
                              0x50040C45, 0x000E1C4F, 0,          0};
-  for (size_t i = 0; i < 8; ++i) PutLe32(b, 32 + 4 * i, words[i]);
+  for (size_t i = 0; i < 8; ++i) WriteLeU32(b, 32 + 4 * i, words[i]);
   for (uint16_t n = 0; n < 9; ++n) {
-    PutLe16(b, 64 + (256u + n) * 16 + 2, static_cast<uint16_t>(0x0301 + n));
-    PutLe16(b, 64 + (265u + n) * 16 + 2, static_cast<uint16_t>(0x1301 + n));
+    WriteLeU16(b, 64 + (256u + n) * 16 + 2, static_cast<uint16_t>(0x0301 + n));
+    WriteLeU16(b, 64 + (265u + n) * 16 + 2, static_cast<uint16_t>(0x1301 + n));
   }
   SealHeader(b);
   return b;
@@ -51,10 +51,10 @@ inline std::vector<uint8_t> GoldenProfile(uint16_t macroCount = 0, uint32_t stri
 inline void PutRecord(std::vector<uint8_t>& b, int area, int row, uint16_t kind, uint16_t extra,
                       uint32_t value, uint32_t colourMark = 0) {
   const size_t at = 64 + static_cast<size_t>(area) * 8192 + static_cast<size_t>(row) * 16;
-  PutLe16(b, at, kind);
-  PutLe16(b, at + 2, extra);
-  PutLe32(b, at + 4, value);
-  PutLe32(b, at + 8, colourMark);
+  WriteLeU16(b, at, kind);
+  WriteLeU16(b, at + 2, extra);
+  WriteLeU32(b, at + 4, value);
+  WriteLeU32(b, at + 8, colourMark);
 }
 
 // Macro block i: name, cycles, id and steps (delay, key, direction).
@@ -66,14 +66,14 @@ struct GoldenStep {
 inline void PutMacro(std::vector<uint8_t>& b, size_t index, const std::u16string& name,
                      uint8_t cycles, uint16_t id, const std::vector<GoldenStep>& steps) {
   const size_t at = 32832 + index * 32512;
-  for (size_t i = 0; i < name.size(); ++i) PutLe16(b, at + 2 * i, name[i]);
+  for (size_t i = 0; i < name.size(); ++i) WriteLeU16(b, at + 2 * i, name[i]);
   b[at + 500] = cycles;
-  PutLe16(b, at + 506, id);
-  PutLe16(b, at + 508, static_cast<uint16_t>(steps.size()));
+  WriteLeU16(b, at + 506, id);
+  WriteLeU16(b, at + 508, static_cast<uint16_t>(steps.size()));
   for (size_t s = 0; s < steps.size(); ++s) {
-    PutLe32(b, at + 512 + 8 * s, steps[s].delay);
-    PutLe16(b, at + 512 + 8 * s + 4, steps[s].key);
-    PutLe16(b, at + 512 + 8 * s + 6, steps[s].direction);
+    WriteLeU32(b, at + 512 + 8 * s, steps[s].delay);
+    WriteLeU16(b, at + 512 + 8 * s + 4, steps[s].key);
+    WriteLeU16(b, at + 512 + 8 * s + 6, steps[s].direction);
   }
 }
 
@@ -84,7 +84,7 @@ inline void PutText(std::vector<uint8_t>& b, size_t offsetInArea, const std::u16
     return s;
   }();
   for (size_t i = 0; i <= text.size(); ++i) {
-    PutLe16(b, area + offsetInArea + 2 * i, i < text.size() ? text[i] : 0);
+    WriteLeU16(b, area + offsetInArea + 2 * i, i < text.size() ? text[i] : 0);
   }
 }
 

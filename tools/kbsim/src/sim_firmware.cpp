@@ -53,7 +53,7 @@ Frame CopyIntoFrame(std::span<const uint8_t> report) {
   return frame;
 }
 
-uint16_t OffsetOf(const Frame& frame) { return *GetLe16(frame, kFrameOffset); }
+uint16_t OffsetOf(const Frame& frame) { return *ReadLeU16(frame, kFrameOffset); }
 
 }  // namespace
 

@@ -13,11 +13,11 @@ uint16_t FrameChecksum(std::span<const uint8_t, kFrameSize> frame) {
 }
 
 void SealFrame(std::span<uint8_t, kFrameSize> frame) {
-  PutLe16(frame, kFrameChecksum, FrameChecksum(frame));
+  WriteLeU16(frame, kFrameChecksum, FrameChecksum(frame));
 }
 
 bool ChecksumMatches(std::span<const uint8_t, kFrameSize> frame) {
-  return GetLe16(frame, kFrameChecksum) == FrameChecksum(frame);
+  return ReadLeU16(frame, kFrameChecksum) == FrameChecksum(frame);
 }
 
 Frame BuildRequest(uint8_t command, uint8_t length, uint16_t offset,
@@ -26,7 +26,7 @@ Frame BuildRequest(uint8_t command, uint8_t length, uint16_t offset,
   frame[kFrameReportId] = kCommandReportId;
   frame[kFrameCommand] = command;
   frame[kFrameLength] = length;
-  PutLe16(frame, kFrameOffset, offset);
+  WriteLeU16(frame, kFrameOffset, offset);
   std::copy_n(payload.begin(), std::min(payload.size(), kFramePayloadSize),
               frame.begin() + kFramePayload);
   SealFrame(frame);

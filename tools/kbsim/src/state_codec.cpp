@@ -29,12 +29,12 @@ size_t BodySize(const SimModel& model, size_t macroSize) {
 std::string CheckHeader(std::span<const uint8_t> bytes, const SimModel& model) {
   if (bytes.size() < kHeaderSize + kCrcSize) return "file too short";
   if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) return "not a kbsim state file";
-  if (GetLe16(bytes, kOffVersion) != kStateFormatVersion) return "unsupported format version";
-  if (GetLe16(bytes, kOffVendor) != model.vendorId ||
-      GetLe16(bytes, kOffProduct) != model.productId) {
+  if (ReadLeU16(bytes, kOffVersion) != kStateFormatVersion) return "unsupported format version";
+  if (ReadLeU16(bytes, kOffVendor) != model.vendorId ||
+      ReadLeU16(bytes, kOffProduct) != model.productId) {
     return "state of another keyboard model";
   }
-  if (GetLe16(bytes, kOffStride) != model.imageLength) return "key map size does not match";
+  if (ReadLeU16(bytes, kOffStride) != model.imageLength) return "key map size does not match";
   return {};
 }
 
@@ -54,30 +54,30 @@ std::vector<uint8_t> EncodeState(const SimStorage& storage) {
   const size_t macroSize = storage.macroCapacity();
   std::vector<uint8_t> bytes(kHeaderSize + BodySize(model, macroSize) + kCrcSize, 0);
   std::copy(kMagic.begin(), kMagic.end(), bytes.begin());
-  PutLe16(bytes, kOffVersion, kStateFormatVersion);
-  PutLe16(bytes, kOffVendor, model.vendorId);
-  PutLe16(bytes, kOffProduct, model.productId);
-  PutLe16(bytes, kOffStride, static_cast<uint16_t>(model.imageLength));
-  PutLe16(bytes, kOffMacroSize, static_cast<uint16_t>(macroSize));
+  WriteLeU16(bytes, kOffVersion, kStateFormatVersion);
+  WriteLeU16(bytes, kOffVendor, model.vendorId);
+  WriteLeU16(bytes, kOffProduct, model.productId);
+  WriteLeU16(bytes, kOffStride, static_cast<uint16_t>(model.imageLength));
+  WriteLeU16(bytes, kOffMacroSize, static_cast<uint16_t>(macroSize));
   size_t at = kHeaderSize;
   for (SimArea which : kStoredAreas) {
     const auto area = storage.area(which);
     std::copy(area.begin(), area.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     at += area.size();
   }
-  PutLe32(bytes, at, Crc32(std::span<const uint8_t>(bytes).first(at)));
+  WriteLeU32(bytes, at, Crc32(std::span<const uint8_t>(bytes).first(at)));
   return bytes;
 }
 
 DecodedState DecodeState(std::span<const uint8_t> bytes, const SimModel& model) {
   if (std::string error = CheckHeader(bytes, model); !error.empty()) return {std::nullopt, error};
-  const size_t macroSize = *GetLe16(bytes, kOffMacroSize);
+  const size_t macroSize = *ReadLeU16(bytes, kOffMacroSize);
   if (macroSize % kMacroUnit != 0 || macroSize / kMacroUnit > 0xFF) {
     return {std::nullopt, "bad macro area size"};
   }
   const size_t crcAt = kHeaderSize + BodySize(model, macroSize);
   if (bytes.size() != crcAt + kCrcSize) return {std::nullopt, "file size does not match"};
-  if (GetLe32(bytes, crcAt) != Crc32(bytes.first(crcAt))) return {std::nullopt, "checksum error"};
+  if (ReadLeU32(bytes, crcAt) != Crc32(bytes.first(crcAt))) return {std::nullopt, "checksum error"};
 
   SimStorage storage(model, static_cast<uint8_t>(macroSize / kMacroUnit));
   size_t at = kHeaderSize;

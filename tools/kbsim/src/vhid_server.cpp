@@ -29,12 +29,12 @@ std::string ErrnoText(const std::string& what) { return what + ": " + std::strer
 std::vector<uint8_t> BuildDescFile(const SimModel& model, const SimInterface& iface) {
   std::vector<uint8_t> bytes(kDescHeaderSize + iface.descriptor.size());
   std::copy(std::begin(kDescMagic), std::end(kDescMagic), bytes.begin());
-  PutLe16(bytes, 4, kDescFormatVersion);
-  PutLe16(bytes, 6, model.vendorId);
-  PutLe16(bytes, 8, model.productId);
-  PutLe16(bytes, 10, model.versionNumber);
-  PutLe16(bytes, 12, static_cast<uint16_t>(iface.number));
-  PutLe16(bytes, 14, static_cast<uint16_t>(iface.descriptor.size()));
+  WriteLeU16(bytes, 4, kDescFormatVersion);
+  WriteLeU16(bytes, 6, model.vendorId);
+  WriteLeU16(bytes, 8, model.productId);
+  WriteLeU16(bytes, 10, model.versionNumber);
+  WriteLeU16(bytes, 12, static_cast<uint16_t>(iface.number));
+  WriteLeU16(bytes, 14, static_cast<uint16_t>(iface.descriptor.size()));
   std::copy(iface.descriptor.begin(), iface.descriptor.end(), bytes.begin() + kDescHeaderSize);
   return bytes;
 }
