@@ -55,7 +55,11 @@ int RunRestore(CtlContext& context) {
     return CtlContext::fail(file.string() + ": its macros or texts run past the end of the file");
   }
   persistence::EnsureUserDataFolder(session.paths());
-  persistence::SaveProfileCache(model, session.paths().userDataFolder, false);
+  // Unlike an Apply, a restore creates the cache when the tray utility has not made one yet.
+  const auto cache = persistence::ProfileCachePath(session.paths().userDataFolder);
+  if (persistence::SaveProfileFile(model, cache, false) != 1) {
+    return CtlContext::fail("restore: cannot save the profile cache " + cache.string());
+  }
   PrintedMessages messages(session.texts());
   devicemodel::DeviceKeyboardWriter writer(context.link(), context.app(), messages,
                                            model.macroDeletedInUse);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# vardexctl backup, check, show, restore and defaults against a simulated keyboard on a temporary
+# virtual HID bus, with settings and the profile cache in a temporary home.
+# Usage: vardexctl_profile_test.sh VARDEXCTL VARDEX_KBSIM
+set -euo pipefail
+ctl=$1
+sim=$2
+top=$(mktemp -d)
+cleanup() {
+  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$top"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+mkdir "$top/bus"
+export VARDEX_VHID_DIR=$top/bus XDG_DATA_HOME=$top/data XDG_CONFIG_HOME=$top/config HOME=$top
+
+"$sim" --bus "$top/bus" --model 0c45:5004 --control "$top/ctl" &
+sim_pid=$!
+for _ in $(seq 100); do
+  [ -S "$top/ctl" ] && compgen -G "$top/bus/*if1.sock" >/dev/null && break
+  sleep 0.05
+done
+frames() { "$sim" ctl "$top/ctl" stats | sed -E 's/.* frames=([0-9]+).*/\1/'; }
+
+"$ctl" backup "$top/backup.zpr" >/dev/null || fail "backup"
+[ "$("$ctl" check "$top/backup.zpr")" = valid ] || fail "check of the backup"
+json=$("$ctl" show --json "$top/backup.zpr")
+[[ "$json" == '{"records":['*'],"macros":[]}' ]] || fail "show --json: ${json:0:200}"
+
+# A damaged file is refused with a message and exit 1, and restoring it sends nothing.
+head -c 1000 "$top/backup.zpr" >"$top/short.zpr"
+set +e
+"$ctl" check "$top/short.zpr" >/dev/null 2>&1; rc=$?
+before=$(frames)
+message=$("$ctl" restore "$top/short.zpr" 2>&1); rc2=$?
+set -e
+[ "$rc" = 1 ] || fail "check of a damaged file: rc $rc"
+[ "$rc2" = 1 ] && [ -n "$message" ] || fail "restore of a damaged file: rc $rc2"
+[ "$(frames)" = "$before" ] || fail "a refused restore talked to the keyboard"
+
+# Restore writes the key maps of all three profiles and leaves the profile cache behind.
+trace=$("$ctl" --trace restore "$top/backup.zpr" 2>&1 >/dev/null)
+offsets=$(echo "$trace" | awk '/^> 04 .. .. 08 / {print $8 $7}' | sort -u | tr '\n' ' ')
+for first in 0000 017a 02f4; do  # 0, 378 and 756
+  [[ "$offsets" == *"$first"* ]] || fail "restore did not write the key map at $first: $offsets"
+done
+[ -f "$top/data/Vardex Tolmar/\$Profile0" ] || fail "no profile cache after restore"
+[ "$("$ctl" check "$top/data/Vardex Tolmar/\$Profile0")" = valid ] || fail "cache not valid"
+
+"$ctl" defaults --profile 1 >/dev/null || fail "defaults"
+echo "vardexctl profile file commands: ok"
