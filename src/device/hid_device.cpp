@@ -8,6 +8,10 @@ namespace vardex::device {
 
 namespace hid = platform::hid;
 
+namespace {
+constexpr size_t kMaxDataItems = 4096;
+}  // namespace
+
 HidDevice::HidDevice(std::shared_ptr<platform::HidBackend> backend)
     : backend_(std::move(backend)) {}
 
@@ -136,6 +140,9 @@ void HidDevice::buildKind(hid::ReportKind kind) {
   for (const auto& value : caps.values) {
     const uint16_t last = value.isRange ? value.usageMax : value.usageMin;
     for (uint32_t usage = value.usageMin; usage <= last; ++usage) {
+      // A value range may name tens of thousands of usages; a descriptor cannot make the item
+      // list grow without bound.
+      if (state.items.size() >= kMaxDataItems) return;
       HidDataItem item;
       item.usagePage = value.usagePage;
       item.reportId = value.reportId;

@@ -84,6 +84,18 @@ TEST_F(HidDeviceTest, UnpackTakesTheUsageOfMatchingReportsOnly) {
   EXPECT_EQ(device_.firstInputUsage(), 0);
 }
 
+TEST_F(HidDeviceTest, HugeValueRangesDoNotGrowTheItemListWithoutBound) {
+  // One input value field named by the usage range 1..0xFFFF.
+  const Bytes descriptor{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x1A, 0x01, 0x00,
+                         0x2A, 0xFF, 0xFF, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
+                         0x95, 0x02, 0x81, 0x02, 0xC0};
+  plug("h?vid_0c45&pid_5004", descriptor);
+  ASSERT_TRUE(device_.open("h?vid_0c45&pid_5004", true, false));
+  const auto& items = device_.kind(platform::hid::ReportKind::Input).items;
+  EXPECT_GT(items.size(), 0u);
+  EXPECT_LE(items.size(), 4096u);
+}
+
 TEST_F(HidDeviceTest, TimedReadLeavesNothingPending) {
   plug("c?vid_0c45&pid_5004", testing::ConsumerArrayDescriptor());
   ASSERT_TRUE(device_.open("c?vid_0c45&pid_5004", true, false));

@@ -1,5 +1,7 @@
 #include "platform/hid/vhid_description.h"
 
+#include "platform/le_bytes.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -19,16 +21,6 @@ constexpr size_t kOffsetInterfaceNumber = 12;
 constexpr size_t kOffsetDescriptorLength = 14;
 constexpr size_t kOffsetDescriptor = 16;
 
-// The caller checked that offset + 2 is inside bytes.
-uint16_t GetLe16(std::span<const uint8_t> bytes, size_t offset) {
-  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-void PutLe16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
-  bytes[offset] = static_cast<uint8_t>(value);
-  bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 }  // namespace
 
 std::optional<VhidDescription> ParseVhidDescription(std::span<const uint8_t> file) {
@@ -36,16 +28,16 @@ std::optional<VhidDescription> ParseVhidDescription(std::span<const uint8_t> fil
   if (!std::equal(std::begin(kMagic), std::end(kMagic), file.begin() + kOffsetMagic)) {
     return std::nullopt;
   }
-  if (GetLe16(file, kOffsetVersion) != kFormatVersion) return std::nullopt;
-  const size_t length = GetLe16(file, kOffsetDescriptorLength);
+  if (ReadLeU16(file, kOffsetVersion).value_or(0) != kFormatVersion) return std::nullopt;
+  const size_t length = ReadLeU16(file, kOffsetDescriptorLength).value_or(0);
   if (length > kVhidMaxDescriptorBytes || file.size() - kOffsetDescriptor < length) {
     return std::nullopt;
   }
   VhidDescription d;
-  d.attributes.vendorId = GetLe16(file, kOffsetVendorId);
-  d.attributes.productId = GetLe16(file, kOffsetProductId);
-  d.attributes.versionNumber = GetLe16(file, kOffsetVersionNumber);
-  d.interfaceNumber = GetLe16(file, kOffsetInterfaceNumber);
+  d.attributes.vendorId = ReadLeU16(file, kOffsetVendorId).value_or(0);
+  d.attributes.productId = ReadLeU16(file, kOffsetProductId).value_or(0);
+  d.attributes.versionNumber = ReadLeU16(file, kOffsetVersionNumber).value_or(0);
+  d.interfaceNumber = ReadLeU16(file, kOffsetInterfaceNumber).value_or(0);
   const auto descriptor = file.subspan(kOffsetDescriptor, length);
   d.descriptor.assign(descriptor.begin(), descriptor.end());
   return d;
@@ -63,12 +55,12 @@ std::vector<uint8_t> SerializeVhidDescription(const VhidDescription& description
   if (length > kVhidMaxDescriptorBytes) return {};
   std::vector<uint8_t> bytes(kOffsetDescriptor + length);
   std::copy(std::begin(kMagic), std::end(kMagic), bytes.begin() + kOffsetMagic);
-  PutLe16(bytes, kOffsetVersion, kFormatVersion);
-  PutLe16(bytes, kOffsetVendorId, description.attributes.vendorId);
-  PutLe16(bytes, kOffsetProductId, description.attributes.productId);
-  PutLe16(bytes, kOffsetVersionNumber, description.attributes.versionNumber);
-  PutLe16(bytes, kOffsetInterfaceNumber, description.interfaceNumber);
-  PutLe16(bytes, kOffsetDescriptorLength, static_cast<uint16_t>(length));
+  WriteLeU16(bytes, kOffsetVersion, kFormatVersion);
+  WriteLeU16(bytes, kOffsetVendorId, description.attributes.vendorId);
+  WriteLeU16(bytes, kOffsetProductId, description.attributes.productId);
+  WriteLeU16(bytes, kOffsetVersionNumber, description.attributes.versionNumber);
+  WriteLeU16(bytes, kOffsetInterfaceNumber, description.interfaceNumber);
+  WriteLeU16(bytes, kOffsetDescriptorLength, static_cast<uint16_t>(length));
   std::copy_n(description.descriptor.begin(), length, bytes.begin() + kOffsetDescriptor);
   return bytes;
 }

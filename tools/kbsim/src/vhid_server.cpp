@@ -1,5 +1,7 @@
 #include "kbsim/vhid_server.h"
 
+#include "platform/hid/vhid_description.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -17,7 +19,6 @@
 namespace vardex::kbsim {
 namespace {
 
-constexpr size_t kDescHeaderSize = 16;
 constexpr int kListenBacklog = 16;
 constexpr size_t kReceiveBufferSize = 1024;
 constexpr int kIdlePollMs = 500;
@@ -27,16 +28,11 @@ std::string ErrnoText(const std::string& what) { return what + ": " + std::strer
 }  // namespace
 
 std::vector<uint8_t> BuildDescFile(const SimModel& model, const SimInterface& iface) {
-  std::vector<uint8_t> bytes(kDescHeaderSize + iface.descriptor.size());
-  std::copy(std::begin(kDescMagic), std::end(kDescMagic), bytes.begin());
-  WriteLeU16(bytes, 4, kDescFormatVersion);
-  WriteLeU16(bytes, 6, model.vendorId);
-  WriteLeU16(bytes, 8, model.productId);
-  WriteLeU16(bytes, 10, model.versionNumber);
-  WriteLeU16(bytes, 12, static_cast<uint16_t>(iface.number));
-  WriteLeU16(bytes, 14, static_cast<uint16_t>(iface.descriptor.size()));
-  std::copy(iface.descriptor.begin(), iface.descriptor.end(), bytes.begin() + kDescHeaderSize);
-  return bytes;
+  platform::VhidDescription description;
+  description.attributes = {model.vendorId, model.productId, model.versionNumber};
+  description.interfaceNumber = static_cast<uint16_t>(iface.number);
+  description.descriptor.assign(iface.descriptor.begin(), iface.descriptor.end());
+  return platform::SerializeVhidDescription(description);
 }
 
 // What the keyboard hands the worker: reports to broadcast and presence changes, in order.

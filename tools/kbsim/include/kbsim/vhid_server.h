@@ -29,8 +29,6 @@
 
 namespace vardex::kbsim {
 
-inline constexpr char kDescMagic[4] = {'V', 'H', 'I', 'D'};
-inline constexpr uint16_t kDescFormatVersion = 1;
 
 // The bytes of STEM.desc: "VHID", version 1, vendor id, product id, version number, interface
 // number, descriptor length N, then the N descriptor bytes (all fields 16-bit little-endian).
