@@ -51,7 +51,7 @@ set -e
 [[ "$("$ctl" --json lighting | sed 's/},{/}\n{/g' | sed -n 3p)" == *'"rate":3,'* ]] \
   || fail "rate of profile 2"
 
-[ "$("$ctl" profile)" = "active profile: 0" ] || fail "profile"
+[ "$("$ctl" profile)" = "0" ] || fail "profile"
 "$ctl" profile 2 >/dev/null
 [ "$("$ctl" --json profile)" = '{"active_profile":2}' ] || fail "profile after select"
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "devicemodel/device_block.h"
 #include "devicemodel/rgb.h"
 
 namespace vardex::ctl {
@@ -11,7 +12,8 @@ namespace dm = devicemodel;
 
 std::span<const LightingFieldSpec> LightingFieldSpecs() {
   static constexpr std::array kSpecs{
-      LightingFieldSpec{"effect", dm::kLightEffect, false, 1, 255, false},
+      // Effects 1..20 exist; 20 is the user colour scheme and the highest.
+      LightingFieldSpec{"effect", dm::kLightEffect, false, 1, dm::kUserSchemeEffect, false},
       LightingFieldSpec{"brightness", dm::kLightBrightness, false, 0, dm::kMaxBrightness, false},
       LightingFieldSpec{"speed", dm::kLightSpeed, false, 0, dm::kMaxSpeed, false},
       LightingFieldSpec{"direction", dm::kLightDirection, false, dm::kDirectionRight,

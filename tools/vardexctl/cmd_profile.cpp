@@ -20,7 +20,7 @@ void PrintProfile(const CtlContext& context, int profile) {
   if (context.args().json) {
     std::printf("{\"active_profile\":%d}\n", profile);
   } else {
-    std::printf("active profile: %d\n", profile);
+    std::printf("%d\n", profile);  // the bare number, for scripts
   }
 }
 
