@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "printed_messages.h"
 #include "devicemodel/device_block.h"
 #include "devicemodel/keyboard_writer.h"
 #include "devicemodel/keycodes/key_ids.h"
@@ -20,18 +21,6 @@
 
 namespace vardex::ctl {
 namespace {
-
-class PrintedMessages final : public hostmodel::MessagePort {
- public:
-  explicit PrintedMessages(const devicemodel::LanguageTexts& texts) : texts_(texts) {}
-  void showMessage(std::string_view key, hostmodel::MessageStyle) override {
-    std::fprintf(stderr, "vardexctl: %s\n",
-                 persistence::Utf16ToUtf8(texts_.getText(key)).c_str());
-  }
-
- private:
-  const devicemodel::LanguageTexts& texts_;
-};
 
 // The keyboard view's key buttons, without a view.
 class HeadlessKeyButtons final : public hostmodel::KeyButtonPanel {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "printed_messages.h"
 #include "devicemodel/device_block.h"
 #include "devicemodel/keyboard_writer.h"
 #include "hostmodel/host_model.h"
@@ -14,23 +15,6 @@
 #include "skin/language/language_session.h"
 
 namespace vardex::ctl {
-namespace {
-
-// Messages of the keyboard writer, as language texts on stderr.
-class PrintedMessages final : public hostmodel::MessagePort {
- public:
-  explicit PrintedMessages(const devicemodel::LanguageTexts& texts) : texts_(texts) {}
-  void showMessage(std::string_view key, hostmodel::MessageStyle) override {
-    std::fprintf(stderr, "vardexctl: %s\n",
-                 persistence::Utf16ToUtf8(texts_.getText(key)).c_str());
-  }
-
- private:
-  const devicemodel::LanguageTexts& texts_;
-};
-
-}  // namespace
-
 int RunRestore(CtlContext& context) {
   const auto& positional = context.args().positional;
   if (positional.size() != 1) return CtlContext::fail("restore takes one FILE", kExitUsage);
