@@ -38,8 +38,10 @@ inline FrameHead HeadOf(const Frame& f) {
                                          (f[device::frame::kOffsetHigh] << 8))};
 }
 
-inline std::span<const uint8_t> PayloadOf(const Frame& f, size_t length) {
-  return std::span<const uint8_t>(f).subspan(device::frame::kPayload, length);
+// A copy, so that it may be taken from a temporary frame list.
+inline std::vector<uint8_t> PayloadOf(const Frame& f, size_t length) {
+  const auto bytes = std::span<const uint8_t>(f).subspan(device::frame::kPayload, length);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // A reply with status byte and payload (copied to byte 8 onward).

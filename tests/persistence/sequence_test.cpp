@@ -98,7 +98,8 @@ class SequenceTest : public ::testing::Test {
     return sent;
   }
   std::vector<uint8_t> area(kbsim::SimArea which) const {
-    const auto bytes = conn_.keyboard->storage().area(which);
+    const kbsim::SimStorage storage = conn_.keyboard->storage();  // a copy: keep it alive
+    const auto bytes = storage.area(which);
     return {bytes.begin(), bytes.end()};
   }
   std::filesystem::path cache() const { return ProfileCachePath(paths_.userDataFolder); }
