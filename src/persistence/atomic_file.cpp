@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <random>
 #include <cstdio>
@@ -69,6 +70,25 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (dir.valid()) ::fsync(dir.get());
 }
 
+// A saver killed between creating its temporary file and the rename leaves ".NAME.*.tmp"
+// behind. Those of path that nobody has touched for a while are removed; a younger one may
+// belong to a save still running in another process.
+void RemoveStaleTemporaries(const std::filesystem::path& path) {
+  constexpr auto kStaleAfter = std::chrono::minutes(10);
+  const std::string prefix = "." + path.filename().string() + ".";
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(),
+                                         ec);
+  for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    std::error_code timeError;
+    const auto modified = it->last_write_time(timeError);
+    if (!timeError && now - modified > kStaleAfter) std::filesystem::remove(it->path(), timeError);
+  }
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
@@ -112,6 +132,7 @@ bool WriteFileAtomically(const std::filesystem::path& path,
     return false;
   }
   SyncFolder(folder);
+  RemoveStaleTemporaries(path);
   return true;
 }
 
