@@ -13,6 +13,7 @@ function(vardex_fuzz_target name)
     if(VARDEX_BUILD_TESTS)
       add_test(NAME fuzz_corpus_${name}
                COMMAND ${target} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+      set_tests_properties(fuzz_corpus_${name} PROPERTIES TIMEOUT 300)
     endif()
   endif()
   target_link_libraries(${target} PRIVATE ${F_LIBS})

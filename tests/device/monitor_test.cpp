@@ -9,6 +9,7 @@
 #include "device/consumer_report_reader.h"
 #include "device/device_monitor.h"
 #include "support/fake_hid_backend.h"
+#include "support/wait_until.h"
 
 namespace vardex::device {
 namespace {
@@ -163,15 +164,9 @@ TEST_F(MonitorTest, ThreadFindsAKeyboardThatArrivesLater) {
                         MonitorTiming{std::chrono::milliseconds(5), std::chrono::milliseconds(5)});
   monitor.start();
   backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
-  for (int i = 0; i < 2000 && !app_.deviceConnected; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(app_.deviceConnected);
+  ASSERT_TRUE(testing::WaitUntil([&] { return app_.deviceConnected.load(); }));
   backend_->unplug(link_.commandChannel().devicePath());
-  for (int i = 0; i < 2000 && app_.deviceConnected; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_FALSE(app_.deviceConnected);
+  EXPECT_TRUE(testing::WaitUntil([&] { return !app_.deviceConnected.load(); }));
   monitor.stop();
 }
 
@@ -195,10 +190,10 @@ class ConsumerReaderTest : public ::testing::Test {
                                 static_cast<uint8_t>(usage >> 8)});
   }
   bool waitFor(size_t count) {
-    for (int i = 0; i < 2000 && window_.events().size() < count; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return window_.events().size() >= count;
+    return testing::WaitUntil([&] { return window_.events().size() >= count; });
+  }
+  bool waitForOpens(int count) {
+    return testing::WaitUntil([&] { return backend_->openCount(kPath) >= count; });
   }
 
   static constexpr const char* kPath = "k?vid_0c45&pid_5004&mi_01&col01";
@@ -212,7 +207,7 @@ TEST_F(ConsumerReaderTest, ReportsBecomeTimersAndTrayPictures) {
   tray_.request(kTrayIconConnected);
   window_.clear();
   reader_.start();
-  while (backend_->openCount(kPath) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(waitForOpens(1));
   send(kUsageLightingChanged);
   ASSERT_TRUE(waitFor(1));
   send(kUsageProfileChanged);
@@ -229,18 +224,19 @@ TEST_F(ConsumerReaderTest, ReportsBecomeTimersAndTrayPictures) {
 
 TEST_F(ConsumerReaderTest, StopWakesAReadWithoutTimeOut) {
   reader_.start();
-  while (backend_->openCount(kPath) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(waitForOpens(1));
   reader_.stop();  // must return although the keyboard never sends anything
-  SUCCEED();
+  // The woken reader ended instead of going back to scanning and opening the keyboard again.
+  EXPECT_EQ(backend_->openCount(kPath), 1);
 }
 
 TEST_F(ConsumerReaderTest, UnpluggedKeyboardSendsTheReaderBackToScanning) {
   reader_.start();
-  while (backend_->openCount(kPath) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(waitForOpens(1));
   backend_->unplug(kPath);
   backend_->plug(FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1,
                                nullptr});
-  while (backend_->openCount(kPath) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(waitForOpens(2));
   send(kUsageLightingChanged);
   ASSERT_TRUE(waitFor(1));
   reader_.stop();

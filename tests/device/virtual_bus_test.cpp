@@ -14,6 +14,7 @@
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/vhid_server.h"
 #include "platform/hid/vhid_backend.h"
+#include "support/wait_until.h"
 
 namespace vardex::device {
 namespace {
@@ -36,15 +37,7 @@ class CountingWindow : public MainWindowPort {
   std::atomic<int> messages{0};
 };
 
-template <typename Condition>
-bool WaitUntil(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testing::WaitUntil;
 
 class VirtualBusTest : public ::testing::Test {
  protected:

@@ -24,13 +24,13 @@ namespace {
 
 class FakeChannel : public platform::HidChannel {
  public:
-  FakeChannel(std::shared_ptr<FakeHidBackend::Shared> shared, FakeInterface iface, bool canTransfer)
-      : shared_(std::move(shared)), iface_(std::move(iface)), canTransfer_(canTransfer) {
-    queue_ = std::make_shared<FakeHidBackend::Shared::Queue>();
-    queue_->path = iface_.path;
-    std::lock_guard<std::mutex> guard(shared_->mutex);
-    shared_->queues.push_back(queue_);
-  }
+  // The queue is already registered with the backend, so an unplug right after open() reaches it.
+  FakeChannel(std::shared_ptr<FakeHidBackend::Shared> shared, FakeInterface iface, bool canTransfer,
+              std::shared_ptr<FakeHidBackend::Shared::Queue> queue)
+      : shared_(std::move(shared)),
+        iface_(std::move(iface)),
+        canTransfer_(canTransfer),
+        queue_(std::move(queue)) {}
   ~FakeChannel() override {
     std::lock_guard<std::mutex> guard(shared_->mutex);
     std::erase(shared_->queues, queue_);
@@ -101,15 +101,17 @@ std::optional<std::vector<std::string>> FakeHidBackend::enumerate() {
 
 std::unique_ptr<platform::HidChannel> FakeHidBackend::open(const std::string& path,
                                                            platform::HidAccess access) {
-  FakeInterface iface;
-  {
-    std::lock_guard<std::mutex> guard(shared_->mutex);
-    auto it = shared_->interfaces.find(path);
-    if (it == shared_->interfaces.end()) return nullptr;
-    iface = it->second;
-    ++shared_->opens[path];
-  }
-  return std::make_unique<FakeChannel>(shared_, std::move(iface), access.read || access.write);
+  // The channel's queue is registered before the open is counted: a test that waits for the count
+  // and then unplugs must find the queue to mark as removed.
+  std::lock_guard<std::mutex> guard(shared_->mutex);
+  auto it = shared_->interfaces.find(path);
+  if (it == shared_->interfaces.end()) return nullptr;
+  auto queue = std::make_shared<Shared::Queue>();
+  queue->path = path;
+  shared_->queues.push_back(queue);
+  ++shared_->opens[path];
+  return std::make_unique<FakeChannel>(shared_, it->second, access.read || access.write,
+                                       std::move(queue));
 }
 
 void FakeHidBackend::plug(FakeInterface iface) {
