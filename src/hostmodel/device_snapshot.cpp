@@ -41,7 +41,11 @@ bool takeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfil
   auto guard = model.locks.lockConfigThenHostAction();
   model.snapshot.release();
   if (!buildSnapshot(model, model.snapshot)) return false;
-  return writer.writeConfiguration(model.snapshot, allProfiles) == 1;
+  // Key maps name macros by position: after a renumbering every profile's key map is rewritten.
+  const bool renumbered = model.macroNumberingChanged.load();
+  if (writer.writeConfiguration(model.snapshot, allProfiles || renumbered) != 1) return false;
+  model.macroNumberingChanged = false;
+  return true;
 }
 
 }  // namespace vardex::hostmodel

@@ -44,7 +44,8 @@ class KeyboardWriter {
 
 // TakeDeviceSnapshot: under configLock then hostActionLock, releases the previous snapshot,
 // packs the text slots (offsets go into the live table's records), copies the table with a fresh
-// header, copies the macros, and calls the writer with allProfiles. True when the writer returned
+// header, copies the macros, and calls the writer with allProfiles, or with all profiles when
+// macroNumberingChanged is set (cleared when the writer returned 1). True when the writer returned
 // 1; false when memory ran out (the writer is then not called; the live table keeps its records)
 // or the writer failed.
 bool takeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfiles);

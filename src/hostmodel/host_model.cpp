@@ -58,6 +58,7 @@ bool commitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyBut
       resetKeyTooltip(*panel, texts, number, currentProfile);
     panel->enableApply();
   });
+  if (!keepsMacroPositions(model.macros.records(), working)) model.macroNumberingChanged = true;
   for (MacroRecord& macro : working) macro.newFlag = 0;
   model.macros.install(std::move(*records));
   return true;

@@ -29,6 +29,11 @@ struct HostModel {
   // Set by the macro editor when it deletes a stored macro that a key record uses; the keyboard
   // writer then rewrites the key maps of all profiles, and clears it after every write.
   std::atomic<bool> macroDeletedInUse{false};
+  // Set by a commit of the macro list that moved a macro the keyboard may know off its position
+  // (any deletion); the keyboard's key maps name macros by position, so the next write rewrites
+  // the key maps of all profiles, and only a successful write clears it. Changed under
+  // configLock.
+  std::atomic<bool> macroNumberingChanged{false};
 };
 
 // Record access under configLock. nullopt / false for a profile outside 0..3 (the keyboard has not
@@ -44,7 +49,8 @@ std::vector<MacroRecord> copyMacrosForEditor(HostModel& model);
 // Commit of the key editor's working list (the caller has saved the chosen macro into it first):
 // reconciles the 2048 key records with the list (macro_library.h, reconcileMacroRecords), resets
 // the tooltip of every reset record's button in currentProfile and enables Apply for every
-// change, clears the new flags (in working too) and installs the list as the library. When panel
+// change, clears the new flags (in working too) and installs the list as the library, setting
+// macroNumberingChanged when a macro of the old library is not at its position any more. When panel
 // is null the button updates are skipped. False, library and records unchanged, when the new
 // array cannot be allocated or working holds more than 100 records.
 bool commitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,

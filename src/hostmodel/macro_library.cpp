@@ -18,6 +18,14 @@ int macroPosition(std::span<const MacroRecord> list, uint16_t id) {
   return 0;
 }
 
+bool keepsMacroPositions(std::span<const MacroRecord> before, std::span<const MacroRecord> after) {
+  if (after.size() < before.size()) return false;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (after[i].id != before[i].id || after[i].isNew()) return false;
+  }
+  return true;
+}
+
 uint16_t lowestFreeMacroId(std::span<const MacroRecord> list) {
   std::array<bool, kMacroIdMax + 1> used{};
   for (const MacroRecord& macro : list) {

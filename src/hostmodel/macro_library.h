@@ -27,6 +27,10 @@ const MacroRecord* findMacro(std::span<const MacroRecord> list, uint16_t id);
 // MacroPosition over a list: the 0-based position of the first macro with that id, or 0 when none
 // has it (so a key whose macro is gone plays macro 0, as the keyboard writer always did).
 int macroPosition(std::span<const MacroRecord> list, uint16_t id);
+// True when every macro of before is at the same position in after, with the same id and not
+// new (a new macro with a reused id is another macro). Appending keeps the positions; deleting,
+// reordering or replacing does not.
+bool keepsMacroPositions(std::span<const MacroRecord> before, std::span<const MacroRecord> after);
 // The lowest id 1..100 no macro of the list uses; 0 when all 100 are used.
 uint16_t lowestFreeMacroId(std::span<const MacroRecord> list);
 

@@ -6,16 +6,20 @@ namespace vardex::persistence {
 namespace fs = std::filesystem;
 namespace {
 
-std::optional<fs::path> NonEmpty(const EnvironmentLookup& environment, const char* name) {
+// The variable's value when it is an absolute path. An empty or relative value counts as unset,
+// as the XDG base directory rules ask (a relative one would depend on the current folder).
+std::optional<fs::path> AbsoluteFolder(const EnvironmentLookup& environment, const char* name) {
   auto value = environment(name);
   if (!value || value->empty()) return std::nullopt;
-  return fs::path(*value);
+  fs::path folder(*value);
+  if (!folder.is_absolute()) return std::nullopt;
+  return folder;
 }
 
 fs::path XdgFolder(const EnvironmentLookup& environment, const char* variable,
                    const char* homeRelative) {
-  if (auto folder = NonEmpty(environment, variable)) return *folder;
-  if (auto home = NonEmpty(environment, "HOME")) return *home / homeRelative;
+  if (auto folder = AbsoluteFolder(environment, variable)) return *folder;
+  if (auto home = AbsoluteFolder(environment, "HOME")) return *home / homeRelative;
   return {};
 }
 

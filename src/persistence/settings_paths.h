@@ -28,6 +28,7 @@ struct SettingsPaths {
 
 std::filesystem::path FindInstallationFolder(const std::filesystem::path& executableFolder);
 // $XDG_DATA_HOME, else $HOME/.local/share, then the product folder. Empty when neither is set.
+// A variable holding a relative path counts as unset (here and below).
 std::filesystem::path UserDataFolderFrom(const EnvironmentLookup& environment);
 // $XDG_CONFIG_HOME, else $HOME/.config. Empty when neither is set.
 std::filesystem::path ConfigFolderFrom(const EnvironmentLookup& environment);

@@ -159,7 +159,10 @@ std::string EncodeFileText(std::u16string_view text, TextEncoding encoding, bool
       }
       return out;
     case TextEncoding::Latin1:
-      out.reserve(text.size());
+      // An EF BB BF mark before bytes that are not UTF-8 is kept too: dropping it could leave
+      // FF FE at the start, which the next read takes for a UTF-16 file.
+      out.reserve(3 + text.size());
+      if (utf8Bom) out += "\xEF\xBB\xBF";
       for (char16_t c : text) out.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
       return out;
     case TextEncoding::Utf8:

@@ -13,13 +13,15 @@ namespace vardex::persistence {
 
 enum class TextEncoding {
   Utf16LeBom,  // FF FE, then UTF-16LE code units
-  Utf8,        // 8-bit file holding valid UTF-8 (an EF BB BF mark is kept when present)
+  Utf8,        // 8-bit file holding valid UTF-8
   Latin1,      // 8-bit file that is not valid UTF-8: one character per byte
 };
 
 struct DecodedText {
   std::u16string text;
   TextEncoding encoding = TextEncoding::Utf8;
+  // An 8-bit file (UTF-8 or Latin-1) that starts with EF BB BF; the mark is not part of text and
+  // is written back in front of it.
   bool utf8Bom = false;
 };
 
@@ -27,7 +29,7 @@ struct DecodedText {
 // is dropped.
 DecodedText DecodeFileText(std::span<const uint8_t> bytes);
 // Encodes text for a file of the given form (with its byte-order mark when it has one).
-// Characters Latin-1 cannot hold are written as '?'.
+// Characters Latin-1 cannot hold are written as '?': the file keeps its encoding.
 std::string EncodeFileText(std::u16string_view text, TextEncoding encoding, bool utf8Bom = false);
 
 // UTF-8 <-> UTF-16. Invalid input sequences and lone surrogates become U+FFFD.

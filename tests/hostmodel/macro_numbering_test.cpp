@@ -1,0 +1,42 @@
+// Which commits of the macro list change the numbering the keyboard knows its macros by.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host_model_fakes.h"
+#include "hostmodel/host_model.h"
+
+namespace vardex::hostmodel {
+namespace {
+
+using testing::macro;
+
+struct NumberingCase {
+  const char* what;
+  std::vector<MacroRecord> working;  // the list committed over {1 "a", 2 "b"}
+  bool changed;
+};
+
+TEST(MacroNumbering, OnlyCommitsThatMoveAKnownMacroChangeIt) {
+  const std::vector<NumberingCase> cases = {
+      {"unchanged", {macro(1, u"a"), macro(2, u"b")}, false},
+      {"appended", {macro(1, u"a"), macro(2, u"b"), macro(3, u"c", true)}, false},
+      {"renamed", {macro(1, u"a2"), macro(2, u"b")}, false},
+      {"first deleted", {macro(2, u"b")}, true},
+      {"last deleted", {macro(1, u"a")}, true},
+      {"reordered", {macro(2, u"b"), macro(1, u"a")}, true},
+      {"deleted, id reused in place", {macro(1, u"new", true), macro(2, u"b")}, true},
+  };
+  const devicemodel::MapLanguageTexts texts;
+  for (const NumberingCase& c : cases) {
+    HostModel model;
+    ASSERT_TRUE(model.macros.install({macro(1, u"a"), macro(2, u"b")}));
+    std::vector<MacroRecord> working = c.working;
+    ASSERT_TRUE(commitMacroList(model, working, nullptr, texts, 0)) << c.what;
+    EXPECT_EQ(model.macroNumberingChanged.load(), c.changed) << c.what;
+    EXPECT_FALSE(model.macroDeletedInUse) << c.what;  // the editor's flag is the editor's
+  }
+}
+
+}  // namespace
+}  // namespace vardex::hostmodel
