@@ -5,6 +5,7 @@
 #include "persistence/atomic_file.h"
 #include "persistence/ini_document.h"
 #include "persistence/text_codec.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 namespace {
@@ -54,13 +55,13 @@ bool WriteIniString(const std::filesystem::path& file, std::u16string_view secti
 
 std::string ReadIniUtf8(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view defaultText, size_t capacity) {
-  return Utf16ToUtf8(ReadIniString(file, Utf8ToUtf16(section), Utf8ToUtf16(key),
-                                   Utf8ToUtf16(defaultText), capacity));
+  return keys::toUtf8(ReadIniString(file, keys::fromUtf8(section), keys::fromUtf8(key),
+                                   keys::fromUtf8(defaultText), capacity));
 }
 
 bool WriteIniUtf8(const std::filesystem::path& file, std::string_view section,
                   std::string_view key, std::string_view value) {
-  return WriteIniString(file, Utf8ToUtf16(section), Utf8ToUtf16(key), Utf8ToUtf16(value));
+  return WriteIniString(file, keys::fromUtf8(section), keys::fromUtf8(key), keys::fromUtf8(value));
 }
 
 }  // namespace vardex::persistence

@@ -14,7 +14,7 @@ namespace hm = hostmodel;
 
 std::optional<ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
                                                    const device::AppState& app,
-                                                   const devicemodel::LanguageTexts& texts) {
+                                                   const keys::LanguageTexts& texts) {
   const int current = app.currentProfile.load();
   if (current < 0 || current > 3) return std::nullopt;
   const devicemodel::KeyMapLayout layout = devicemodel::LayoutOf(link);
@@ -41,7 +41,7 @@ std::optional<ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
 }
 
 int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState& app,
-                               const devicemodel::LanguageTexts& texts,
+                               const keys::LanguageTexts& texts,
                                const std::filesystem::path& file) {
   auto parsed = ReadProfileFromDevice(link, app, texts);
   if (!parsed) return 0;

@@ -6,7 +6,7 @@
 
 #include "device/app_state.h"
 #include "device/device_link.h"
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "persistence/profile_format.h"
 
 namespace vardex::persistence {
@@ -18,12 +18,12 @@ namespace vardex::persistence {
 // their names ("MACRO_NEW_PREFIX" + number).
 std::optional<ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
                                                    const device::AppState& app,
-                                                   const devicemodel::LanguageTexts& texts);
+                                                   const keys::LanguageTexts& texts);
 
 // ReadProfileFromDevice written as a profile file. 1 written, 0 failed (an existing file is then
 // unchanged).
 int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState& app,
-                               const devicemodel::LanguageTexts& texts,
+                               const keys::LanguageTexts& texts,
                                const std::filesystem::path& file);
 
 }  // namespace vardex::persistence

@@ -5,6 +5,7 @@
 #include "persistence/profile_file.h"
 #include "persistence/text_codec.h"
 #include "persistence/user_data_folder.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 
@@ -68,7 +69,7 @@ ProfileMenu BuildProfileMenu(const ProfileManagerContext& context) {
   for (int slot = 0; slot < 3; ++slot) {
     const auto cache = ProfileCachePath(context.paths.userDataFolder, slot);
     menu.items.push_back(
-        {kProfileMenuFirstSlot + slot, Utf8ToUtf16(cache.stem().string()), false});
+        {kProfileMenuFirstSlot + slot, keys::fromUtf8(cache.stem().string()), false});
   }
   const int current = context.app.currentProfile.load();
   menu.checkedPosition = current >= 0 && current < 3 ? current + 2 : 0;

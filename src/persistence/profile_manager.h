@@ -11,7 +11,7 @@
 
 #include "device/app_state.h"
 #include "device/device_link.h"
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "hostmodel/host_model.h"
 #include "persistence/settings_paths.h"
 
@@ -61,7 +61,7 @@ struct ProfileManagerContext {
   hostmodel::HostModel& model;
   device::DeviceLink& link;
   device::AppState& app;
-  const devicemodel::LanguageTexts& texts;
+  const keys::LanguageTexts& texts;
   SettingsPaths paths;
   ProfileWindowPort& window;
 };

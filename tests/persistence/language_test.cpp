@@ -4,13 +4,13 @@
 
 #include <map>
 
-#include "devicemodel/keycodes/key_code_table.h"
+#include "keys/key_code_table.h"
 #include "persistence/ini_store.h"
 #include "persistence/registry_place.h"
 #include "persistence/temp_folder.h"
 #include "persistence/text_codec.h"
 #include "skin/language/menu_relabel.h"
-#include "skin/language/text_format.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::skin {
 namespace {
@@ -99,12 +99,6 @@ TEST_F(LanguageTest, MenusAreRelabelledByCommandSkippingAbsentOnes) {
   EXPECT_EQ(menu.items.size(), 3u);
 }
 
-TEST(TextFormat, OnlyTheFirstTextConversionTakesTheArgument) {
-  EXPECT_EQ(FormatWithText(u"File %s is bad", u"/a/b.zpr"), u"File /a/b.zpr is bad");
-  EXPECT_EQ(FormatWithText(u"%d %s %s 100%%", u"x"), u"%d x %s 100%");
-  EXPECT_EQ(FormatWithText(u"%ls!%", u"x"), u"x!%");
-}
-
 TEST(SystemLanguage, ComesFromTheLocaleVariables) {
   const auto env = [](std::map<std::string, std::string> values) {
     return [values](const char* name) -> std::optional<std::string> {
@@ -125,8 +119,8 @@ TEST(SystemLanguage, ComesFromTheLocaleVariables) {
 class ShippedLanguageFile : public ::testing::Test {
  protected:
   std::u16string text(std::string_view section, std::string_view key) const {
-    return persistence::ReadIniString(file_, persistence::Utf8ToUtf16(section),
-                                      persistence::Utf8ToUtf16(key), u"#Error");
+    return persistence::ReadIniString(file_, keys::fromUtf8(section),
+                                      keys::fromUtf8(key), u"#Error");
   }
   std::filesystem::path file_ = std::filesystem::path(VARDEX_DATA_DIR) / "Lang0409.ini";
 };
@@ -176,7 +170,7 @@ TEST_F(ShippedLanguageFile, HoldsEveryKeyTheProgramLooksUp) {
 }
 
 TEST_F(ShippedLanguageFile, NamesEveryKeyOfTheKeyTable) {
-  for (const auto& row : devicemodel::keyCodeTable()) {
+  for (const auto& row : keys::keyCodeTable()) {
     if (row.languageKey.empty()) continue;
     const std::u16string value = text("TEXT", row.languageKey);
     EXPECT_NE(value, u"#Error") << row.languageKey;

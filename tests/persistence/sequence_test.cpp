@@ -9,7 +9,7 @@
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
 #include "devicemodel/keyboard_writer.h"
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "devicemodel/lighting_record.h"
 #include "devicemodel/sim_connection.h"
 #include "persistence/profile_device.h"
@@ -18,7 +18,7 @@
 #include "persistence/temp_folder.h"
 #include "persistence/user_data_folder.h"
 #include "skin/core/skin_catalogue.h"
-#include "devicemodel/keycodes/key_ids.h"
+#include "keys/key_ids.h"
 
 namespace vardex::persistence {
 namespace {
@@ -64,7 +64,7 @@ struct CountingBusy final : dm::BusyIndicator {
 
 struct Buttons final : hm::KeyButtonPanel {
   Buttons() {
-    for (uint16_t row : skin::keyboardKeyRows()) ids.push_back(dm::keyOfRow(row));
+    for (uint16_t row : skin::keyboardKeyRows()) ids.push_back(keys::keyOfRow(row));
   }
   std::vector<uint16_t> ids;
   std::span<const uint16_t> keyButtonIds() const override { return ids; }
@@ -109,7 +109,7 @@ class SequenceTest : public ::testing::Test {
   AppSettings settings_;
   vardex::testing::SimConnection conn_;
   hm::HostModel model_;
-  dm::EchoLanguageTexts texts_;
+  keys::EchoLanguageTexts texts_;
   ScriptedWindow window_;
   ProfileManagerContext context_;
   ProfileCacheSteps cache_;

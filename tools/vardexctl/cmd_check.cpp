@@ -6,6 +6,7 @@
 #include "persistence/profile_file.h"
 #include "persistence/text_codec.h"
 #include "skin/language/language_session.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::ctl {
 
@@ -21,7 +22,7 @@ int RunCheck(CtlContext& context) {
     if (message == u"#Error") {  // no language file beside the program
       std::printf("%s: not a valid profile file\n", p.c_str());
     } else {
-      std::printf("%s\n", persistence::Utf16ToUtf8(message).c_str());
+      std::printf("%s\n", keys::toUtf8(message).c_str());
     }
     messageShown = true;
   });

@@ -8,7 +8,7 @@
 #include "printed_messages.h"
 #include "devicemodel/device_block.h"
 #include "devicemodel/keyboard_writer.h"
-#include "devicemodel/keycodes/key_ids.h"
+#include "keys/key_ids.h"
 #include "devicemodel/lighting_io.h"
 #include "device/result_codes.h"
 #include "hostmodel/host_model.h"
@@ -26,7 +26,7 @@ namespace {
 class HeadlessKeyButtons final : public hostmodel::KeyButtonPanel {
  public:
   HeadlessKeyButtons() {
-    for (const uint16_t row : skin::keyboardKeyRows()) ids_.push_back(devicemodel::keyOfRow(row));
+    for (const uint16_t row : skin::keyboardKeyRows()) ids_.push_back(keys::keyOfRow(row));
   }
   std::span<const uint16_t> keyButtonIds() const override { return ids_; }
   void showAssignment(const hostmodel::KeyButton&, const hostmodel::AssignmentDisplay&) override {}

@@ -13,6 +13,7 @@
 #include "persistence/text_codec.h"
 #include "persistence/user_data_folder.h"
 #include "skin/language/language_session.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::ctl {
 int RunRestore(CtlContext& context) {
@@ -24,11 +25,11 @@ int RunRestore(CtlContext& context) {
   const int valid = persistence::ValidateProfileFile(file, [&](const std::filesystem::path& p) {
     const std::u16string message = session.profileFormatError(p);
     std::fprintf(stderr, "%s\n", message == u"#Error" ? (p.string() + ": not a valid profile file").c_str()
-                                                       : persistence::Utf16ToUtf8(message).c_str());
+                                                       : keys::toUtf8(message).c_str());
   });
   if (valid != persistence::kProfileValid) {
     return CtlContext::fail(
-        persistence::Utf16ToUtf8(session.texts().getText("MAIN_PROMPT_INPORT")));
+        keys::toUtf8(session.texts().getText("MAIN_PROMPT_INPORT")));
   }
   if (const int code = context.connect(); code != kExitOk) return code;
   devicemodel::ReadCurrentProfile(context.link(), context.app());

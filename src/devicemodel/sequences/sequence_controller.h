@@ -27,7 +27,7 @@ struct SequencePorts {
   UserSchemePort& schemes;
   BusyIndicator& busy;
   hostmodel::KeyButtonPanel& keyButtons;
-  const LanguageTexts& texts;
+  const keys::LanguageTexts& texts;
 };
 
 class SequenceController {

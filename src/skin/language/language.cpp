@@ -4,6 +4,7 @@
 
 #include "persistence/ini_store.h"
 #include "persistence/text_codec.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::skin {
 namespace {
@@ -66,7 +67,7 @@ int Language::GetLanguageIndex() const {
 
 std::u16string Language::lookup(std::string_view section, std::string_view key, int index) const {
   return persistence::ReadIniString(LanguageFilePath(installFolder_, LanguageIdAtIndex(index)),
-                                    Ascii(section), persistence::Utf8ToUtf16(key),
+                                    Ascii(section), keys::fromUtf8(key),
                                     kMissingLanguageText, persistence::kIniReadCapacity);
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "persistence/app_settings.h"
 #include "persistence/settings_paths.h"
 
@@ -73,7 +73,7 @@ class Language {
 
 // The "TEXT" lookup in the current language (GetLanguageIndex() at every call), as the core's
 // key-name and message code sees it.
-class CurrentLanguageTexts final : public devicemodel::LanguageTexts {
+class CurrentLanguageTexts final : public keys::LanguageTexts {
  public:
   explicit CurrentLanguageTexts(const Language& language) : language_(language) {}
   std::u16string getText(std::string_view key) const override;

@@ -1,7 +1,8 @@
 #include "skin/language/language_session.h"
 
 #include "persistence/text_codec.h"
-#include "skin/language/text_format.h"
+#include "keys/text_format.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::skin {
 
@@ -12,8 +13,8 @@ LanguageSession::LanguageSession(persistence::SettingsPaths paths)
       texts_(language_) {}
 
 std::u16string LanguageSession::profileFormatError(const std::filesystem::path& file) const {
-  return FormatWithText(texts_.getText("PROFILE_FORMAT_ERROR"),
-                        persistence::Utf8ToUtf16(file.string()));
+  return keys::FormatWithText(texts_.getText("PROFILE_FORMAT_ERROR"),
+                        keys::fromUtf8(file.string()));
 }
 
 }  // namespace vardex::skin

@@ -22,7 +22,7 @@ class LanguageSession {
   const persistence::SettingsPaths& paths() const { return settings_.paths(); }
   const persistence::AppSettings& settings() const { return settings_; }
   const Language& language() const { return language_; }
-  const devicemodel::LanguageTexts& texts() const { return texts_; }
+  const keys::LanguageTexts& texts() const { return texts_; }
 
   // "PROFILE_FORMAT_ERROR" formatted with the file path.
   std::u16string profileFormatError(const std::filesystem::path& file) const;

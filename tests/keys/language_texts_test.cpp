@@ -1,10 +1,11 @@
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 
 #include <gtest/gtest.h>
 
-#include "devicemodel/keycodes/text_encoding.h"
+#include "keys/text_encoding.h"
+#include "keys/text_format.h"
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 namespace {
 
 TEST(LanguageTextsTest, FormatTakesOneUnsignedSafely) {
@@ -45,5 +46,11 @@ TEST(LanguageTextsTest, Utf8Conversion) {
   EXPECT_EQ(toUtf8(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");  // lone surrogate
 }
 
+TEST(TextFormat, OnlyTheFirstTextConversionTakesTheArgument) {
+  EXPECT_EQ(FormatWithText(u"File %s is bad", u"/a/b.zpr"), u"File /a/b.zpr is bad");
+  EXPECT_EQ(FormatWithText(u"%d %s %s 100%%", u"x"), u"%d x %s 100%");
+  EXPECT_EQ(FormatWithText(u"%ls!%", u"x"), u"x!%");
+}
+
 }  // namespace
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 struct KeyCodeRow {
   uint16_t listCode;
@@ -20,4 +20,4 @@ struct KeyCodeRow {
 
 std::span<const KeyCodeRow> keyCodeRows();
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

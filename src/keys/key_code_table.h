@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "devicemodel/keycodes/key_ids.h"
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/key_ids.h"
+#include "keys/language_texts.h"
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 // List codes: 0x0000..0x006F the standard key list, 0x8001..0x802D (bit 15) the list of special
 // functions, 0xFFFF empty rows.
@@ -107,4 +107,4 @@ uint8_t virtualKeyIndexRow(uint8_t virtualKey);
 // 0x054 Sys Req, 0x071 KL, 0x072 KR, 0x137 Print Screen.
 bool hasUnpairedPress(uint16_t keyId);
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 inline constexpr uint16_t kNoKey = 0;
 
@@ -69,4 +69,4 @@ constexpr uint16_t keyOfRow(int row) {
   return static_cast<uint16_t>(row + 256);
 }
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

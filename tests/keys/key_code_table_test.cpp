@@ -1,12 +1,12 @@
-#include "devicemodel/keycodes/key_code_table.h"
+#include "keys/key_code_table.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "devicemodel/keycodes/media_usages.h"
+#include "keys/media_usages.h"
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 namespace {
 
 TEST(KeyCodeTableTest, RowsHoldEveryListCodeOnce) {
@@ -203,4 +203,4 @@ TEST(KeyCodeTableTest, UnpairedPressSet) {
 }
 
 }  // namespace
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

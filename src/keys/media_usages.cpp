@@ -1,6 +1,6 @@
-#include "devicemodel/keycodes/media_usages.h"
+#include "keys/media_usages.h"
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 std::optional<uint16_t> consumerUsageOfDeviceCode(uint8_t deviceCode) {
   if (deviceCode < kConsumerDeviceCodeBase ||
@@ -33,4 +33,4 @@ bool isMultimediaKey(uint16_t keyId) {
   return false;
 }
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

@@ -1,11 +1,11 @@
-#include "devicemodel/keycodes/key_code_table.h"
+#include "keys/key_code_table.h"
 
 #include <array>
 
-#include "devicemodel/keycodes/key_code_rows.h"
-#include "devicemodel/keycodes/media_usages.h"
+#include "keys/key_code_rows.h"
+#include "keys/media_usages.h"
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 namespace {
 
@@ -134,4 +134,4 @@ bool hasUnpairedPress(uint16_t keyId) {
   return keyId == kKeySysReq || keyId == kKeyKL || keyId == kKeyKR || keyId == kKeyPrintScreen;
 }
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

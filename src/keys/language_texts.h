@@ -2,9 +2,10 @@
 //
 // Text types: every visible text of the system is UTF-16 (std::u16string), as the language file
 // holds it; macro names and text slots are UTF-16 too. Language keys are ASCII and passed as
-// std::string_view. toUtf8/fromUtf8 (text_encoding.h) convert for command-line output.
+// std::string_view. toUtf8/fromUtf8 (text_encoding.h) convert for command-line output; text_format.h
+// uses texts as formats.
 //
-// The real lookup (language file, Part of the skin layer) implements LanguageTexts; the two
+// The real lookup (the language file, persistence/language.h) implements LanguageTexts; the two
 // implementations here serve tools and tests.
 #pragma once
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 // The text a lookup gives when the file, the section or the key is missing.
 inline constexpr std::u16string_view kMissingText = u"#Error";
@@ -44,13 +45,4 @@ class MapLanguageTexts final : public LanguageTexts {
   std::map<std::string, std::u16string, std::less<>> texts_;
 };
 
-// Uses a language text as a printf-style format with one unsigned argument, safely: the first
-// integer conversion (%d, %i, %u, %x, %X, optionally with flags "-0+ #" and a width up to 3
-// digits) takes the value; "%%" gives "%"; every other '%' sequence, and any further conversion,
-// is copied as it stands. Never reads an argument that was not passed.
-std::u16string formatWithUnsigned(std::u16string_view format, unsigned value);
-
-// "%s%d"-like joining of a text and a decimal number (generated names such as macro names).
-std::u16string appendDecimal(std::u16string_view prefix, long long value);
-
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

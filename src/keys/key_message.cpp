@@ -1,9 +1,9 @@
 // The virtual-key index and the key id of a platform key message.
 #include <array>
 
-#include "devicemodel/keycodes/key_code_table.h"
+#include "keys/key_code_table.h"
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 namespace {
 
@@ -71,4 +71,4 @@ uint16_t keyOfKeyMessage(uint8_t virtualKey, uint32_t keyData) {
   return v;
 }
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

@@ -2,9 +2,9 @@
 // 0x006A is not assigned; Right Shift is listed under two key ids. Rows whose language key starts
 // with "MEDIA_" are the multimedia keys; list codes 0x8001 and above form the special functions.
 // Alternate virtual-key codes are given only where they differ (keypad digits and point).
-#include "devicemodel/keycodes/key_code_rows.h"
+#include "keys/key_code_rows.h"
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 namespace {
 
@@ -173,4 +173,4 @@ constexpr KeyCodeRow kRows[] = {
 
 std::span<const KeyCodeRow> keyCodeRows() { return kRows; }
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

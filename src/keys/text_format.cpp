@@ -1,8 +1,8 @@
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/text_format.h"
 
 #include <cstddef>
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 namespace {
 
@@ -62,15 +62,6 @@ std::u16string render(const Conversion& c, unsigned value) {
 
 }  // namespace
 
-std::u16string EchoLanguageTexts::getText(std::string_view key) const {
-  return std::u16string(key.begin(), key.end());
-}
-
-std::u16string MapLanguageTexts::getText(std::string_view key) const {
-  const auto it = texts_.find(key);
-  return it == texts_.end() ? std::u16string(kMissingText) : it->second;
-}
-
 std::u16string formatWithUnsigned(std::u16string_view format, unsigned value) {
   std::u16string out;
   bool used = false;
@@ -110,4 +101,31 @@ std::u16string appendDecimal(std::u16string_view prefix, long long value) {
   return out + digits;
 }
 
-}  // namespace vardex::devicemodel
+std::u16string FormatWithText(std::u16string_view format, std::u16string_view text) {
+  std::u16string out;
+  bool used = false;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != u'%' || i + 1 >= format.size()) {
+      out += format[i];
+      continue;
+    }
+    const std::u16string_view rest = format.substr(i + 1);
+    if (rest[0] == u'%') {
+      out += u'%';
+      ++i;
+    } else if (!used && (rest[0] == u's' || rest[0] == u'S')) {
+      out += text;
+      used = true;
+      ++i;
+    } else if (!used && rest.size() >= 2 && rest[0] == u'l' && rest[1] == u's') {
+      out += text;
+      used = true;
+      i += 2;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace vardex::keys

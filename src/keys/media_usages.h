@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 // 32 slots of HID Consumer usages; slot i stands for device code 0xC0 + i; slots 18..31 hold 0.
 inline constexpr int kConsumerSlots = 32;
@@ -54,4 +54,4 @@ std::optional<uint32_t> multimediaIndexOfUsage(uint16_t usage);
 // True for the 18 key ids of the multimedia list.
 bool isMultimediaKey(uint16_t keyId);
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys

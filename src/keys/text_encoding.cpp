@@ -1,8 +1,9 @@
-#include "devicemodel/keycodes/text_encoding.h"
+#include "keys/text_encoding.h"
 
 #include <cstdint>
+#include <optional>
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 namespace {
 
@@ -36,8 +37,9 @@ void appendUtf16(std::u16string& out, char32_t c) {
   out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
 }
 
-// Decodes one UTF-8 sequence at text[i]; advances i past it (one byte when ill-formed).
-char32_t decodeUtf8(std::string_view text, size_t& i) {
+// Decodes one UTF-8 sequence at text[i]; advances i past it (one byte when ill-formed, and the
+// result is then nullopt).
+std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
   const auto lead = static_cast<uint8_t>(text[i++]);
   if (lead < 0x80) return lead;
   size_t extra = 0;
@@ -55,16 +57,17 @@ char32_t decodeUtf8(std::string_view text, size_t& i) {
     extra = 3;
     c = lead & 0x07;
     minimum = 0x10000;
-  } else
-    return kReplacement;
-  if (text.size() - i < extra) return kReplacement;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - i < extra) return std::nullopt;
   for (size_t k = 0; k < extra; ++k) {
     const auto b = static_cast<uint8_t>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return kReplacement;
+    if ((b & 0xC0) != 0x80) return std::nullopt;
     c = (c << 6) | (b & 0x3F);
   }
   i += extra;
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
   return c;
 }
 
@@ -91,8 +94,16 @@ std::u16string fromUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   size_t i = 0;
-  while (i < text.size()) appendUtf16(out, decodeUtf8(text, i));
+  while (i < text.size()) appendUtf16(out, decodeUtf8(text, i).value_or(kReplacement));
   return out;
 }
 
-}  // namespace vardex::devicemodel
+bool isValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!decodeUtf8(text, i)) return false;
+  }
+  return true;
+}
+
+}  // namespace vardex::keys

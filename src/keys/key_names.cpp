@@ -1,7 +1,8 @@
 // Display names of keys and list codes through the language lookup.
-#include "devicemodel/keycodes/key_code_table.h"
+#include "keys/key_code_table.h"
+#include "keys/text_format.h"
 
-namespace vardex::devicemodel {
+namespace vardex::keys {
 
 std::u16string displayName(const LanguageTexts& texts, uint16_t keyId, size_t maxChars) {
   const KeyCodeRecord& record = keyCodeRecord(keyId);
@@ -21,4 +22,4 @@ std::u16string nameOfListCode(const LanguageTexts& texts, uint16_t listCode) {
   return {};
 }
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::keys
