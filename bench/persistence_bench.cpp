@@ -11,7 +11,7 @@
 #include "hostmodel/host_model.h"
 #include "persistence/app_settings.h"
 #include "persistence/profile_file.h"
-#include "skin/language/language.h"
+#include "persistence/language.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void BM_LookUpEveryLanguageKey(benchmark::State& state) {
   fs::copy_file(fs::path(VARDEX_DATA_DIR) / "Lang0409.ini", folder / "Lang0409.ini");
   const ps::SettingsPaths paths{folder, folder / "data", folder / "config"};
   const ps::AppSettings settings(paths);
-  const vardex::skin::Language language(folder, settings, [] { return 0x0409u; });
+  const vardex::persistence::Language language(folder, settings, [] { return 0x0409u; });
   const auto keys = AllKeys();
   for (auto _ : state) {
     const int index = language.GetLanguageIndex();

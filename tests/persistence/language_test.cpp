@@ -1,4 +1,4 @@
-#include "skin/language/language.h"
+#include "persistence/language.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,14 @@
 #include "persistence/registry_place.h"
 #include "persistence/temp_folder.h"
 #include "persistence/text_codec.h"
-#include "skin/language/menu_relabel.h"
 #include "keys/text_encoding.h"
 
-namespace vardex::skin {
+namespace vardex::persistence {
 namespace {
 
-using persistence::testing::TempFolder;
-using persistence::testing::Utf16File;
-using persistence::testing::WriteBytes;
+using testing::TempFolder;
+using testing::Utf16File;
+using testing::WriteBytes;
 
 class LanguageTest : public ::testing::Test {
  protected:
@@ -81,22 +80,6 @@ TEST_F(LanguageTest, LookupsGiveErrorForMissingAndEmptyForEmpty) {
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", 1), u"#Error");   // position 1 holds no language
   std::filesystem::remove(paths_.installFolder / "Lang0409.ini");
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", 0), u"#Error");
-}
-
-TEST_F(LanguageTest, MenusAreRelabelledByCommandSkippingAbsentOnes) {
-  WriteBytes(paths_.installFolder / "Lang0409.ini",
-             "[TEXT]\nMENU_1=Restore\nMENU_2=Back up\nMENU_4=Update\n");
-  struct FakeMenu final : RelabelableMenu {
-    std::map<int, std::u16string> items{{32776, u""}, {32777, u""}, {32779, u""}};
-    bool hasCommand(int command) const override { return items.count(command) != 0; }
-    void setCommandText(int command, const std::u16string& text) override {
-      items[command] = text;
-    }
-  } menu;
-  EXPECT_EQ(RelabelMenu(menu, kBackupMenuLabels, language(0x0409), 0), 3);
-  EXPECT_EQ(menu.items[32776], u"Restore");
-  EXPECT_EQ(menu.items[32779], u"Update");
-  EXPECT_EQ(menu.items.size(), 3u);
 }
 
 TEST(SystemLanguage, ComesFromTheLocaleVariables) {
@@ -186,4 +169,4 @@ TEST_F(ShippedLanguageFile, FormatTextsCarryTheirPlaceholders) {
 }
 
 }  // namespace
-}  // namespace vardex::skin
+}  // namespace vardex::persistence

@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "devicemodel/device_block.h"
 #include "persistence/profile_device.h"
-#include "skin/language/language_session.h"
+#include "session/language_session.h"
 
 namespace vardex::ctl {
 
@@ -16,7 +16,7 @@ int RunBackup(CtlContext& context) {
   if (devicemodel::ReadCurrentProfile(context.link(), context.app()) < 0) {
     return CtlContext::fail("backup: the keyboard does not report its active profile");
   }
-  const skin::LanguageSession session(
+  const session::LanguageSession session(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
   if (persistence::BuildProfileFileFromDevice(context.link(), context.app(), session.texts(),
                                               positional[0]) != 1) {

@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "persistence/profile_file.h"
 #include "persistence/text_codec.h"
-#include "skin/language/language_session.h"
+#include "session/language_session.h"
 #include "keys/text_encoding.h"
 
 namespace vardex::ctl {
@@ -14,7 +14,7 @@ int RunCheck(CtlContext& context) {
   const auto& positional = context.args().positional;
   if (positional.size() != 1) return CtlContext::fail("check takes one FILE", kExitUsage);
   const std::filesystem::path file = positional[0];
-  const skin::LanguageSession session(
+  const session::LanguageSession session(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
   bool messageShown = false;
   const int result = persistence::ValidateProfileFile(file, [&](const std::filesystem::path& p) {

@@ -17,7 +17,7 @@
 #include "persistence/text_codec.h"
 #include "persistence/user_data_folder.h"
 #include "skin/core/skin_catalogue.h"
-#include "skin/language/language_session.h"
+#include "session/language_session.h"
 
 namespace vardex::ctl {
 namespace {
@@ -50,7 +50,7 @@ int RunDefaults(CtlContext& context) {
   context.app().currentProfile = profile;  // the profile Apply writes
   context.link().currentProfileIndex = profile;
 
-  const skin::LanguageSession session(
+  const session::LanguageSession session(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
   hostmodel::HostModel model;
   auto guard = model.locks.lockConfig();

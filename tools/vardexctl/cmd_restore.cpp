@@ -12,7 +12,7 @@
 #include "persistence/profile_file.h"
 #include "persistence/text_codec.h"
 #include "persistence/user_data_folder.h"
-#include "skin/language/language_session.h"
+#include "session/language_session.h"
 #include "keys/text_encoding.h"
 
 namespace vardex::ctl {
@@ -20,7 +20,7 @@ int RunRestore(CtlContext& context) {
   const auto& positional = context.args().positional;
   if (positional.size() != 1) return CtlContext::fail("restore takes one FILE", kExitUsage);
   const std::filesystem::path file = positional[0];
-  const skin::LanguageSession session(
+  const session::LanguageSession session(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
   const int valid = persistence::ValidateProfileFile(file, [&](const std::filesystem::path& p) {
     const std::u16string message = session.profileFormatError(p);

@@ -9,7 +9,7 @@
 #include "persistence/number_text.h"
 #include "persistence/profile_file.h"
 #include "persistence/text_codec.h"
-#include "skin/language/language_session.h"
+#include "session/language_session.h"
 #include "keys/text_encoding.h"
 
 namespace vardex::ctl {
@@ -135,7 +135,7 @@ int RunShow(CtlContext& context) {
   if (context.args().json) {
     PrintJson(*parsed);
   } else {
-    const skin::LanguageSession session(
+    const session::LanguageSession session(
         persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
     PrintText(*parsed, session.texts());
   }

@@ -1,14 +1,14 @@
-#include "skin/core/ini_source.h"
+#include "persistence/store_ini_source.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-namespace vardex::skin {
+namespace vardex::persistence {
 namespace {
 
 TEST(SkinIni, ReadsThroughTheStoreWithCaseInsensitiveNamesAndDefaults) {
-    const auto path = std::filesystem::path(testing::TempDir()) / "skin_ini_test.ini";
+    const auto path = std::filesystem::path(::testing::TempDir()) / "skin_ini_test.ini";
     std::ofstream(path, std::ios::binary) << "[screen]\r\nmain=back.jpg\r\nMask=\r\n[BUTTONINFO]\r\n"
                                              "key_01e=10,20,30,40\r\n";
     const auto ini = openSkinIni(path);
@@ -21,4 +21,4 @@ TEST(SkinIni, ReadsThroughTheStoreWithCaseInsensitiveNamesAndDefaults) {
 }
 
 }  // namespace
-}  // namespace vardex::skin
+}  // namespace vardex::persistence

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "skin/language/language.h"
+#include "persistence/language.h"
 
-namespace vardex::skin {
+namespace vardex::session {
 
 struct MenuLabel {
   int command;
@@ -32,6 +32,6 @@ class RelabelableMenu {
 
 // Returns how many items were relabelled.
 int RelabelMenu(RelabelableMenu& menu, std::span<const MenuLabel> labels,
-                const Language& language, int languageIndex);
+                const persistence::Language& language, int languageIndex);
 
-}  // namespace vardex::skin
+}  // namespace vardex::session

@@ -18,13 +18,12 @@
 #include "persistence/app_settings.h"
 #include "persistence/settings_paths.h"
 
-namespace vardex::skin {
+namespace vardex::persistence {
 
 inline constexpr uint32_t kEnglishUs = 0x0409;
 // Supported languages, searched over the first five positions; the others hold 0.
 inline constexpr std::array<uint32_t, 6> kSupportedLanguages{kEnglishUs, 0, 0, 0, 0, 0};
 inline constexpr int kSearchedLanguagePositions = 5;
-inline constexpr std::u16string_view kMissingLanguageText = u"#Error";
 
 inline constexpr std::string_view kTextSection = "TEXT";
 inline constexpr std::string_view kLightSection = "LIGHT";
@@ -39,12 +38,12 @@ std::filesystem::path LanguageFilePath(const std::filesystem::path& installFolde
 
 // The system default language as a Windows language identifier, from the POSIX locale variables
 // (LC_ALL, LC_MESSAGES, LANG). 0x0409 when none is set or the locale is not known.
-uint32_t SystemDefaultLanguageId(const persistence::EnvironmentLookup& environment);
+uint32_t SystemDefaultLanguageId(const EnvironmentLookup& environment);
 
 class Language {
  public:
   using SystemLanguageFn = std::function<uint32_t()>;
-  Language(std::filesystem::path installFolder, const persistence::AppSettings& settings,
+  Language(std::filesystem::path installFolder, const AppSettings& settings,
            SystemLanguageFn systemLanguage);
 
   // Resolves and, when needed, stores the language: the stored "dwLanguageId" when not 0 (not
@@ -56,7 +55,7 @@ class Language {
   int GetLanguageIndex() const;
 
   // The value of key in "TEXT", "LIGHT" or "MODE" of the file of the language at index:
-  // "#Error" when the file, section or key is missing, "" when the key is present but empty.
+  // keys::kMissingText ("#Error") when the file, section or key is missing, "" when the key is present but empty.
   std::u16string GetText(std::string_view key, int index) const;
   std::u16string GetLightText(std::string_view key, int index) const;
   std::u16string GetModeText(std::string_view key, int index) const;
@@ -67,7 +66,7 @@ class Language {
 
  private:
   std::filesystem::path installFolder_;
-  const persistence::AppSettings& settings_;
+  const AppSettings& settings_;
   SystemLanguageFn systemLanguage_;
 };
 
@@ -82,4 +81,4 @@ class CurrentLanguageTexts final : public keys::LanguageTexts {
   const Language& language_;
 };
 
-}  // namespace vardex::skin
+}  // namespace vardex::persistence

@@ -8,9 +8,9 @@
 
 #include "persistence/app_settings.h"
 #include "persistence/settings_paths.h"
-#include "skin/language/language.h"
+#include "persistence/language.h"
 
-namespace vardex::skin {
+namespace vardex::session {
 
 class LanguageSession {
  public:
@@ -21,7 +21,7 @@ class LanguageSession {
 
   const persistence::SettingsPaths& paths() const { return settings_.paths(); }
   const persistence::AppSettings& settings() const { return settings_; }
-  const Language& language() const { return language_; }
+  const persistence::Language& language() const { return language_; }
   const keys::LanguageTexts& texts() const { return texts_; }
 
   // "PROFILE_FORMAT_ERROR" formatted with the file path.
@@ -29,8 +29,8 @@ class LanguageSession {
 
  private:
   persistence::AppSettings settings_;
-  Language language_;
-  CurrentLanguageTexts texts_;
+  persistence::Language language_;
+  persistence::CurrentLanguageTexts texts_;
 };
 
-}  // namespace vardex::skin
+}  // namespace vardex::session

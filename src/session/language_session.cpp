@@ -1,15 +1,14 @@
-#include "skin/language/language_session.h"
+#include "session/language_session.h"
 
-#include "persistence/text_codec.h"
 #include "keys/text_format.h"
 #include "keys/text_encoding.h"
 
-namespace vardex::skin {
+namespace vardex::session {
 
 LanguageSession::LanguageSession(persistence::SettingsPaths paths)
     : settings_(std::move(paths)),
       language_(settings_.paths().installFolder, settings_,
-                [] { return SystemDefaultLanguageId(persistence::ProcessEnvironment()); }),
+                [] { return persistence::SystemDefaultLanguageId(persistence::ProcessEnvironment()); }),
       texts_(language_) {}
 
 std::u16string LanguageSession::profileFormatError(const std::filesystem::path& file) const {
@@ -17,4 +16,4 @@ std::u16string LanguageSession::profileFormatError(const std::filesystem::path& 
                         keys::fromUtf8(file.string()));
 }
 
-}  // namespace vardex::skin
+}  // namespace vardex::session

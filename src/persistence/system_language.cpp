@@ -1,8 +1,8 @@
 #include <string>
 
-#include "skin/language/language.h"
+#include "persistence/language.h"
 
-namespace vardex::skin {
+namespace vardex::persistence {
 namespace {
 
 struct LocaleLanguage {
@@ -32,7 +32,7 @@ std::string_view LocaleName(std::string_view value) {
 
 }  // namespace
 
-uint32_t SystemDefaultLanguageId(const persistence::EnvironmentLookup& environment) {
+uint32_t SystemDefaultLanguageId(const EnvironmentLookup& environment) {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const auto value = environment(variable);
     if (!value || value->empty()) continue;
@@ -49,4 +49,4 @@ uint32_t SystemDefaultLanguageId(const persistence::EnvironmentLookup& environme
   return kEnglishUs;
 }
 
-}  // namespace vardex::skin
+}  // namespace vardex::persistence

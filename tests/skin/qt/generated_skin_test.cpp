@@ -1,5 +1,6 @@
 // The skin that vardex-skingen writes into the build tree: every file the windows read exists and
 // decodes, every skin key is placed inside its window, and the outline is not a rectangle.
+#include "persistence/store_ini_source.h"
 #include "skin/core/ini_source.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/core/skin_rect.h"
@@ -36,7 +37,7 @@ protected:
 
 TEST_P(GeneratedSkinTest, EveryKeyIsPlacedInsideTheWindowAndEveryPictureDecodes) {
     const WindowSkinSpec& window = windowSkin(GetParam());
-    const auto ini = openSkinIni(kSkins / std::string(window.iniFile));
+    const auto ini = persistence::openSkinIni(kSkins / std::string(window.iniFile));
     const QImage back = LoadSkinPicture(kSkins, ini->getString(kScreenSection, "Main", ""));
     const QImage mask = LoadSkinPicture(kSkins, ini->getString(kScreenSection, "Mask", ""));
     ASSERT_FALSE(back.isNull()) << window.iniFile;
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, GeneratedSkinTest,
 
 TEST(GeneratedSkin, MainWindowExtrasAndPanelBitmapsExist) {
     test::app();
-    const auto ini = openSkinIni(kSkins / "Main.ini");
+    const auto ini = persistence::openSkinIni(kSkins / "Main.ini");
     const QImage sprite = LoadSkinPicture(kSkins, kArrowSprite);
     ASSERT_FALSE(sprite.isNull());
     for (std::string_view key : {kLeftArrowUp, kLeftArrowDown, kRightArrowUp, kRightArrowDown}) {
@@ -81,7 +82,7 @@ TEST(GeneratedSkin, MainWindowExtrasAndPanelBitmapsExist) {
 }
 
 TEST(GeneratedSkin, UserColourTemplateHoldsTenNamedSchemesOfEveryKey) {
-    const auto ini = openSkinIni(kSkins / std::string(kUserColourTemplate));
+    const auto ini = persistence::openSkinIni(kSkins / std::string(kUserColourTemplate));
     EXPECT_EQ(ini->getString("PRESENTMODE", "mode", ""), "0");
     std::set<std::string> names;
     for (int n = 0; n < 10; ++n) {

@@ -1,4 +1,4 @@
-#include "skin/language/language.h"
+#include "persistence/language.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "persistence/text_codec.h"
 #include "keys/text_encoding.h"
 
-namespace vardex::skin {
+namespace vardex::persistence {
 namespace {
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
@@ -35,7 +35,7 @@ std::filesystem::path LanguageFilePath(const std::filesystem::path& installFolde
   return installFolder / name;
 }
 
-Language::Language(std::filesystem::path installFolder, const persistence::AppSettings& settings,
+Language::Language(std::filesystem::path installFolder, const AppSettings& settings,
                    SystemLanguageFn systemLanguage)
     : installFolder_(std::move(installFolder)),
       settings_(settings),
@@ -66,9 +66,8 @@ int Language::GetLanguageIndex() const {
 }
 
 std::u16string Language::lookup(std::string_view section, std::string_view key, int index) const {
-  return persistence::ReadIniString(LanguageFilePath(installFolder_, LanguageIdAtIndex(index)),
-                                    Ascii(section), keys::fromUtf8(key),
-                                    kMissingLanguageText, persistence::kIniReadCapacity);
+  return ReadIniString(LanguageFilePath(installFolder_, LanguageIdAtIndex(index)), Ascii(section),
+                       keys::fromUtf8(key), keys::kMissingText, kIniReadCapacity);
 }
 
 std::u16string Language::GetText(std::string_view key, int index) const {
@@ -91,4 +90,4 @@ std::u16string CurrentLanguageTexts::getText(std::string_view key) const {
   return language_.GetText(key, language_.GetLanguageIndex());
 }
 
-}  // namespace vardex::skin
+}  // namespace vardex::persistence

@@ -1,9 +1,9 @@
-#include "skin/language/menu_relabel.h"
+#include "session/menu_relabel.h"
 
-namespace vardex::skin {
+namespace vardex::session {
 
 int RelabelMenu(RelabelableMenu& menu, std::span<const MenuLabel> labels,
-                const Language& language, int languageIndex) {
+                const persistence::Language& language, int languageIndex) {
   int relabelled = 0;
   for (const MenuLabel& label : labels) {
     if (!menu.hasCommand(label.command)) continue;
@@ -13,4 +13,4 @@ int RelabelMenu(RelabelableMenu& menu, std::span<const MenuLabel> labels,
   return relabelled;
 }
 
-}  // namespace vardex::skin
+}  // namespace vardex::session
