@@ -4,7 +4,7 @@
 
 #include "commands.h"
 #include "devicemodel/device_block.h"
-#include "persistence/profile_device.h"
+#include "session/profile_device.h"
 #include "session/language_session.h"
 
 namespace vardex::ctl {
@@ -18,7 +18,7 @@ int RunBackup(CtlContext& context) {
   }
   const session::LanguageSession session(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-  if (persistence::BuildProfileFileFromDevice(context.link(), context.app(), session.texts(),
+  if (vardex::session::BuildProfileFileFromDevice(context.link(), context.app(), session.texts(),
                                               positional[0]) != 1) {
     return CtlContext::fail("backup: the keyboard's configuration could not be read, or " +
                             positional[0] + " could not be written");

@@ -12,7 +12,7 @@
 #include "devicemodel/lighting_io.h"
 #include "device/result_codes.h"
 #include "hostmodel/host_model.h"
-#include "persistence/profile_device.h"
+#include "session/profile_device.h"
 #include "persistence/profile_file.h"
 #include "persistence/text_codec.h"
 #include "persistence/user_data_folder.h"
@@ -55,7 +55,7 @@ int RunDefaults(CtlContext& context) {
   hostmodel::HostModel model;
   auto guard = model.locks.lockConfig();
   auto fromKeyboard =
-      persistence::ReadProfileFromDevice(context.link(), context.app(), session.texts());
+      vardex::session::ReadProfileFromDevice(context.link(), context.app(), session.texts());
   if (!fromKeyboard) return CtlContext::fail("defaults: the keyboard's configuration could not be read");
   model.table = std::move(fromKeyboard->table);
   model.macros.install(std::move(fromKeyboard->macros));

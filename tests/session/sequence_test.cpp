@@ -1,10 +1,11 @@
 // The device sequences against the simulated keyboard, with the profile cache and user colour
 // files in a temporary user data folder.
-#include "devicemodel/sequences/sequence_controller.h"
+#include "session/sequence_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
@@ -12,51 +13,54 @@
 #include "keys/language_texts.h"
 #include "devicemodel/lighting_record.h"
 #include "devicemodel/sim_connection.h"
-#include "persistence/profile_device.h"
+#include "session/profile_device.h"
 #include "persistence/profile_file.h"
-#include "persistence/sequence_adapters.h"
+#include "session/sequence_adapters.h"
 #include "persistence/temp_folder.h"
 #include "persistence/user_data_folder.h"
 #include "skin/core/skin_catalogue.h"
 #include "keys/key_ids.h"
 
-namespace vardex::persistence {
+namespace vardex::session {
 namespace {
+
+using namespace persistence;
 
 namespace hm = hostmodel;
 namespace dm = devicemodel;
 
-struct ScriptedWindow final : dm::SequenceWindow, ProfileWindowPort {
+struct ScriptedWindow final : SequenceWindow {
   bool apply = false;
   bool childOpen = false;
+  bool listChanged = false;
   bool answer = false;
+  std::function<void()> whileAsking;  // runs inside the question, as a modal loop would
   std::vector<std::string> asked, shown;
   std::vector<int> marked;
   int lightingRefreshes = 0, menus = 0, keyViewRefreshes = 0;
 
   bool applyEnabled() const override { return apply; }
   void setApplyEnabled(bool enabled) override { apply = enabled; }
-  bool childDialogOpen() const override { return childOpen; }
   bool editorOpen() const override { return childOpen; }
   bool askYesNo(std::string_view key) override {
     asked.emplace_back(key);
+    if (whileAsking) whileAsking();
     return answer;
   }
   void showMessage(std::string_view key) override { shown.emplace_back(key); }
   void markProfileButton(int profile) override { marked.push_back(profile); }
   void refreshLightingPanel() override { ++lightingRefreshes; }
   void recomputeKeyMarks() override {}
-  void rebuildProfileMenu() override { ++menus; }
   void showMainWindow() override {}
   bool profileListOpen() const override { return false; }
-  bool profileListChanged() const override { return false; }
+  bool profileListChanged() const override { return listChanged; }
   void profileListSelect(int) override {}
   void runApply() override {}
   void refreshKeyView() override { ++keyViewRefreshes; }
   void setProfileMenu(const ProfileMenu&) override { ++menus; }
 };
 
-struct CountingBusy final : dm::BusyIndicator {
+struct CountingBusy final : BusyIndicator {
   std::vector<std::string> requests;
   void requestShow() override { requests.push_back("show"); }
   void requestHide() override { requests.push_back("hide"); }
@@ -83,7 +87,7 @@ class SequenceTest : public ::testing::Test {
         schemes_(settings_),
         writer_(conn_.link, conn_.app, messages_, model_.macroDeletedInUse),
         controller_(conn_.link, conn_.app, model_, writer_, lighting_,
-                    {window_, cache_, schemes_, busy_, buttons_, texts_},
+                    {window_, cache_, schemes_, busy_, buttons_, texts_, context_},
                     [](std::chrono::milliseconds) {}) {}
 
   void SetUp() override {
@@ -104,7 +108,7 @@ class SequenceTest : public ::testing::Test {
   }
   std::filesystem::path cache() const { return ProfileCachePath(paths_.userDataFolder); }
 
-  testing::TempFolder folder_;
+  persistence::testing::TempFolder folder_;
   SettingsPaths paths_;
   AppSettings settings_;
   vardex::testing::SimConnection conn_;
@@ -119,7 +123,7 @@ class SequenceTest : public ::testing::Test {
   vardex::testing::RecordingMessages messages_;
   dm::DeviceKeyboardWriter writer_;
   dm::LightingCopies lighting_;
-  dm::SequenceController controller_;
+  SequenceController controller_;
 };
 
 TEST_F(SequenceTest, ConnectionBuildsTheCacheFromTheKeyboard) {
@@ -258,5 +262,38 @@ TEST_F(SequenceTest, BackupNeedsAKnownProfileAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(model_.table.record(0, 0x1E).kind, 0);
 }
 
+TEST_F(SequenceTest, SelectProfileAsksWhenOnlyTheProfileListHasUnappliedChanges) {
+  window_.listChanged = true;
+  window_.answer = false;
+  ASSERT_EQ(SelectProfile(context_, 1), 1);
+  EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+  EXPECT_EQ(conn_.app.currentProfile.load(), 1);
+}
+
+TEST_F(SequenceTest, SelectProfileAsksWhenOnlyTheMainWindowHasUnappliedChanges) {
+  hm::writeRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  window_.apply = true;
+  window_.answer = false;
+  ASSERT_EQ(SelectProfile(context_, 2), 1);
+  EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+  EXPECT_FALSE(window_.apply);
+  EXPECT_EQ(model_.table.record(0, 0x1E).kind, 0);  // discarded: reloaded from the cache
+  EXPECT_EQ(conn_.app.currentProfile.load(), 2);
+}
+
+TEST_F(SequenceTest, KeyboardAnnouncingAChangeWhileTheQuestionIsOpenDoesNotAskAgain) {
+  window_.apply = true;
+  window_.answer = false;
+  window_.whileAsking = [this] {
+    ASSERT_TRUE(conn_.keyboard->switchProfile(2));
+    controller_.keyboardProfileChanged();
+  };
+  controller_.profileButton(1);
+  EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+  EXPECT_FALSE(context_.selectQuestionOpen);
+  EXPECT_EQ(conn_.app.currentProfile.load(), 1);  // the button's switch ran last
+  EXPECT_EQ(window_.marked.back(), 1);
+}
+
 }  // namespace
-}  // namespace vardex::persistence
+}  // namespace vardex::session

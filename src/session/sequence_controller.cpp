@@ -1,4 +1,4 @@
-#include "devicemodel/sequences/sequence_controller.h"
+#include "session/sequence_controller.h"
 
 #include <thread>
 
@@ -7,7 +7,7 @@
 #include "devicemodel/device_block.h"
 #include "devicemodel/lighting_record.h"
 
-namespace vardex::devicemodel {
+namespace vardex::session {
 namespace {
 
 constexpr auto kBusyShowDelay = std::chrono::milliseconds(100);
@@ -19,7 +19,7 @@ bool IsOnBoardProfile(int profile) { return profile >= 0 && profile < device::kM
 SequenceController::SequenceController(device::DeviceLink& link, device::AppState& app,
                                        hostmodel::HostModel& model,
                                        hostmodel::KeyboardWriter& writer,
-                                       LightingCopies& lighting, SequencePorts ports, Sleep sleep)
+                                       devicemodel::LightingCopies& lighting, SequencePorts ports, Sleep sleep)
     : link_(link),
       app_(app),
       model_(model),
@@ -31,39 +31,39 @@ SequenceController::SequenceController(device::DeviceLink& link, device::AppStat
 
 void SequenceController::onConnected() {
   app_.currentProfile = -1;  // ask the keyboard, not a cache of an earlier connection
-  ReadCurrentProfile(link_, app_);
+  devicemodel::ReadCurrentProfile(link_, app_);
   ports_.files.refreshFromKeyboard();
   app_.currentProfile = -1;
-  const int profile = ReadCurrentProfile(link_, app_);
+  const int profile = devicemodel::ReadCurrentProfile(link_, app_);
   if (IsOnBoardProfile(profile)) {
     ports_.window.markProfileButton(profile);
     link_.currentProfileIndex = profile;
   }
   readLightingAtConnection(link_.currentProfileIndex.load());
   ports_.window.refreshLightingPanel();
-  if (UserSchemeOffered(lighting_.block)) ports_.window.recomputeKeyMarks();
+  if (devicemodel::UserSchemeOffered(lighting_.block)) ports_.window.recomputeKeyMarks();
 }
 
 void SequenceController::readLightingAtConnection(int profile) {
   // ReadDeviceBlock; BeginConfig; the selected user scheme in a bracket of its own; the three
   // records; EndConfig. ReadLighting would close its bracket before the scheme, so the scheme is
   // written first inside an outer bracket that ReadLighting's own reads then follow.
-  std::fill_n(lighting_.block.begin() + kBlockEffectSlots, kBlockEffectSlotCount, 0);
+  std::fill_n(lighting_.block.begin() + devicemodel::kBlockEffectSlots, devicemodel::kBlockEffectSlotCount, 0);
   if (device::ReadDeviceBlock(link_, lighting_.block) != device::kResultOk) return;
   device::BeginConfig(link_);
-  if (UserSchemeOffered(lighting_.block)) {
+  if (devicemodel::UserSchemeOffered(lighting_.block)) {
     ports_.schemes.fillSchemeList(profile);
-    WriteKeyColourProfile(link_, ports_.schemes.colours());
+    devicemodel::WriteKeyColourProfile(link_, ports_.schemes.colours());
   }
   std::array<uint8_t, device::kParamsReplySize> reply{};
   for (int p = 0; p < device::kMaxProfiles; ++p) {
     lighting_.recordReads[static_cast<size_t>(p)] =
-        device::ReadParams(link_, reply, device::kParamsReplySize, ParameterOffset(p, 0));
-    const auto record = RecordSpan(lighting_.records, p);
-    std::copy_n(reply.begin(), kLightingRecordSize, record.begin());
+        device::ReadParams(link_, reply, device::kParamsReplySize, devicemodel::ParameterOffset(p, 0));
+    const auto record = devicemodel::RecordSpan(lighting_.records, p);
+    std::copy_n(reply.begin(), devicemodel::kLightingRecordSize, record.begin());
   }
   device::EndConfig(link_);
-  if (IsOnBoardProfile(profile)) TakeRecordIntoPanel(RecordOf(lighting_.records, profile),
+  if (IsOnBoardProfile(profile)) devicemodel::TakeRecordIntoPanel(devicemodel::RecordOf(lighting_.records, profile),
                                                      lighting_.panel);
 }
 
@@ -83,10 +83,10 @@ bool SequenceController::apply() {
 }
 
 void SequenceController::readLightingThenScheme(int profile) {
-  ReadLighting(link_, lighting_);
-  if (UserSchemeOffered(lighting_.block)) {
+  devicemodel::ReadLighting(link_, lighting_);
+  if (devicemodel::UserSchemeOffered(lighting_.block)) {
     ports_.schemes.fillSchemeList(profile);
-    WriteKeyColourProfile(link_, ports_.schemes.colours());
+    devicemodel::WriteKeyColourProfile(link_, ports_.schemes.colours());
   }
 }
 
@@ -95,21 +95,7 @@ void SequenceController::turnLightingSwitchOffIfOn() {
 }
 
 bool SequenceController::switchProfile(int profile) {
-  if (ports_.window.childDialogOpen()) {
-    ports_.window.showMessage("PROFILE_SEELCT_PROMPT2");
-    return false;
-  }
-  if (ports_.window.applyEnabled()) {
-    if (ports_.window.askYesNo("PROFILE_SELECT_PROMPT")) {
-      apply();
-    } else {
-      ports_.window.setApplyEnabled(false);
-      ports_.files.reloadCurrentProfile();
-    }
-  }
-  const int32_t result = SelectProfile(link_, app_, profile);
-  ports_.window.rebuildProfileMenu();
-  return result == device::kResultOk;
+  return SelectProfile(ports_.profiles, profile) == 1 && app_.currentProfile.load() == profile;
 }
 
 void SequenceController::profileButton(int profile) {
@@ -123,36 +109,36 @@ void SequenceController::profileButton(int profile) {
 }
 
 void SequenceController::keyboardLightingChanged() {
-  ReadLighting(link_, lighting_);
+  devicemodel::ReadLighting(link_, lighting_);
   ports_.window.refreshLightingPanel();
 }
 
 void SequenceController::keyboardProfileChanged() {
   if (device::ReadDeviceBlock(link_, lighting_.block) != device::kResultOk) return;
-  const int profile = ActiveProfileOf(lighting_.block);
+  const int profile = devicemodel::ActiveProfileOf(lighting_.block);
   if (!IsOnBoardProfile(profile)) return;  // a block no keyboard of ours sends
   link_.currentProfileIndex = profile;
   turnLightingSwitchOffIfOn();
   if (switchProfile(profile)) {
     ports_.window.markProfileButton(profile);
-    if (UserSchemeOffered(lighting_.block)) ports_.schemes.fillSchemeList(profile);
+    if (devicemodel::UserSchemeOffered(lighting_.block)) ports_.schemes.fillSchemeList(profile);
     link_.currentProfileIndex = profile;
   }
-  ReadLighting(link_, lighting_);
+  devicemodel::ReadLighting(link_, lighting_);
   ports_.window.refreshLightingPanel();
 }
 
 void SequenceController::restoreDefaults(bool ask, bool forceLighting) {
   if (ask && !ports_.window.askYesNo("MAIN_PROMPT_DEFAULT")) return;
   hostmodel::resetVisibleKeys(model_, ports_.keyButtons, ports_.texts, app_.currentProfile.load());
-  if (forceLighting || ports_.schemes.lightingSwitchOn()) WriteDefaultLighting(link_);
+  if (forceLighting || ports_.schemes.lightingSwitchOn()) devicemodel::WriteDefaultLighting(link_);
   apply();
 }
 
 void SequenceController::onOpen() {
   ports_.window.showMainWindow();
-  DeviceBlock unused{};
+  devicemodel::DeviceBlock unused{};
   device::ReadDeviceBlock(link_, unused);
 }
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::session

@@ -1,4 +1,4 @@
-// The file-side steps of the device sequences (devicemodel/sequences): the profile cache and the
+// The file-side steps of the device sequences (sequence_controller.h): the profile cache and the
 // user colour schemes with the lighting switch, over the settings store.
 #pragma once
 
@@ -6,18 +6,17 @@
 #include <string>
 
 #include "devicemodel/key_colour_image.h"
-#include "devicemodel/sequences/sequence_ports.h"
+#include "session/sequence_ports.h"
 #include "persistence/app_settings.h"
-#include "persistence/profile_manager.h"
+#include "session/profile_manager.h"
 
-namespace vardex::persistence {
+namespace vardex::session {
 
-class ProfileCacheSteps final : public devicemodel::ProfileFilePort {
+class ProfileCacheSteps final : public ProfileFilePort {
  public:
   explicit ProfileCacheSteps(ProfileManagerContext& context) : context_(context) {}
   void refreshFromKeyboard() override;
   bool saveCurrentProfile() override;
-  void reloadCurrentProfile() override;
 
  private:
   ProfileManagerContext& context_;
@@ -25,9 +24,9 @@ class ProfileCacheSteps final : public devicemodel::ProfileFilePort {
 
 // The scheme list of one profile as read from its user colour file, the selected scheme's key
 // colours, and the stored lighting switch.
-class UserColourSchemes : public devicemodel::UserSchemePort {
+class UserColourSchemes : public UserSchemePort {
  public:
-  explicit UserColourSchemes(const AppSettings& settings) : settings_(settings) {}
+  explicit UserColourSchemes(const persistence::AppSettings& settings) : settings_(settings) {}
 
   // Names of schemes 0..9, the present scheme, and its colours of the view's keys and Fn.
   void fillSchemeList(int profile) override;
@@ -39,10 +38,10 @@ class UserColourSchemes : public devicemodel::UserSchemePort {
   int presentScheme() const { return present_; }
 
  private:
-  const AppSettings& settings_;
+  const persistence::AppSettings& settings_;
   std::array<std::u16string, 10> names_;
   int present_ = 0;
   devicemodel::KeyColourImage colours_;
 };
 
-}  // namespace vardex::persistence
+}  // namespace vardex::session

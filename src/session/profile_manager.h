@@ -15,7 +15,7 @@
 #include "hostmodel/host_model.h"
 #include "persistence/settings_paths.h"
 
-namespace vardex::persistence {
+namespace vardex::session {
 
 // Profile menu commands.
 inline constexpr int kProfileMenuDefault = 9000;
@@ -62,8 +62,12 @@ struct ProfileManagerContext {
   device::DeviceLink& link;
   device::AppState& app;
   const keys::LanguageTexts& texts;
-  SettingsPaths paths;
+  persistence::SettingsPaths paths;
   ProfileWindowPort& window;
+  // True while SelectProfile asks "PROFILE_SELECT_PROMPT": the question runs a modal loop in
+  // which the keyboard may announce a profile change of its own, and that switch must not ask
+  // again.
+  bool selectQuestionOpen = false;
 };
 
 // Rebuilds the cache file from the keyboard and loads it; when the current profile is unknown or
@@ -71,11 +75,16 @@ struct ProfileManagerContext {
 // disables Apply. Returns whether the keyboard's data were loaded.
 bool ReloadCurrentProfile(ProfileManagerContext& context);
 
-// Switches the keyboard's active profile (slot 3 or more becomes 0). 1 switched, 0 refused
-// (an editor is open).
+// The one profile switch, for the profile buttons, the profile menu, the profile list and the
+// keyboard's own announcements. A slot of 3 or more becomes 0. Refused (0, "PROFILE_SEELCT_PROMPT2"
+// shown) while an editor is open. When the main window or the profile list dialog has unapplied
+// changes, asks "PROFILE_SELECT_PROMPT" (unless that question is already open): Yes applies them
+// first, No discards them (Apply disabled, the cache file loaded again). Then the slot becomes
+// the keyboard's active profile (app.currentProfile is -1 when that write failed), the profile
+// list follows it, the key view is refreshed and the profile menu rebuilt. 1 switched.
 int SelectProfile(ProfileManagerContext& context, int slot);
 
 // The profile menu for the current profile.
 ProfileMenu BuildProfileMenu(const ProfileManagerContext& context);
 
-}  // namespace vardex::persistence
+}  // namespace vardex::session

@@ -9,14 +9,14 @@
 #include "keys/language_texts.h"
 #include "persistence/profile_format.h"
 
-namespace vardex::persistence {
+namespace vardex::session {
 
 // Reads the key maps of profiles 0..2 and the macro area and converts them: areas 0..2 from the
 // key maps, area 3 zero, the macros parsed from the macro image (none when the area holds no
 // image), no texts. nullopt when the keyboard's current profile is unknown (-1) or above 3, or a
 // read fails, or the keyboard's macro image does not parse. texts names macros stored without
 // their names ("MACRO_NEW_PREFIX" + number).
-std::optional<ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
+std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
                                                    const device::AppState& app,
                                                    const keys::LanguageTexts& texts);
 
@@ -26,4 +26,4 @@ int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState&
                                const keys::LanguageTexts& texts,
                                const std::filesystem::path& file);
 
-}  // namespace vardex::persistence
+}  // namespace vardex::session

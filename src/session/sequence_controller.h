@@ -13,13 +13,15 @@
 
 #include "device/app_state.h"
 #include "device/device_link.h"
+#include "devicemodel/keyboard_writer.h"
 #include "devicemodel/lighting_io.h"
-#include "devicemodel/sequences/sequence_ports.h"
 #include "hostmodel/device_snapshot.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/key_button_text.h"
+#include "session/profile_manager.h"
+#include "session/sequence_ports.h"
 
-namespace vardex::devicemodel {
+namespace vardex::session {
 
 struct SequencePorts {
   SequenceWindow& window;
@@ -28,6 +30,8 @@ struct SequencePorts {
   BusyIndicator& busy;
   hostmodel::KeyButtonPanel& keyButtons;
   const keys::LanguageTexts& texts;
+  // The profile switch (SelectProfile) with its window; the same main window as `window`.
+  ProfileManagerContext& profiles;
 };
 
 class SequenceController {
@@ -36,7 +40,7 @@ class SequenceController {
 
   SequenceController(device::DeviceLink& link, device::AppState& app,
                      hostmodel::HostModel& model, hostmodel::KeyboardWriter& writer,
-                     LightingCopies& lighting, SequencePorts ports, Sleep sleep = {});
+                     devicemodel::LightingCopies& lighting, SequencePorts ports, Sleep sleep = {});
 
   // UM_PROFILE: profile refresh from the keyboard, current profile and its button, lighting read
   // (with the selected user scheme written inside it), lighting panel, key marks.
@@ -57,9 +61,9 @@ class SequenceController {
   // UM_OPEN after the first connection.
   void onOpen();
 
-  // The profile switch (step 5 of the profile button): refused (false) while a child dialog is
-  // open; pending changes are applied or discarded as the user answers; then the keyboard's active
-  // profile becomes profile and the profile menu is rebuilt. False also when the write failed.
+  // The profile switch of the profile button and of the keyboard's announcement: SelectProfile
+  // (profile_manager.h). True when the keyboard's active profile is now profile; false when the
+  // switch was refused (an editor is open) or the write failed.
   bool switchProfile(int profile);
 
  private:
@@ -73,9 +77,9 @@ class SequenceController {
   device::AppState& app_;
   hostmodel::HostModel& model_;
   hostmodel::KeyboardWriter& writer_;
-  LightingCopies& lighting_;
+  devicemodel::LightingCopies& lighting_;
   SequencePorts ports_;
   Sleep sleep_;
 };
 
-}  // namespace vardex::devicemodel
+}  // namespace vardex::session

@@ -1,4 +1,4 @@
-#include "persistence/profile_device.h"
+#include "session/profile_device.h"
 
 #include <vector>
 
@@ -9,10 +9,10 @@
 #include "hostmodel/table_header.h"
 #include "persistence/atomic_file.h"
 
-namespace vardex::persistence {
+namespace vardex::session {
 namespace hm = hostmodel;
 
-std::optional<ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
+std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
                                                    const device::AppState& app,
                                                    const keys::LanguageTexts& texts) {
   const int current = app.currentProfile.load();
@@ -37,7 +37,7 @@ std::optional<ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
     macros = std::move(parsed.macros);
   }
   hm::writeTableHeader(table.headerArea(), static_cast<uint16_t>(macros.size()), 0, 0);
-  return ParsedProfile{std::move(table), std::move(macros), {}};
+  return persistence::ParsedProfile{std::move(table), std::move(macros), {}};
 }
 
 int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState& app,
@@ -46,8 +46,8 @@ int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState&
   auto parsed = ReadProfileFromDevice(link, app, texts);
   if (!parsed) return 0;
   const hm::AssignmentStrings noTexts;
-  const std::vector<uint8_t> bytes = BuildProfileBytes(parsed->table, parsed->macros, noTexts);
-  return WriteFileAtomically(file, bytes) ? 1 : 0;
+  const std::vector<uint8_t> bytes = persistence::BuildProfileBytes(parsed->table, parsed->macros, noTexts);
+  return persistence::WriteFileAtomically(file, bytes) ? 1 : 0;
 }
 
-}  // namespace vardex::persistence
+}  // namespace vardex::session

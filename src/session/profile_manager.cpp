@@ -1,24 +1,24 @@
-#include "persistence/profile_manager.h"
+#include "session/profile_manager.h"
 
 #include "devicemodel/device_block.h"
-#include "persistence/profile_device.h"
+#include "session/profile_device.h"
 #include "persistence/profile_file.h"
 #include "persistence/text_codec.h"
 #include "persistence/user_data_folder.h"
 #include "keys/text_encoding.h"
 
-namespace vardex::persistence {
+namespace vardex::session {
 
 bool ReloadCurrentProfile(ProfileManagerContext& context) {
-  EnsureUserDataFolder(context.paths);
-  const auto cache = ProfileCachePath(context.paths.userDataFolder);
+  persistence::EnsureUserDataFolder(context.paths);
+  const auto cache = persistence::ProfileCachePath(context.paths.userDataFolder);
   bool loaded = false;
   if (context.app.currentProfile.load() >= 0 &&
       BuildProfileFileFromDevice(context.link, context.app, context.texts, cache) == 1) {
-    loaded = LoadProfileFile(context.model, cache) == 1;
+    loaded = persistence::LoadProfileFile(context.model, cache) == 1;
   }
   auto guard = context.model.locks.lockConfig();
-  if (!loaded) ResetHostModel(context.model);
+  if (!loaded) persistence::ResetHostModel(context.model);
   context.window.refreshKeyView();
   guard.unlock();
   context.window.setApplyEnabled(false);
@@ -42,14 +42,18 @@ int SelectProfile(ProfileManagerContext& context, int slot) {
     return 0;
   }
   const bool pending = context.window.applyEnabled() || context.window.profileListChanged();
-  if (pending) {
-    if (context.window.askYesNo("PROFILE_SELECT_PROMPT")) {
+  if (pending && !context.selectQuestionOpen) {
+    context.selectQuestionOpen = true;
+    const bool applyFirst = context.window.askYesNo("PROFILE_SELECT_PROMPT");
+    context.selectQuestionOpen = false;
+    if (applyFirst) {
       context.window.runApply();
     } else {
       context.window.setApplyEnabled(false);
       if (context.app.currentProfile.load() >= 0) {
         auto guard = context.model.locks.lockConfig();
-        LoadProfileFile(context.model, ProfileCachePath(context.paths.userDataFolder));
+        persistence::LoadProfileFile(context.model,
+                                     persistence::ProfileCachePath(context.paths.userDataFolder));
       }
     }
   }
@@ -67,7 +71,7 @@ ProfileMenu BuildProfileMenu(const ProfileManagerContext& context) {
   menu.items.push_back({kProfileMenuDefault, context.texts.getText("DEFAULT_PROFILE_NAME"), false});
   menu.items.push_back({0, u"", false});
   for (int slot = 0; slot < 3; ++slot) {
-    const auto cache = ProfileCachePath(context.paths.userDataFolder, slot);
+    const auto cache = persistence::ProfileCachePath(context.paths.userDataFolder, slot);
     menu.items.push_back(
         {kProfileMenuFirstSlot + slot, keys::fromUtf8(cache.stem().string()), false});
   }
@@ -80,4 +84,4 @@ ProfileMenu BuildProfileMenu(const ProfileManagerContext& context) {
   return menu;
 }
 
-}  // namespace vardex::persistence
+}  // namespace vardex::session
