@@ -13,12 +13,12 @@
 #include "keys/language_texts.h"
 #include "devicemodel/lighting_record.h"
 #include "devicemodel/sim_connection.h"
+#include "session/headless_key_buttons.h"
 #include "session/profile_device.h"
 #include "persistence/profile_file.h"
 #include "session/sequence_adapters.h"
 #include "persistence/temp_folder.h"
 #include "persistence/user_data_folder.h"
-#include "skin/core/skin_catalogue.h"
 #include "keys/key_ids.h"
 
 namespace vardex::session {
@@ -66,17 +66,6 @@ struct CountingBusy final : BusyIndicator {
   void requestHide() override { requests.push_back("hide"); }
 };
 
-struct Buttons final : hm::KeyButtonPanel {
-  Buttons() {
-    for (uint16_t row : skin::keyboardKeyRows()) ids.push_back(keys::keyOfRow(row));
-  }
-  std::vector<uint16_t> ids;
-  std::span<const uint16_t> keyButtonIds() const override { return ids; }
-  void showAssignment(const hm::KeyButton&, const hm::AssignmentDisplay&) override {}
-  void updateExtraKeyEnabling() override {}
-  void enableApply() override {}
-};
-
 class SequenceTest : public ::testing::Test {
  protected:
   SequenceTest()
@@ -119,7 +108,7 @@ class SequenceTest : public ::testing::Test {
   ProfileCacheSteps cache_;
   UserColourSchemes schemes_;
   CountingBusy busy_;
-  Buttons buttons_;
+  HeadlessKeyButtons buttons_;
   vardex::testing::RecordingMessages messages_;
   dm::DeviceKeyboardWriter writer_;
   dm::LightingCopies lighting_;

@@ -8,7 +8,6 @@
 #include "keys/key_ids.h"
 #include "persistence/number_text.h"
 #include "persistence/profile_file.h"
-#include "persistence/text_codec.h"
 #include "session/language_session.h"
 #include "keys/text_encoding.h"
 
@@ -135,9 +134,9 @@ int RunShow(CtlContext& context) {
   if (context.args().json) {
     PrintJson(*parsed);
   } else {
-    const session::LanguageSession session(
+    const session::LanguageSession languages(
         persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-    PrintText(*parsed, session.texts());
+    PrintText(*parsed, languages.texts());
   }
   return kExitOk;
 }

@@ -7,7 +7,6 @@
 
 #include "keys/language_texts.h"
 #include "hostmodel/message_port.h"
-#include "persistence/text_codec.h"
 #include "keys/text_encoding.h"
 
 namespace vardex::ctl {
