@@ -7,7 +7,7 @@
 #include "devicemodel/key_map_image.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/table_header.h"
-#include "persistence/atomic_file.h"
+#include "platform/os/atomic_file.h"
 
 namespace vardex::session {
 namespace hm = hostmodel;
@@ -47,7 +47,7 @@ int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState&
   if (!parsed) return 0;
   const hm::AssignmentStrings noTexts;
   const std::vector<uint8_t> bytes = persistence::BuildProfileBytes(parsed->table, parsed->macros, noTexts);
-  return persistence::WriteFileAtomically(file, bytes) ? 1 : 0;
+  return platform::os::WriteFileAtomically(file, bytes) ? 1 : 0;
 }
 
 }  // namespace vardex::session

@@ -6,16 +6,16 @@
 #include "persistence/ini_document.h"
 #include "persistence/number_text.h"
 #include "persistence/text_codec.h"
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
 #include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::Utf16File;
-using testing::WriteBytes;
+using vardex::testing::ReadBytes;
+using vardex::testing::TempFolder;
+using vardex::testing::Utf16File;
+using vardex::testing::WriteBytes;
 
 constexpr std::string_view kSample =
     "; settings\r\n"

@@ -7,16 +7,16 @@
 #include "keys/key_code_table.h"
 #include "persistence/ini_store.h"
 #include "persistence/registry_place.h"
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
 #include "persistence/text_codec.h"
 #include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 namespace {
 
-using testing::TempFolder;
-using testing::Utf16File;
-using testing::WriteBytes;
+using vardex::testing::TempFolder;
+using vardex::testing::Utf16File;
+using vardex::testing::WriteBytes;
 
 class LanguageTest : public ::testing::Test {
  protected:
@@ -109,7 +109,7 @@ class ShippedLanguageFile : public ::testing::Test {
 };
 
 TEST_F(ShippedLanguageFile, IsUtf16WithAByteOrderMark) {
-  const auto bytes = persistence::testing::ReadBytes(file_);
+  const auto bytes = vardex::testing::ReadBytes(file_);
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
 }

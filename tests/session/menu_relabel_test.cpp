@@ -5,13 +5,13 @@
 
 #include <map>
 
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace vardex::session {
 namespace {
 
-using persistence::testing::TempFolder;
-using persistence::testing::WriteBytes;
+using vardex::testing::TempFolder;
+using vardex::testing::WriteBytes;
 
 class MenuRelabelTest : public ::testing::Test {
  protected:

@@ -17,7 +17,7 @@
 #include "session/profile_device.h"
 #include "persistence/profile_file.h"
 #include "session/sequence_adapters.h"
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
 #include "persistence/user_data_folder.h"
 #include "keys/key_ids.h"
 
@@ -97,7 +97,7 @@ class SequenceTest : public ::testing::Test {
   }
   std::filesystem::path cache() const { return ProfileCachePath(paths_.userDataFolder); }
 
-  persistence::testing::TempFolder folder_;
+  vardex::testing::TempFolder folder_;
   SettingsPaths paths_;
   AppSettings settings_;
   vardex::testing::SimConnection conn_;

@@ -2,14 +2,14 @@
 
 #include <chrono>
 
-#include "persistence/atomic_file.h"
-#include "temp_folder.h"
+#include "platform/os/atomic_file.h"
+#include "support/temp_folder.h"
 
-namespace vardex::persistence {
+namespace vardex::platform::os {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteBytes;
+using vardex::testing::TempFolder;
+using vardex::testing::WriteBytes;
 
 TEST(AtomicFileTest, SavingSweepsAwayOnlyStaleTemporariesOfTheSameFile) {
   TempFolder folder;
@@ -22,7 +22,7 @@ TEST(AtomicFileTest, SavingSweepsAwayOnlyStaleTemporariesOfTheSameFile) {
   std::filesystem::last_write_time(other, old);
 
   const uint8_t bytes[] = {1, 2, 3};
-  ASSERT_TRUE(WriteFileAtomically(folder / "a.zpr", std::span<const uint8_t>(bytes)));
+  ASSERT_TRUE(platform::os::WriteFileAtomically(folder / "a.zpr", std::span<const uint8_t>(bytes)));
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(fresh));  // may be another process's save in progress
   EXPECT_TRUE(std::filesystem::exists(other));
@@ -30,4 +30,4 @@ TEST(AtomicFileTest, SavingSweepsAwayOnlyStaleTemporariesOfTheSameFile) {
 }
 
 }  // namespace
-}  // namespace vardex::persistence
+}  // namespace vardex::platform::os

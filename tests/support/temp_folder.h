@@ -1,5 +1,5 @@
-// A fresh folder under the system's temporary folder, removed with everything in it at the end
-// of the test.
+// The temporary folder of every test: a fresh folder, removed with everything in it when the
+// object goes.
 #pragma once
 
 #include <cstdlib>
@@ -9,22 +9,25 @@
 #include <string_view>
 #include <vector>
 
-namespace vardex::persistence::testing {
+namespace vardex::testing {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vardex-persist-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+  // prefix starts the folder's name; base is where it is made (a short base keeps UNIX socket
+  // paths inside the folder within their limit).
+  explicit TempFolder(std::string_view prefix = "vardex-",
+                      const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempFolder() {
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
+  // Empty when the folder could not be made.
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
@@ -32,6 +35,7 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Small file helpers for tests that prepare or inspect files byte by byte.
 inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -52,4 +56,4 @@ inline std::string Utf16File(std::u16string_view text) {
   return out;
 }
 
-}  // namespace vardex::persistence::testing
+}  // namespace vardex::testing

@@ -1,4 +1,4 @@
-// Whole-file reads and crash-safe whole-file writes. A write goes to a temporary file in the
+// Crash-safe whole-file writes (whole-file reads: file_read.h). A write goes to a temporary file in the
 // same folder, is flushed to the disk (fsync), and is then renamed over the target, so at every
 // moment the target holds either its old contents or the complete new ones. A failed write
 // (full disk, no permission) removes the temporary file and leaves the target untouched.
@@ -6,16 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
-namespace vardex::persistence {
-
-// nullopt when the file is missing or cannot be read. maxBytes refuses larger files.
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                  uint64_t maxBytes = UINT64_MAX);
+namespace vardex::platform::os {
 
 // The pieces are written one after the other. An existing target keeps its permission bits;
 // a new one gets 0666 less the umask.
@@ -24,4 +18,4 @@ bool WriteFileAtomically(const std::filesystem::path& path,
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace vardex::persistence
+}  // namespace vardex::platform::os

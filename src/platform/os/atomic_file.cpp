@@ -1,4 +1,4 @@
-#include "persistence/atomic_file.h"
+#include "platform/os/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,32 +11,10 @@
 #include <cstdio>
 #include <string>
 
-namespace vardex::persistence {
+#include "platform/os/unique_fd.h"
+
+namespace vardex::platform::os {
 namespace {
-
-// Owns a POSIX file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -52,7 +30,7 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 }
 
 // Creates a fresh temporary file beside path; the kernel applies the umask to 0666.
-Fd CreateTemporary(const std::filesystem::path& path, std::string& name) {
+UniqueFd CreateTemporary(const std::filesystem::path& path, std::string& name) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -60,13 +38,13 @@ Fd CreateTemporary(const std::filesystem::path& path, std::string& name) {
     std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", random(), counter++ & 0xFFFF);
     name = (path.parent_path() / ("." + path.filename().string() + suffix)).string();
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return Fd(fd);
+    if (fd >= 0 || errno != EEXIST) return UniqueFd(fd);
   }
-  return Fd(-1);
+  return UniqueFd();
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
-  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) ::fsync(dir.get());
 }
 
@@ -91,41 +69,18 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                  uint64_t maxBytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<uint64_t>(st.st_size) > maxBytes) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > maxBytes) return std::nullopt;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  return bytes;
-}
-
 bool WriteFileAtomically(const std::filesystem::path& path,
                          std::span<const std::span<const uint8_t>> pieces) {
   const std::filesystem::path folder = path.parent_path();
   std::string temp;
-  Fd fd = CreateTemporary(path, temp);
+  UniqueFd fd = CreateTemporary(path, temp);
   if (!fd.valid()) return false;
   bool ok = true;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
   for (const auto& piece : pieces) ok = ok && WriteAll(fd.get(), piece);
   ok = ok && ::fsync(fd.get()) == 0;
-  ok = fd.close() && ok;
+  ok = ::close(fd.release()) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
@@ -146,4 +101,4 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-}  // namespace vardex::persistence
+}  // namespace vardex::platform::os
