@@ -60,9 +60,4 @@ std::string ReadIniUtf8(const std::filesystem::path& file, std::string_view sect
                                    keys::fromUtf8(defaultText), capacity));
 }
 
-bool WriteIniUtf8(const std::filesystem::path& file, std::string_view section,
-                  std::string_view key, std::string_view value) {
-  return WriteIniString(file, keys::fromUtf8(section), keys::fromUtf8(key), keys::fromUtf8(value));
-}
-
 }  // namespace vardex::persistence

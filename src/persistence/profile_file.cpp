@@ -44,11 +44,6 @@ std::optional<std::vector<uint8_t>> ReadProfileBytes(const std::filesystem::path
   return platform::os::ReadFileBounded(file, kMaxProfileFileBytes);
 }
 
-ProfileCheck CheckProfileFile(const std::filesystem::path& file) {
-  const auto bytes = ReadProfileBytes(file);
-  return bytes ? CheckProfileBytes(*bytes) : ProfileCheck::TooShort;
-}
-
 int ValidateProfileFile(const std::filesystem::path& file,
                         const ProfileFormatErrorSink& onFormatError) {
   std::error_code error;
