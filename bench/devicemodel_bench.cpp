@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "devicemodel/key_map_image.h"
-#include "devicemodel/keycodes/key_ids.h"
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/key_ids.h"
+#include "keys/language_texts.h"
 #include "devicemodel/macro_event.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/assignment_table.h"
@@ -116,7 +116,7 @@ BENCHMARK(BM_BuildMacroImage100x160)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseMacroImage100x160(benchmark::State& state) {
   const auto image = dm::BuildMacroImage(Library(100, 160), dm::kMacroImageMaxLength);
-  const dm::MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"Macro "}});
+  const vardex::keys::MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"Macro "}});
   for (auto _ : state) {
     auto parsed = dm::ParseMacroImage(image->bytes, texts);
     benchmark::DoNotOptimize(parsed.macros.data());

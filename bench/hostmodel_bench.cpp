@@ -1,7 +1,7 @@
 // The commit of the key editor's macro list over the 2048 key records of the assignment table.
 #include <benchmark/benchmark.h>
 
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "hostmodel/host_model.h"
 
 namespace vardex::hostmodel {
@@ -33,7 +33,7 @@ AssignmentTable macroKeys() {
 void BM_CommitMacroList(benchmark::State& state) {
   const size_t steps = static_cast<size_t>(state.range(0));
   HostModel model;
-  const devicemodel::EchoLanguageTexts texts;
+  const keys::EchoLanguageTexts texts;
   const AssignmentTable initial = macroKeys();
   const std::vector<MacroRecord> list = workingList(100, steps);
   for (auto _ : state) {

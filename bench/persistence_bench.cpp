@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "devicemodel/keycodes/key_code_table.h"
+#include "keys/key_code_table.h"
 #include "hostmodel/host_model.h"
 #include "persistence/app_settings.h"
 #include "persistence/profile_file.h"
-#include "skin/language/language.h"
+#include "persistence/language.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ std::vector<std::pair<std::string, std::string>> AllKeys() {
     keys.emplace_back("TEXT", key);
   }
   for (int n = 1; n <= 11; ++n) keys.emplace_back("TEXT", "FUNC_KEY_DESC" + std::to_string(n));
-  for (const auto& row : vardex::devicemodel::keyCodeTable()) {
+  for (const auto& row : vardex::keys::keyCodeTable()) {
     if (!row.languageKey.empty()) keys.emplace_back("TEXT", std::string(row.languageKey));
   }
   for (const char* key : {"Usb", "Deng", "Light", "FX", "Speed", "Color", "JColor", "DC", "Tool"}) {
@@ -110,7 +110,7 @@ void BM_LookUpEveryLanguageKey(benchmark::State& state) {
   fs::copy_file(fs::path(VARDEX_DATA_DIR) / "Lang0409.ini", folder / "Lang0409.ini");
   const ps::SettingsPaths paths{folder, folder / "data", folder / "config"};
   const ps::AppSettings settings(paths);
-  const vardex::skin::Language language(folder, settings, [] { return 0x0409u; });
+  const vardex::persistence::Language language(folder, settings, [] { return 0x0409u; });
   const auto keys = AllKeys();
   for (auto _ : state) {
     const int index = language.GetLanguageIndex();

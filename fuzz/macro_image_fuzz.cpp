@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <span>
 
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "devicemodel/macro_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace dm = vardex::devicemodel;
   namespace hm = vardex::hostmodel;
-  static const dm::MapLanguageTexts kTexts({{"MACRO_NEW_PREFIX", u"Macro "}});
+  static const vardex::keys::MapLanguageTexts kTexts({{"MACRO_NEW_PREFIX", u"Macro "}});
   const dm::MacroImageParse parsed = dm::ParseMacroImage(std::span(data, size), kTexts);
   if (!parsed.ok()) return 0;
   if (parsed.macros.size() > hm::kMacroLibraryMax) __builtin_trap();

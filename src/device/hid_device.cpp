@@ -68,13 +68,11 @@ void HidDevice::releaseCaps() {
   attributes_ = platform::HidAttributes{};
 }
 
-bool HidDevice::open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped,
-                     bool exclusive) {
+bool HidDevice::open(const std::string& path, bool readAccess, bool writeAccess, bool exclusive) {
   close();
   devicePath_ = path;
   openForReading_ = readAccess;
   openForWriting_ = writeAccess;
-  overlapped_ = overlapped;
   exclusive_ = exclusive;
 
   platform::HidAccess access{readAccess, writeAccess, exclusive};

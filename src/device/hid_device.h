@@ -76,8 +76,7 @@ class HidDevice {
 
   // Closes whatever was open, then opens path. A request without read and write access only
   // checks that the interface exists. false leaves the object closed.
-  bool open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped = true,
-            bool exclusive = false);
+  bool open(const std::string& path, bool readAccess, bool writeAccess, bool exclusive = false);
   // Wakes a pending transfer (which then fails) and releases the handle; keeps the device path.
   void close();
   bool isOpen() const;
@@ -115,7 +114,6 @@ class HidDevice {
   size_t cursor_ = 0;
   bool openForReading_ = false;
   bool openForWriting_ = false;
-  bool overlapped_ = true;
   bool exclusive_ = false;
   // The handle. Guarded only for the swap, so that a close on one thread never frees a channel
   // another thread is transferring on: a transfer holds its own reference for its duration.

@@ -1,7 +1,7 @@
 #include "devicemodel/key_map_entry.h"
 
-#include "devicemodel/keycodes/key_code_table.h"
-#include "devicemodel/keycodes/key_ids.h"
+#include "keys/key_code_table.h"
+#include "keys/key_ids.h"
 
 namespace vardex::devicemodel {
 
@@ -10,17 +10,17 @@ namespace {
 uint16_t KeyOfMouseEntry(KeyMapEntry e) {
   if (e.subType == kMouseButtons) {
     switch (e.value) {
-      case 0x01: return kKeyMouseLeft;
-      case 0x02: return kKeyMouseRight;
-      case 0x04: return kKeyMouseMiddle;
-      default: return kNoKey;
+      case 0x01: return keys::kKeyMouseLeft;
+      case 0x02: return keys::kKeyMouseRight;
+      case 0x04: return keys::kKeyMouseMiddle;
+      default: return keys::kNoKey;
     }
   }
   if (e.subType == kMouseWheel) {
-    if (e.value == kWheelUp) return kKeyWheelUp;
-    if (e.value == kWheelDown) return kKeyWheelDown;
+    if (e.value == kWheelUp) return keys::kKeyWheelUp;
+    if (e.value == kWheelDown) return keys::kKeyWheelDown;
   }
-  return kNoKey;
+  return keys::kNoKey;
 }
 
 // Consumer and system entries carry a 16-bit usage in their last two bytes.
@@ -51,14 +51,14 @@ uint16_t KeyOfDefaultEntry(KeyMapEntry e) {
   switch (e.type) {
     case kEntryMouse: return KeyOfMouseEntry(e);
     case kEntryKeyboard:
-      if (e.subType == kKeyboardUsage) return keyOfUsage(kUsagePageKeyboard, e.value);
-      return keyOfModifierBit(e.value);
-    case kEntryConsumer: return keyOfUsage(kUsagePageConsumer, UsageOf(e));
-    case kEntrySystem: return keyOfUsage(kUsagePageSystem, UsageOf(e));
+      if (e.subType == kKeyboardUsage) return keys::keyOfUsage(keys::kUsagePageKeyboard, e.value);
+      return keys::keyOfModifierBit(e.value);
+    case kEntryConsumer: return keys::keyOfUsage(keys::kUsagePageConsumer, UsageOf(e));
+    case kEntrySystem: return keys::keyOfUsage(keys::kUsagePageSystem, UsageOf(e));
     case kEntrySpecial:
       if (e.subType == kSpecialGKey) return static_cast<uint16_t>(0x1FF + e.value);
-      return kNoKey;
-    default: return kNoKey;
+      return keys::kNoKey;
+    default: return keys::kNoKey;
   }
 }
 

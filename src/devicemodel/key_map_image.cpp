@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "devicemodel/keycodes/key_code_table.h"
-#include "devicemodel/keycodes/key_ids.h"
-#include "devicemodel/keycodes/media_usages.h"
+#include "keys/key_code_table.h"
+#include "keys/key_ids.h"
+#include "keys/media_usages.h"
 #include "hostmodel/macro_library.h"
 
 namespace vardex::devicemodel {
@@ -24,19 +24,19 @@ struct SingleKeyEntry {
 
 // Keys whose entry is not a plain keyboard usage.
 constexpr std::array<SingleKeyEntry, 13> kSpecialSingleKeys{{
-    {kKeyLeftCtrl, {kEntryKeyboard, kKeyboardModifier, 0x01}},
-    {kKeyLeftShift, {kEntryKeyboard, kKeyboardModifier, 0x02}},
-    {kKeyLeftAlt, {kEntryKeyboard, kKeyboardModifier, 0x04}},
-    {kKeyLeftWin, {kEntryKeyboard, kKeyboardModifier, 0x08}},
-    {kKeyRightCtrl, {kEntryKeyboard, kKeyboardModifier, 0x10}},
-    {kKeyRightShift, {kEntryKeyboard, kKeyboardModifier, 0x20}},
-    {kKeyRightAlt, {kEntryKeyboard, kKeyboardModifier, 0x40}},
-    {kKeyRightWin, {kEntryKeyboard, kKeyboardModifier, 0x80}},
-    {kKeyMouseLeft, {kEntryMouse, kMouseButtons, 0x01}},
-    {kKeyMouseRight, {kEntryMouse, kMouseButtons, 0x02}},
-    {kKeyMouseMiddle, {kEntryMouse, kMouseButtons, 0x04}},
-    {kKeyWheelUp, {kEntryMouse, kMouseWheel, kWheelUp}},
-    {kKeyWheelDown, {kEntryMouse, kMouseWheel, kWheelDown}},
+    {keys::kKeyLeftCtrl, {kEntryKeyboard, kKeyboardModifier, 0x01}},
+    {keys::kKeyLeftShift, {kEntryKeyboard, kKeyboardModifier, 0x02}},
+    {keys::kKeyLeftAlt, {kEntryKeyboard, kKeyboardModifier, 0x04}},
+    {keys::kKeyLeftWin, {kEntryKeyboard, kKeyboardModifier, 0x08}},
+    {keys::kKeyRightCtrl, {kEntryKeyboard, kKeyboardModifier, 0x10}},
+    {keys::kKeyRightShift, {kEntryKeyboard, kKeyboardModifier, 0x20}},
+    {keys::kKeyRightAlt, {kEntryKeyboard, kKeyboardModifier, 0x40}},
+    {keys::kKeyRightWin, {kEntryKeyboard, kKeyboardModifier, 0x80}},
+    {keys::kKeyMouseLeft, {kEntryMouse, kMouseButtons, 0x01}},
+    {keys::kKeyMouseRight, {kEntryMouse, kMouseButtons, 0x02}},
+    {keys::kKeyMouseMiddle, {kEntryMouse, kMouseButtons, 0x04}},
+    {keys::kKeyWheelUp, {kEntryMouse, kMouseWheel, kWheelUp}},
+    {keys::kKeyWheelDown, {kEntryMouse, kMouseWheel, kWheelDown}},
 }};
 
 // The entry of a record, or nullopt to keep the position's default entry.
@@ -54,7 +54,7 @@ std::optional<KeyMapEntry> EntryOfRecord(const KeyAssignment& record,
     case AssignmentKind::StopMacro: return kEntryStopMacro;
     case AssignmentKind::Multimedia: {
       // A value outside the list (only a damaged file holds one) keeps the default entry.
-      const auto usage = multimediaUsage(record.value);
+      const auto usage = keys::multimediaUsage(record.value);
       if (!usage) return std::nullopt;
       return KeyMapEntry{kEntryConsumer, static_cast<uint8_t>(*usage & 0xFF),
                          static_cast<uint8_t>(*usage >> 8)};
@@ -86,15 +86,15 @@ KeyAssignment SingleKeyRecord(KeyAssignment record, uint16_t keyId) {
 
 KeyAssignment RecordOfMouseEntry(KeyAssignment record, KeyMapEntry e) {
   const uint16_t key = KeyOfDefaultEntry(e);
-  return key == kNoKey ? record : SingleKeyRecord(record, key);
+  return key == keys::kNoKey ? record : SingleKeyRecord(record, key);
 }
 
 KeyAssignment RecordOfKeyboardEntry(KeyAssignment record, KeyMapEntry e) {
   if (e.subType == kKeyboardUsage) {
-    const uint16_t key = keyOfUsage(kUsagePageKeyboard, e.value);
-    return key == kNoKey ? record : SingleKeyRecord(record, key);
+    const uint16_t key = keys::keyOfUsage(keys::kUsagePageKeyboard, e.value);
+    return key == keys::kNoKey ? record : SingleKeyRecord(record, key);
   }
-  if (e.subType == kKeyboardModifier) return SingleKeyRecord(record, keyOfModifierBit(e.value));
+  if (e.subType == kKeyboardModifier) return SingleKeyRecord(record, keys::keyOfModifierBit(e.value));
   return record;
 }
 
@@ -106,7 +106,7 @@ KeyAssignment RecordOfEntry(KeyAssignment record, KeyMapEntry e) {
   switch (e.type) {
     case kEntryMacro: return RecordOfMacroEntry(record, e);
     case kEntryConsumer: {
-      const auto index = multimediaIndexOfUsage(static_cast<uint16_t>(e.subType | (e.value << 8)));
+      const auto index = keys::multimediaIndexOfUsage(static_cast<uint16_t>(e.subType | (e.value << 8)));
       if (!index) return record;
       record.setKind(AssignmentKind::Multimedia);
       record.value = *index;
@@ -141,8 +141,8 @@ KeyMapEntry EntryOfSingleKey(uint16_t keyId) {
   for (const auto& special : kSpecialSingleKeys) {
     if (special.keyId == keyId) return special.entry;
   }
-  const KeyUsage usage = usageOfKey(keyId);
-  const auto code = usage.page == kUsagePageKeyboard ? static_cast<uint8_t>(usage.code) : 0;
+  const keys::KeyUsage usage = keys::usageOfKey(keyId);
+  const auto code = usage.page == keys::kUsagePageKeyboard ? static_cast<uint8_t>(usage.code) : 0;
   return KeyMapEntry{kEntryKeyboard, kKeyboardUsage, static_cast<uint8_t>(code)};
 }
 
@@ -152,8 +152,8 @@ KeyMapImage BuildKeyMapImage(const hostmodel::AssignmentTable& table,
   KeyMapImage image(layout, defaultImage);
   for (int i = 0; i < layout.keyCount; ++i) {
     const uint16_t key = KeyOfDefaultEntry(image.entry(i));
-    if (key == kNoKey) continue;
-    const auto e = EntryOfRecord(table.record(profile, rowOfKey(key)), macros);
+    if (key == keys::kNoKey) continue;
+    const auto e = EntryOfRecord(table.record(profile, keys::rowOfKey(key)), macros);
     if (e) image.setEntry(i, *e);
   }
   return image;
@@ -171,7 +171,7 @@ bool ParseKeyMapImage(std::span<const uint8_t> image, std::span<const uint8_t> d
     const KeyMapEntry e = *EntryAt(image, i);
     const KeyMapEntry d = *EntryAt(defaultImage, i);
     if (e == d) continue;
-    const int row = rowOfKey(KeyOfDefaultEntry(d));
+    const int row = keys::rowOfKey(KeyOfDefaultEntry(d));
     if (row == 0) continue;
     table.setRecord(profile, row, RecordOfEntry(table.record(profile, row), e));
   }

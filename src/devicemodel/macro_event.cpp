@@ -1,7 +1,7 @@
 #include "devicemodel/macro_event.h"
 
 #include "devicemodel/key_map_entry.h"
-#include "devicemodel/keycodes/key_code_table.h"
+#include "keys/key_code_table.h"
 
 namespace vardex::devicemodel {
 
@@ -25,18 +25,18 @@ ClassAndBytes MouseBytes(uint16_t deviceCode) {
 }
 
 ClassAndBytes ClassOfKey(uint16_t keyId) {
-  const KeyUsage usage = usageOfKey(keyId);
+  const keys::KeyUsage usage = keys::usageOfKey(keyId);
   const auto low = static_cast<uint8_t>(usage.code & 0xFF);
   const auto high = static_cast<uint8_t>(usage.code >> 8);
   switch (usage.page) {
-    case kUsagePageKeyboard: {
-      const uint8_t bit = modifierBitOfKey(keyId);
+    case keys::kUsagePageKeyboard: {
+      const uint8_t bit = keys::modifierBitOfKey(keyId);
       if (bit != 0) return {kEntryKeyboard, kKeyboardModifier, bit};
       return {kEntryKeyboard, kKeyboardUsage, low};
     }
-    case kUsagePageConsumer: return {kEntryConsumer, low, high};
-    case kUsagePageSystem: return {kEntrySystem, low, high};
-    case kUsagePageMouse: return MouseBytes(usage.code);
+    case keys::kUsagePageConsumer: return {kEntryConsumer, low, high};
+    case keys::kUsagePageSystem: return {kEntrySystem, low, high};
+    case keys::kUsagePageMouse: return MouseBytes(usage.code);
     default: return {};
   }
 }

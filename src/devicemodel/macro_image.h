@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "device/device_link.h"
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "hostmodel/macro_record.h"
 
 namespace vardex::devicemodel {
@@ -85,7 +85,7 @@ struct MacroImageParse {
 // checked against the stated length, and the stated length against the bytes given; the first
 // violation fails the whole parse (no macros). Macro i gets id i + 1 and, when the image holds
 // no name for it, the "MACRO_NEW_PREFIX" text followed by i + 1.
-MacroImageParse ParseMacroImage(std::span<const uint8_t> image, const LanguageTexts& texts);
+MacroImageParse ParseMacroImage(std::span<const uint8_t> image, const keys::LanguageTexts& texts);
 
 // Reads the macro area: its 16-byte header, and when that starts with the magic, the whole image
 // of the stated length. bytes stays empty when the keyboard holds no image (no magic).

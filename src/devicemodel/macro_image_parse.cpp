@@ -4,6 +4,7 @@
 #include "devicemodel/le_bytes.h"
 #include "devicemodel/macro_event.h"
 #include "devicemodel/macro_image.h"
+#include "keys/text_format.h"
 
 namespace vardex::devicemodel {
 
@@ -20,7 +21,7 @@ ParsedBlock Fail(MacroImageError error) { return ParsedBlock{std::nullopt, error
 
 // The block of macro index at offset, inside image (already cut to its stated length).
 ParsedBlock ParseBlock(std::span<const uint8_t> image, size_t offset, size_t firstBlockOffset,
-                       size_t index, const LanguageTexts& texts) {
+                       size_t index, const keys::LanguageTexts& texts) {
   if (offset < firstBlockOffset || offset > image.size() ||
       image.size() - offset < kMacroBlockHeaderSize) {
     return Fail(MacroImageError::kBlockOutOfBounds);
@@ -49,7 +50,7 @@ ParsedBlock ParseBlock(std::span<const uint8_t> image, size_t offset, size_t fir
   }
   if (nameLength == 0) {
     const auto number = static_cast<long long>(index + 1);
-    macro.name = appendDecimal(texts.getText(kNewMacroPrefixText), number);
+    macro.name = keys::appendDecimal(texts.getText(kNewMacroPrefixText), number);
   }
   return ParsedBlock{std::move(macro), MacroImageError::kNone};
 }
@@ -74,7 +75,7 @@ MacroImageError CheckHeader(std::span<const uint8_t>& image) {
 
 }  // namespace
 
-MacroImageParse ParseMacroImage(std::span<const uint8_t> image, const LanguageTexts& texts) {
+MacroImageParse ParseMacroImage(std::span<const uint8_t> image, const keys::LanguageTexts& texts) {
   MacroImageParse result;
   result.error = CheckHeader(image);
   if (!result.ok()) return result;

@@ -47,7 +47,7 @@ std::optional<std::vector<MacroRecord>> newLibraryArray(const std::vector<MacroR
 }  // namespace
 
 bool commitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,
-                     const devicemodel::LanguageTexts& texts, int currentProfile) {
+                     const keys::LanguageTexts& texts, int currentProfile) {
   if (working.size() > kMacroLibraryMax) return false;
   std::optional<std::vector<MacroRecord>> records = newLibraryArray(working);
   if (!records) return false;

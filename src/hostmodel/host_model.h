@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "hostmodel/assignment_strings.h"
 #include "hostmodel/assignment_table.h"
 #include "hostmodel/device_snapshot.h"
@@ -54,6 +54,6 @@ std::vector<MacroRecord> copyMacrosForEditor(HostModel& model);
 // is null the button updates are skipped. False, library and records unchanged, when the new
 // array cannot be allocated or working holds more than 100 records.
 bool commitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,
-                     const devicemodel::LanguageTexts& texts, int currentProfile);
+                     const keys::LanguageTexts& texts, int currentProfile);
 
 }  // namespace vardex::hostmodel

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "devicemodel/keycodes/key_code_table.h"
-#include "devicemodel/keycodes/media_usages.h"
+#include "keys/key_code_table.h"
+#include "keys/media_usages.h"
 #include "hostmodel/assignment_table.h"
 #include "hostmodel/host_model.h"
+#include "keys/text_format.h"
 
 namespace vardex::hostmodel {
 
@@ -23,12 +24,12 @@ std::u16string kindDetail(const LanguageTexts& texts, const MacroLibrary& macros
   switch (record.assignmentKind()) {
     case AssignmentKind::SingleKey:
       return texts.getText(kPromptSingle) +
-             devicemodel::displayName(texts, static_cast<uint16_t>(record.value & 0xFFFF)) + u")";
+             keys::displayName(texts, static_cast<uint16_t>(record.value & 0xFFFF)) + u")";
     case AssignmentKind::Macro:
       return texts.getText(kPromptMacro) + std::u16string(macros.nameById(record.macroId())) + u")";
     case AssignmentKind::Multimedia:
       return texts.getText(kPromptMedia) +
-             devicemodel::displayName(texts, devicemodel::multimediaKey(record.value)) + u")";
+             keys::displayName(texts, keys::multimediaKey(record.value)) + u")";
     case AssignmentKind::FunctionKey: {
       const std::string key =
           std::string(kFunctionDescPrefix) + std::to_string(uint64_t{record.value} + 1);
@@ -59,16 +60,16 @@ void showAllButtons(HostModel& model, KeyButtonPanel& panel, const LanguageTexts
 
 int KeyButton::row() const {
   if (type == Type::ExtraKey) return kExtraKeyRowBankA + extraPosition;
-  return devicemodel::rowOfKey(keyId);
+  return keys::rowOfKey(keyId);
 }
 
 std::u16string baseNameOf(const LanguageTexts& texts, const KeyButton& button) {
   if (button.type == KeyButton::Type::ExtraKey) {
     const int position =
         ((button.extraPosition % kExtraKeysPerBank) + kExtraKeysPerBank) % kExtraKeysPerBank;
-    return devicemodel::appendDecimal(u"G", position + 1);
+    return keys::appendDecimal(u"G", position + 1);
   }
-  return devicemodel::displayName(texts, button.keyId);
+  return keys::displayName(texts, button.keyId);
 }
 
 AssignmentDisplay describeAssignment(const LanguageTexts& texts, const MacroLibrary& macros,

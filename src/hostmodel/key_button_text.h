@@ -14,13 +14,13 @@
 #include <span>
 #include <string>
 
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "hostmodel/key_assignment.h"
 #include "hostmodel/macro_library.h"
 
 namespace vardex::hostmodel {
 
-using devicemodel::LanguageTexts;
+using keys::LanguageTexts;
 
 // The extra-key buttons the main window shows (G1..G9 of bank A).
 inline constexpr int kVisibleExtraKeys = 9;

@@ -6,6 +6,7 @@
 #include "persistence/ini_store.h"
 #include "persistence/number_text.h"
 #include "persistence/text_codec.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 
@@ -67,7 +68,7 @@ bool AppSettings::writeProfileList(const std::vector<std::filesystem::path>& fil
   for (size_t row = 0; row < files.size(); ++row) {
     char name[32];
     std::snprintf(name, sizeof name, "PROFILE%02zu", row + 1);
-    ok = applicationProfile_.writeString(Utf8ToUtf16(name), Utf8ToUtf16(files[row].string())) &&
+    ok = applicationProfile_.writeString(keys::fromUtf8(name), keys::fromUtf8(files[row].string())) &&
          ok;
   }
   return ok;

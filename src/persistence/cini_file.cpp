@@ -2,6 +2,7 @@
 
 #include "persistence/ini_store.h"
 #include "persistence/text_codec.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 
@@ -10,7 +11,7 @@ void CIniFile::SetPath(std::u16string_view path) {
 }
 
 std::filesystem::path CIniFile::filePath() const {
-  return std::filesystem::path(Utf16ToUtf8(path_.value_or(u"")));
+  return std::filesystem::path(keys::toUtf8(path_.value_or(u"")));
 }
 
 std::optional<std::u16string> CIniFile::ReadString(std::u16string_view section,

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "persistence/atomic_file.h"
+#include "platform/os/atomic_file.h"
+#include "platform/os/file_read.h"
 #include "persistence/ini_document.h"
 #include "persistence/text_codec.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 namespace {
@@ -28,7 +30,7 @@ std::u16string Cut(std::u16string_view text, size_t capacity, size_t* length) {
 std::u16string ReadIniString(const std::filesystem::path& file, std::u16string_view section,
                              std::u16string_view key, std::u16string_view defaultText,
                              size_t capacity, size_t* length) {
-  const auto bytes = ReadFileBytes(file, kMaxIniFileBytes);
+  const auto bytes = platform::os::ReadFileBounded(file, kMaxIniFileBytes);
   if (!bytes) return Cut(defaultText, capacity, length);
   const DecodedText decoded = DecodeFileText(*bytes);
   const IniDocument document(decoded.text);
@@ -42,25 +44,20 @@ bool WriteIniString(const std::filesystem::path& file, std::u16string_view secti
   DecodedText decoded;
   std::error_code error;
   if (std::filesystem::exists(file, error)) {
-    const auto bytes = ReadFileBytes(file, kMaxIniFileBytes);
+    const auto bytes = platform::os::ReadFileBounded(file, kMaxIniFileBytes);
     if (!bytes) return false;  // unreadable or oversized: never replace what we cannot keep
     decoded = DecodeFileText(*bytes);
   }
   IniDocument document(decoded.text);
   document.setValue(OneLine(section), OneLine(key), OneLine(value));
-  return WriteFileAtomically(
+  return platform::os::WriteFileAtomically(
       file, EncodeFileText(document.text(), decoded.encoding, decoded.utf8Bom));
 }
 
 std::string ReadIniUtf8(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view defaultText, size_t capacity) {
-  return Utf16ToUtf8(ReadIniString(file, Utf8ToUtf16(section), Utf8ToUtf16(key),
-                                   Utf8ToUtf16(defaultText), capacity));
-}
-
-bool WriteIniUtf8(const std::filesystem::path& file, std::string_view section,
-                  std::string_view key, std::string_view value) {
-  return WriteIniString(file, Utf8ToUtf16(section), Utf8ToUtf16(key), Utf8ToUtf16(value));
+  return keys::toUtf8(ReadIniString(file, keys::fromUtf8(section), keys::fromUtf8(key),
+                                   keys::fromUtf8(defaultText), capacity));
 }
 
 }  // namespace vardex::persistence

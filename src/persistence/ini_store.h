@@ -32,11 +32,9 @@ std::u16string ReadIniString(const std::filesystem::path& file, std::u16string_v
 bool WriteIniString(const std::filesystem::path& file, std::u16string_view section,
                     std::u16string_view key, std::u16string_view value);
 
-// UTF-8 conveniences over the two calls above, for callers that hold narrow text.
+// ReadIniString for callers that hold narrow (UTF-8) text.
 std::string ReadIniUtf8(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view defaultText,
                         size_t capacity = kIniReadCapacity);
-bool WriteIniUtf8(const std::filesystem::path& file, std::string_view section,
-                  std::string_view key, std::string_view value);
 
 }  // namespace vardex::persistence

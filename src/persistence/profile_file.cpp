@@ -1,11 +1,9 @@
 #include "persistence/profile_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <new>
 
-#include "persistence/atomic_file.h"
+#include "platform/os/atomic_file.h"
+#include "platform/os/file_read.h"
 
 namespace vardex::persistence {
 namespace hm = hostmodel;
@@ -14,13 +12,6 @@ namespace {
 // Block, 100 macros and a string area of at most 4 GiB: nothing larger can be a profile file.
 constexpr uint64_t kMaxProfileFileBytes =
     kProfileBlockSize + uint64_t{kProfileMaxMacros} * hm::kMacroRecordSize + 0xFFFFFFFFull;
-
-bool CanOpenForReadWrite(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
 
 void InstallParsed(hm::HostModel& model, ParsedProfile parsed) {
   model.strings.clear();
@@ -39,7 +30,7 @@ std::filesystem::path ProfileCachePath(const std::filesystem::path& userDataFold
 }
 
 int CreateProfileFile(const std::filesystem::path& file) {
-  return WriteFileAtomically(file, BuildDefaultProfileBytes()) ? 1 : 0;
+  return platform::os::WriteFileAtomically(file, BuildDefaultProfileBytes()) ? 1 : 0;
 }
 
 void ResetHostModel(hm::HostModel& model) {
@@ -50,19 +41,14 @@ void ResetHostModel(hm::HostModel& model) {
 }
 
 std::optional<std::vector<uint8_t>> ReadProfileBytes(const std::filesystem::path& file) {
-  return ReadFileBytes(file, kMaxProfileFileBytes);
-}
-
-ProfileCheck CheckProfileFile(const std::filesystem::path& file) {
-  const auto bytes = ReadProfileBytes(file);
-  return bytes ? CheckProfileBytes(*bytes) : ProfileCheck::TooShort;
+  return platform::os::ReadFileBounded(file, kMaxProfileFileBytes);
 }
 
 int ValidateProfileFile(const std::filesystem::path& file,
                         const ProfileFormatErrorSink& onFormatError) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return kProfileInvalid;
-  if (!CanOpenForReadWrite(file)) return kProfileCannotOpen;
+  if (!platform::os::CanOpenForReadWrite(file)) return kProfileCannotOpen;
   const auto size = std::filesystem::file_size(file, error);
   if (error || size < kProfileMinFileSize || size > 0xFFFFFFFFull) return kProfileInvalid;
   std::optional<std::vector<uint8_t>> bytes;
@@ -99,7 +85,7 @@ int SaveProfileFile(hm::HostModel& model, const std::filesystem::path& file, boo
   try {
     const std::vector<uint8_t> bytes =
         BuildProfileBytes(model.table, model.macros.records(), model.strings);
-    return WriteFileAtomically(file, bytes) ? 1 : 0;
+    return platform::os::WriteFileAtomically(file, bytes) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;  // the old file stays as it was
   }

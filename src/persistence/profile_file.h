@@ -39,8 +39,6 @@ void ResetHostModel(hostmodel::HostModel& model);
 // -2 the file cannot be opened for reading and writing; -3 no memory for its contents.
 int ValidateProfileFile(const std::filesystem::path& file,
                         const ProfileFormatErrorSink& onFormatError = {});
-// The check a file fails, for tools; TooShort also for a missing or unreadable file.
-ProfileCheck CheckProfileFile(const std::filesystem::path& file);
 
 // Replaces the table, the macro library and the text slots with the file's contents, under
 // configLock. 1 loaded; 0 when the file is missing, unreadable or does not fit (the model is then

@@ -1,7 +1,8 @@
-// Conversions between the UTF-16 text the system works in and the byte forms it meets in files
-// and on terminals. Settings files come in two encodings: UTF-16LE with a byte-order mark, and
-// 8-bit text. 8-bit files are read as UTF-8 when they are valid UTF-8 and as Latin-1 otherwise,
-// so no byte is ever lost or rejected; a write keeps the form the file was read in.
+// Conversions between the UTF-16 text the system works in and the byte forms of its settings
+// files (UTF-8 <-> UTF-16 itself is keys/text_encoding.h). Settings files come in two
+// encodings: UTF-16LE with a byte-order mark, and 8-bit text. 8-bit files are read as UTF-8 when
+// they are valid UTF-8 and as Latin-1 otherwise, so no byte is ever lost or rejected; a write
+// keeps the form the file was read in.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +32,6 @@ DecodedText DecodeFileText(std::span<const uint8_t> bytes);
 // Encodes text for a file of the given form (with its byte-order mark when it has one).
 // Characters Latin-1 cannot hold are written as '?': the file keeps its encoding.
 std::string EncodeFileText(std::u16string_view text, TextEncoding encoding, bool utf8Bom = false);
-
-// UTF-8 <-> UTF-16. Invalid input sequences and lone surrogates become U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
-bool IsValidUtf8(std::string_view bytes);
 
 // ASCII-only case folding, as used for section and key names.
 bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);

@@ -1,6 +1,7 @@
 #include "persistence/user_data_folder.h"
 
-#include "persistence/atomic_file.h"
+#include "platform/os/atomic_file.h"
+#include "platform/os/file_read.h"
 #include "persistence/ini_store.h"
 #include "persistence/user_colours.h"
 
@@ -14,10 +15,10 @@ fs::path UserColourTemplatePath(const SettingsPaths& paths) {
 bool ResetUserColourFile(const SettingsPaths& paths, int profile) {
   const fs::path target = UserColourFilePath(paths.userDataFolder, profile);
   if (target.empty()) return false;
-  const auto bytes = ReadFileBytes(UserColourTemplatePath(paths), kMaxIniFileBytes);
+  const auto bytes = platform::os::ReadFileBounded(UserColourTemplatePath(paths), kMaxIniFileBytes);
   const std::span<const uint8_t> contents =
       bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>();
-  return WriteFileAtomically(target, contents);
+  return platform::os::WriteFileAtomically(target, contents);
 }
 
 bool EnsureUserDataFolder(const SettingsPaths& paths) {

@@ -14,6 +14,7 @@
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/vhid_server.h"
 #include "platform/hid/vhid_backend.h"
+#include "support/temp_folder.h"
 #include "support/wait_until.h"
 
 namespace vardex::device {
@@ -42,9 +43,8 @@ using testing::WaitUntil;
 class VirtualBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vardex-bus-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    bus_ = pattern;
+    ASSERT_FALSE(busFolder_.path().empty());
+    bus_ = busFolder_.path();
     keyboard_ = std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128);
     server_ = std::make_unique<kbsim::VhidServer>(keyboard_, bus_);
     ASSERT_EQ(server_->start(), "");
@@ -57,9 +57,9 @@ class VirtualBusTest : public ::testing::Test {
   void TearDown() override {
     monitor_.reset();
     server_.reset();
-    std::filesystem::remove_all(bus_);
   }
 
+  vardex::testing::TempFolder busFolder_{"vardex-bus-", "/tmp"};
   std::filesystem::path bus_;
   std::shared_ptr<kbsim::SimKeyboard> keyboard_;
   std::unique_ptr<kbsim::VhidServer> server_;

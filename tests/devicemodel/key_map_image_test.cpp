@@ -5,7 +5,7 @@
 
 #include "devicemodel/default_key_map.h"
 #include "devicemodel/key_map_image.h"
-#include "devicemodel/keycodes/key_ids.h"
+#include "keys/key_ids.h"
 #include "hostmodel/assignment_table.h"
 #include "kbsim/default_key_map.h"
 #include "kbsim/sim_model.h"
@@ -111,7 +111,7 @@ class BuildEntry : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(BuildEntry, CapsLockRecordBecomesItsEntry) {
   AssignmentTable table = AssignmentTable::makeDefault();
-  table.setRecord(1, rowOfKey(kKeyCapsLock), GetParam().record);
+  table.setRecord(1, keys::rowOfKey(keys::kKeyCapsLock), GetParam().record);
   const std::vector<MacroRecord> macros{MacroWithId(3), MacroWithId(7)};
   const DefaultKeyMap defaults = InitialDefaultKeyMap();
   const KeyMapImage image = BuildKeyMapImage(table, macros, 1, defaults, kKeyMapLayout126);
@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BuildCase{"default", Record(AssignmentKind::Default), {2, 2, 0x39}},
         BuildCase{"disabled", Record(AssignmentKind::Disabled), {0, 0, 0}},
-        BuildCase{"left_ctrl", Record(AssignmentKind::SingleKey, kKeyLeftCtrl), {2, 1, 0x01}},
-        BuildCase{"right_win", Record(AssignmentKind::SingleKey, kKeyRightWin), {2, 1, 0x80}},
+        BuildCase{"left_ctrl", Record(AssignmentKind::SingleKey, keys::kKeyLeftCtrl), {2, 1, 0x01}},
+        BuildCase{"right_win", Record(AssignmentKind::SingleKey, keys::kKeyRightWin), {2, 1, 0x80}},
         BuildCase{"key_a", Record(AssignmentKind::SingleKey, 0x01E), {2, 2, 0x04}},
         BuildCase{"mouse_right", Record(AssignmentKind::SingleKey, 0x172), {1, 1, 0x02}},
         BuildCase{"wheel_down", Record(AssignmentKind::SingleKey, 0x162), {1, 5, 0xFF}},
@@ -203,7 +203,7 @@ TEST_P(ParseEntry, EntryAtTheCapsLockPositionSetsTheCapsLockRecord) {
   SetEntryAt(image, kCapsPosition, GetParam().entry);
   AssignmentTable table = AssignmentTable::makeDefault();
   ASSERT_TRUE(ParseKeyMapImage(image, defaults, kKeyMapLayout126, 2, table));
-  const KeyAssignment r = table.record(2, rowOfKey(kKeyCapsLock));
+  const KeyAssignment r = table.record(2, keys::rowOfKey(keys::kKeyCapsLock));
   EXPECT_EQ(r.kind, static_cast<uint16_t>(GetParam().kind));
   EXPECT_EQ(r.value, GetParam().value);
 }
@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseTest, ResetsOnlyItsProfileAndGivesTheGKeysTheirCodes) {
   const DefaultKeyMap defaults = InitialDefaultKeyMap();
   AssignmentTable table = AssignmentTable::makeDefault();
-  table.setRecord(1, rowOfKey(0x01E), Record(AssignmentKind::Disabled));
-  table.setRecord(0, rowOfKey(0x01E), Record(AssignmentKind::StopMacro));
+  table.setRecord(1, keys::rowOfKey(0x01E), Record(AssignmentKind::Disabled));
+  table.setRecord(0, keys::rowOfKey(0x01E), Record(AssignmentKind::StopMacro));
   ASSERT_TRUE(ParseKeyMapImage(defaults, defaults, kKeyMapLayout126, 1, table));
   for (int row = 0; row < hostmodel::kRowsPerProfile; ++row) {
     const KeyAssignment r = table.record(1, row);
@@ -246,7 +246,7 @@ TEST(ParseTest, ResetsOnlyItsProfileAndGivesTheGKeysTheirCodes) {
   }
   EXPECT_EQ(table.record(1, 256).extra, 0x0301);
   EXPECT_EQ(table.record(1, 273).extra, 0x1309);
-  EXPECT_TRUE(table.record(0, rowOfKey(0x01E)).is(AssignmentKind::StopMacro));
+  EXPECT_TRUE(table.record(0, keys::rowOfKey(0x01E)).is(AssignmentKind::StopMacro));
 }
 
 TEST(ParseTest, ShortImagesAndBadProfilesAreRefusedWithTheTableUntouched) {
@@ -281,12 +281,12 @@ TEST_P(RoundTrip, EveryKindTheKeyboardStoresReadsBackAsBuilt) {
   };
   const std::vector<Set> sets{
       {0x01E, Record(AssignmentKind::SingleKey, 0x030), Record(AssignmentKind::SingleKey, 0x030)},
-      {0x030, Record(AssignmentKind::SingleKey, kKeyRightAlt),
-       Record(AssignmentKind::SingleKey, kKeyRightAlt)},
-      {0x02E, Record(AssignmentKind::SingleKey, kKeyMouseMiddle),
-       Record(AssignmentKind::SingleKey, kKeyMouseMiddle)},
-      {0x020, Record(AssignmentKind::SingleKey, kKeyWheelUp),
-       Record(AssignmentKind::SingleKey, kKeyWheelUp)},
+      {0x030, Record(AssignmentKind::SingleKey, keys::kKeyRightAlt),
+       Record(AssignmentKind::SingleKey, keys::kKeyRightAlt)},
+      {0x02E, Record(AssignmentKind::SingleKey, keys::kKeyMouseMiddle),
+       Record(AssignmentKind::SingleKey, keys::kKeyMouseMiddle)},
+      {0x020, Record(AssignmentKind::SingleKey, keys::kKeyWheelUp),
+       Record(AssignmentKind::SingleKey, keys::kKeyWheelUp)},
       {0x012, Record(AssignmentKind::Disabled), Record(AssignmentKind::Disabled)},
       {0x021, Record(AssignmentKind::Macro, 9), Record(AssignmentKind::Macro, 3)},
       {0x022, Record(AssignmentKind::StopMacro), Record(AssignmentKind::StopMacro)},
@@ -297,13 +297,13 @@ TEST_P(RoundTrip, EveryKindTheKeyboardStoresReadsBackAsBuilt) {
       {0x200, Record(AssignmentKind::Macro, 2), Record(AssignmentKind::Macro, 2)},  // G1
   };
   AssignmentTable written = AssignmentTable::makeDefault();
-  for (const auto& s : sets) written.setRecord(2, rowOfKey(s.key), s.written);
+  for (const auto& s : sets) written.setRecord(2, keys::rowOfKey(s.key), s.written);
   const KeyMapImage image = BuildKeyMapImage(written, macros, 2, defaults, layout);
 
   AssignmentTable read = AssignmentTable::makeDefault();
   ASSERT_TRUE(ParseKeyMapImage(image.bytes(), defaults, layout, 2, read));
   for (const auto& s : sets) {
-    const KeyAssignment r = read.record(2, rowOfKey(s.key));
+    const KeyAssignment r = read.record(2, keys::rowOfKey(s.key));
     EXPECT_EQ(r.kind, s.readBack.kind) << std::hex << s.key;
     EXPECT_EQ(r.value, s.readBack.value) << std::hex << s.key;
   }

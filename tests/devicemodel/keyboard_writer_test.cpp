@@ -9,8 +9,8 @@
 #include "devicemodel/device_block.h"
 #include "devicemodel/key_map_image.h"
 #include "devicemodel/keyboard_writer.h"
-#include "devicemodel/keycodes/key_ids.h"
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/key_ids.h"
+#include "keys/language_texts.h"
 #include "devicemodel/le_bytes.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/host_model.h"
@@ -94,15 +94,15 @@ class KeyboardWriterTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardWriterTest, ApplyWritesTheMacroAreaAndTheActiveProfilesKeyMapInOneBracket) {
-  model_.table.setRecord(1, rowOfKey(kKeyCapsLock),
-                         Record(AssignmentKind::SingleKey, kKeyLeftCtrl));
-  model_.table.setRecord(1, rowOfKey(kKeyA), Record(AssignmentKind::Macro, 5));
+  model_.table.setRecord(1, keys::rowOfKey(keys::kKeyCapsLock),
+                         Record(AssignmentKind::SingleKey, keys::kKeyLeftCtrl));
+  model_.table.setRecord(1, keys::rowOfKey(kKeyA), Record(AssignmentKind::Macro, 5));
   ASSERT_TRUE(model_.macros.install({Macro(9, u"nine", 3), Macro(5, u"five", 2)}));
 
   ASSERT_TRUE(hostmodel::takeDeviceSnapshot(model_, writer_, false));
 
   const std::vector<uint8_t> profile1 = StoredKeyMap(1);
-  EXPECT_EQ(*EntryAt(profile1, static_cast<size_t>(PositionOf(kKeyCapsLock))),
+  EXPECT_EQ(*EntryAt(profile1, static_cast<size_t>(PositionOf(keys::kKeyCapsLock))),
             (KeyMapEntry{2, 1, 0x01}));
   EXPECT_EQ(*EntryAt(profile1, static_cast<size_t>(PositionOf(kKeyA))), (KeyMapEntry{5, 1, 1}));
   EXPECT_EQ(StoredKeyMap(0), DefaultMap());
@@ -129,7 +129,7 @@ TEST_F(KeyboardWriterTest, ApplyWritesTheMacroAreaAndTheActiveProfilesKeyMapInOn
 
 TEST_F(KeyboardWriterTest, DeletedMacroInUseRewritesEveryProfileOnceAndIsCleared) {
   for (int p = 0; p < 3; ++p) {
-    model_.table.setRecord(p, rowOfKey(kKeyA), Record(AssignmentKind::Disabled));
+    model_.table.setRecord(p, keys::rowOfKey(kKeyA), Record(AssignmentKind::Disabled));
   }
   model_.macroDeletedInUse = true;
   ASSERT_TRUE(hostmodel::takeDeviceSnapshot(model_, writer_, false));
@@ -139,20 +139,20 @@ TEST_F(KeyboardWriterTest, DeletedMacroInUseRewritesEveryProfileOnceAndIsCleared
   }
   EXPECT_FALSE(model_.macroDeletedInUse);
 
-  model_.table.setRecord(0, rowOfKey(kKeyA), Record(AssignmentKind::Default));
+  model_.table.setRecord(0, keys::rowOfKey(kKeyA), Record(AssignmentKind::Default));
   ASSERT_TRUE(hostmodel::takeDeviceSnapshot(model_, writer_, false));  // profile 1 only now
   EXPECT_EQ(*EntryAt(StoredKeyMap(0), static_cast<size_t>(PositionOf(kKeyA))), KeyMapEntry{});
 }
 
 TEST_F(KeyboardWriterTest, AllProfilesWhenTheCallerAsks) {
-  model_.table.setRecord(2, rowOfKey(kKeyA), Record(AssignmentKind::StopMacro));
+  model_.table.setRecord(2, keys::rowOfKey(kKeyA), Record(AssignmentKind::StopMacro));
   ASSERT_TRUE(hostmodel::takeDeviceSnapshot(model_, writer_, true));
   EXPECT_EQ(*EntryAt(StoredKeyMap(2), static_cast<size_t>(PositionOf(kKeyA))),
             (KeyMapEntry{5, 2, 0}));
 }
 
 TEST_F(KeyboardWriterTest, FailedMacroAreaStopsTheWriteClosesTheBracketAndKeepsTheFlag) {
-  model_.table.setRecord(1, rowOfKey(kKeyA), Record(AssignmentKind::Disabled));
+  model_.table.setRecord(1, keys::rowOfKey(kKeyA), Record(AssignmentKind::Disabled));
   model_.macroDeletedInUse = true;
   conn_.keyboard->forceStatus(0xFE, 2);  // BeginConfig (not examined) and the first macro chunk
   const hostmodel::DeviceSnapshot snapshot = [&] {
@@ -180,10 +180,10 @@ TEST_F(KeyboardWriterTest, UnknownActiveProfileWritesNothing) {
 }
 
 TEST_F(KeyboardWriterTest, WrittenConfigurationReadsBackAsTheHostHasIt) {
-  model_.table.setRecord(1, rowOfKey(kKeyA), Record(AssignmentKind::Macro, 5));
-  model_.table.setRecord(1, rowOfKey(0x030), Record(AssignmentKind::Multimedia, 7));
-  model_.table.setRecord(1, rowOfKey(0x02E), Record(AssignmentKind::FunctionKey, 2));
-  model_.table.setRecord(1, rowOfKey(0x020), Record(AssignmentKind::SingleKey, kKeyWheelDown));
+  model_.table.setRecord(1, keys::rowOfKey(kKeyA), Record(AssignmentKind::Macro, 5));
+  model_.table.setRecord(1, keys::rowOfKey(0x030), Record(AssignmentKind::Multimedia, 7));
+  model_.table.setRecord(1, keys::rowOfKey(0x02E), Record(AssignmentKind::FunctionKey, 2));
+  model_.table.setRecord(1, keys::rowOfKey(0x020), Record(AssignmentKind::SingleKey, keys::kKeyWheelDown));
   model_.table.setRecord(1, 256, Record(AssignmentKind::Macro, 9));  // G1
   ASSERT_TRUE(model_.macros.install({Macro(9, u"nine", 3), Macro(5, u"five", 200)}));
   ASSERT_TRUE(hostmodel::takeDeviceSnapshot(model_, writer_, false));
@@ -192,17 +192,17 @@ TEST_F(KeyboardWriterTest, WrittenConfigurationReadsBackAsTheHostHasIt) {
   ASSERT_EQ(device::ReadKeyMap(conn_.link, keyMap, 1), device::kResultOk);
   hostmodel::AssignmentTable read = hostmodel::AssignmentTable::makeDefault();
   ASSERT_TRUE(ParseKeyMapImage(keyMap, conn_.link.defaultKeyMap, LayoutOf(conn_.link), 1, read));
-  EXPECT_EQ(read.record(1, rowOfKey(kKeyA)), Record(AssignmentKind::Macro, 2));
-  EXPECT_EQ(read.record(1, rowOfKey(0x030)), Record(AssignmentKind::Multimedia, 7));
-  EXPECT_EQ(read.record(1, rowOfKey(0x02E)), Record(AssignmentKind::FunctionKey, 2));
-  EXPECT_EQ(read.record(1, rowOfKey(0x020)), Record(AssignmentKind::SingleKey, kKeyWheelDown));
+  EXPECT_EQ(read.record(1, keys::rowOfKey(kKeyA)), Record(AssignmentKind::Macro, 2));
+  EXPECT_EQ(read.record(1, keys::rowOfKey(0x030)), Record(AssignmentKind::Multimedia, 7));
+  EXPECT_EQ(read.record(1, keys::rowOfKey(0x02E)), Record(AssignmentKind::FunctionKey, 2));
+  EXPECT_EQ(read.record(1, keys::rowOfKey(0x020)), Record(AssignmentKind::SingleKey, keys::kKeyWheelDown));
   KeyAssignment g1 = Record(AssignmentKind::Macro, 1);
   g1.extra = 0x0301;
   EXPECT_EQ(read.record(1, 256), g1);
 
   const MacroAreaRead area = ReadMacroImage(conn_.link);
   ASSERT_EQ(area.result, device::kResultOk);
-  const MacroImageParse macros = ParseMacroImage(area.bytes, MapLanguageTexts{});
+  const MacroImageParse macros = ParseMacroImage(area.bytes, keys::MapLanguageTexts{});
   ASSERT_TRUE(macros.ok());
   ASSERT_EQ(macros.macros.size(), 2u);
   EXPECT_EQ(macros.macros[1].name, u"five");

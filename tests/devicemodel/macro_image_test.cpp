@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "devicemodel/le_bytes.h"
 #include "devicemodel/macro_event.h"
 #include "devicemodel/macro_image.h"
@@ -167,7 +167,7 @@ TEST(MacroImageRoundTripTest, BuildThenParseGivesTheLibraryBackWithPositionIds) 
             1, 99)};
   const auto image = BuildMacroImage(macros, 4096);
   ASSERT_TRUE(image);
-  const MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"Macro "}});
+  const keys::MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"Macro "}});
   const MacroImageParse parsed = ParseMacroImage(image->bytes, texts);
   ASSERT_TRUE(parsed.ok());
   ASSERT_EQ(parsed.macros.size(), macros.size());
@@ -187,7 +187,7 @@ TEST(MacroImageRoundTripTest, ImageWithoutNamesGetsGeneratedNames) {
   const auto image = BuildMacroImage(macros, 50);  // S0 = 44, S1 = 52
   ASSERT_TRUE(image);
   ASSERT_FALSE(image->namesIncluded);
-  const MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"M"}});
+  const keys::MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"M"}});
   const MacroImageParse parsed = ParseMacroImage(image->bytes, texts);
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(parsed.macros[0].name, u"M1");
@@ -213,7 +213,7 @@ class ParseDamaged : public ::testing::TestWithParam<BadCase> {};
 TEST_P(ParseDamaged, FailsClearlyWithoutMacros) {
   std::vector<uint8_t> image = ValidImage();
   GetParam().damage(image);
-  const MapLanguageTexts texts;
+  const keys::MapLanguageTexts texts;
   const MacroImageParse parsed = ParseMacroImage(image, texts);
   EXPECT_EQ(parsed.error, GetParam().error);
   EXPECT_TRUE(parsed.macros.empty());
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseDamagedTest, EveryCutOfAValidImageFailsAndTheStatedLengthBoundsTheRead) {
   const std::vector<uint8_t> image = ValidImage();
-  const MapLanguageTexts texts;
+  const keys::MapLanguageTexts texts;
   for (size_t n = 0; n < image.size(); ++n) {
     const std::vector<uint8_t> cut(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_FALSE(ParseMacroImage(cut, texts).ok()) << n;

@@ -11,14 +11,17 @@
 #include "devicemodel/device_block.h"
 #include "devicemodel/key_map_image.h"
 #include "devicemodel/keyboard_writer.h"
-#include "devicemodel/keycodes/key_ids.h"
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/key_ids.h"
+#include "keys/language_texts.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/host_model.h"
 #include "sim_connection.h"
 
 namespace vardex::devicemodel {
 namespace {
+
+using keys::MapLanguageTexts;
+using keys::rowOfKey;
 
 using hostmodel::AssignmentKind;
 using hostmodel::KeyAssignment;

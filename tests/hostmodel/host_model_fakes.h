@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "devicemodel/keycodes/language_texts.h"
+#include "keys/language_texts.h"
 #include "hostmodel/host_model.h"
 
 namespace vardex::hostmodel::testing {
@@ -37,8 +37,8 @@ class FakeKeyButtonPanel : public KeyButtonPanel {
 };
 
 // Language texts with readable prompts.
-inline devicemodel::MapLanguageTexts promptTexts() {
-  return devicemodel::MapLanguageTexts({
+inline keys::MapLanguageTexts promptTexts() {
+  return keys::MapLanguageTexts({
       {"UNKNOWN_KEY", u"Key %d"},
       {"IDS_KEYBOARD_A", u"A"},
       {"IDS_KEYBOARD_ESC", u"Esc"},

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "devicemodel/keycodes/key_ids.h"
+#include "keys/key_ids.h"
 #include "host_model_fakes.h"
 #include "hostmodel/host_model.h"
 
 namespace vardex::hostmodel {
 namespace {
 
-using devicemodel::rowOfKey;
+using keys::rowOfKey;
 using testing::FakeKeyButtonPanel;
 using testing::macro;
 using testing::macroRecord;
@@ -70,7 +70,7 @@ class MacroCommitTest : public ::testing::Test {
 
   HostModel model;
   FakeKeyButtonPanel panel;
-  devicemodel::MapLanguageTexts texts = testing::promptTexts();
+  keys::MapLanguageTexts texts = testing::promptTexts();
 };
 
 TEST_F(MacroCommitTest, ReusedIdOfADeletedMacroResetsItsKeys) {

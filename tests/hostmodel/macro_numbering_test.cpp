@@ -27,7 +27,7 @@ TEST(MacroNumbering, OnlyCommitsThatMoveAKnownMacroChangeIt) {
       {"reordered", {macro(2, u"b"), macro(1, u"a")}, true},
       {"deleted, id reused in place", {macro(1, u"new", true), macro(2, u"b")}, true},
   };
-  const devicemodel::MapLanguageTexts texts;
+  const keys::MapLanguageTexts texts;
   for (const NumberingCase& c : cases) {
     HostModel model;
     ASSERT_TRUE(model.macros.install({macro(1, u"a"), macro(2, u"b")}));

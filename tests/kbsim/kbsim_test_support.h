@@ -6,26 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace vardex::kbsim::test {
 
-// A fresh folder under /tmp, removed with everything in it when the object goes. Kept short so
-// that socket paths inside it fit a UNIX socket address.
-class TempDir {
+// A fresh folder under /tmp, kept short so that socket paths inside it fit a UNIX socket
+// address.
+class TempDir : public vardex::testing::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = "/tmp/kbsimXXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : TempFolder("kbsim", "/tmp") {}
 };
 
 }  // namespace vardex::kbsim::test

@@ -16,13 +16,15 @@
 #include "device/device_link.h"
 #include "device/result_codes.h"
 #include "kbsim/sim_frame.h"
-#include "kbsim/unique_fd.h"
+#include "platform/os/unique_fd.h"
 #include "kbsim/vhid_server.h"
 #include "kbsim_test_support.h"
 #include "platform/hid/report_descriptor.h"
 #include "platform/hid/vhid_backend.h"
 
 namespace vardex::kbsim {
+
+using platform::os::UniqueFd;
 namespace {
 
 using namespace std::chrono_literals;

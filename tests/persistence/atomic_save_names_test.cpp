@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "persistence/atomic_file.h"
+#include "platform/os/atomic_file.h"
 #include "persistence/settings_paths.h"
 #include "support/wait_until.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace vardex::persistence {
 namespace {
+
+using platform::os::WriteFileAtomically;
 
 using testing::ReadBytes;
 using testing::TempFolder;

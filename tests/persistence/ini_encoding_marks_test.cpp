@@ -8,7 +8,7 @@
 
 #include "persistence/ini_store.h"
 #include "persistence/text_codec.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace vardex::persistence {
 namespace {

@@ -6,15 +6,16 @@
 #include "persistence/ini_document.h"
 #include "persistence/number_text.h"
 #include "persistence/text_codec.h"
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::Utf16File;
-using testing::WriteBytes;
+using vardex::testing::ReadBytes;
+using vardex::testing::TempFolder;
+using vardex::testing::Utf16File;
+using vardex::testing::WriteBytes;
 
 constexpr std::string_view kSample =
     "; settings\r\n"
@@ -37,7 +38,7 @@ class IniReadTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     const bool utf16 = GetParam();
-    WriteBytes(file_, utf16 ? Utf16File(Utf8ToUtf16(kSample)) : std::string(kSample));
+    WriteBytes(file_, utf16 ? Utf16File(keys::fromUtf8(kSample)) : std::string(kSample));
   }
   TempFolder folder_;
   std::filesystem::path file_ = folder_ / "sample.ini";
@@ -55,7 +56,7 @@ TEST_P(IniReadTest, FollowsTheAccessRulesInBothEncodings) {
   };
   for (const auto& c : cases) {
     size_t length = 99;
-    const std::u16string value = ReadIniString(file_, Utf8ToUtf16(c.section), Utf8ToUtf16(c.key),
+    const std::u16string value = ReadIniString(file_, keys::fromUtf8(c.section), keys::fromUtf8(c.key),
                                                u"default", kIniReadCapacity, &length);
     EXPECT_EQ(value, c.expected) << c.section << "/" << c.key;
     EXPECT_EQ(length, value.size());
@@ -138,7 +139,7 @@ TEST(CIniFileTest, ReadsWithLargeCapacityAndGivesNothingForEmptyValues) {
   const std::u16string longValue(3000, u'x');
   ASSERT_TRUE(WriteIniString(file, u"S", u"Long", longValue));
   ASSERT_TRUE(WriteIniString(file, u"S", u"Empty", u""));
-  CIniFile ini(Utf8ToUtf16(file.string()));
+  CIniFile ini(keys::fromUtf8(file.string()));
   EXPECT_EQ(ini.ReadString(u"S", u"Long", u"")->size(), kIniFileReadCapacity - 1);
   EXPECT_FALSE(ini.ReadString(u"S", u"Empty", u"default").has_value());
   EXPECT_EQ(*ini.ReadString(u"S", u"Missing", u"default"), u"default");

@@ -1,23 +1,22 @@
-#include "skin/language/language.h"
+#include "persistence/language.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "devicemodel/keycodes/key_code_table.h"
+#include "keys/key_code_table.h"
 #include "persistence/ini_store.h"
 #include "persistence/registry_place.h"
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
 #include "persistence/text_codec.h"
-#include "skin/language/menu_relabel.h"
-#include "skin/language/text_format.h"
+#include "keys/text_encoding.h"
 
-namespace vardex::skin {
+namespace vardex::persistence {
 namespace {
 
-using persistence::testing::TempFolder;
-using persistence::testing::Utf16File;
-using persistence::testing::WriteBytes;
+using vardex::testing::TempFolder;
+using vardex::testing::Utf16File;
+using vardex::testing::WriteBytes;
 
 class LanguageTest : public ::testing::Test {
  protected:
@@ -83,28 +82,6 @@ TEST_F(LanguageTest, LookupsGiveErrorForMissingAndEmptyForEmpty) {
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", 0), u"#Error");
 }
 
-TEST_F(LanguageTest, MenusAreRelabelledByCommandSkippingAbsentOnes) {
-  WriteBytes(paths_.installFolder / "Lang0409.ini",
-             "[TEXT]\nMENU_1=Restore\nMENU_2=Back up\nMENU_4=Update\n");
-  struct FakeMenu final : RelabelableMenu {
-    std::map<int, std::u16string> items{{32776, u""}, {32777, u""}, {32779, u""}};
-    bool hasCommand(int command) const override { return items.count(command) != 0; }
-    void setCommandText(int command, const std::u16string& text) override {
-      items[command] = text;
-    }
-  } menu;
-  EXPECT_EQ(RelabelMenu(menu, kBackupMenuLabels, language(0x0409), 0), 3);
-  EXPECT_EQ(menu.items[32776], u"Restore");
-  EXPECT_EQ(menu.items[32779], u"Update");
-  EXPECT_EQ(menu.items.size(), 3u);
-}
-
-TEST(TextFormat, OnlyTheFirstTextConversionTakesTheArgument) {
-  EXPECT_EQ(FormatWithText(u"File %s is bad", u"/a/b.zpr"), u"File /a/b.zpr is bad");
-  EXPECT_EQ(FormatWithText(u"%d %s %s 100%%", u"x"), u"%d x %s 100%");
-  EXPECT_EQ(FormatWithText(u"%ls!%", u"x"), u"x!%");
-}
-
 TEST(SystemLanguage, ComesFromTheLocaleVariables) {
   const auto env = [](std::map<std::string, std::string> values) {
     return [values](const char* name) -> std::optional<std::string> {
@@ -125,14 +102,14 @@ TEST(SystemLanguage, ComesFromTheLocaleVariables) {
 class ShippedLanguageFile : public ::testing::Test {
  protected:
   std::u16string text(std::string_view section, std::string_view key) const {
-    return persistence::ReadIniString(file_, persistence::Utf8ToUtf16(section),
-                                      persistence::Utf8ToUtf16(key), u"#Error");
+    return persistence::ReadIniString(file_, keys::fromUtf8(section),
+                                      keys::fromUtf8(key), u"#Error");
   }
   std::filesystem::path file_ = std::filesystem::path(VARDEX_DATA_DIR) / "Lang0409.ini";
 };
 
 TEST_F(ShippedLanguageFile, IsUtf16WithAByteOrderMark) {
-  const auto bytes = persistence::testing::ReadBytes(file_);
+  const auto bytes = vardex::testing::ReadBytes(file_);
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
 }
@@ -176,7 +153,7 @@ TEST_F(ShippedLanguageFile, HoldsEveryKeyTheProgramLooksUp) {
 }
 
 TEST_F(ShippedLanguageFile, NamesEveryKeyOfTheKeyTable) {
-  for (const auto& row : devicemodel::keyCodeTable()) {
+  for (const auto& row : keys::keyCodeTable()) {
     if (row.languageKey.empty()) continue;
     const std::u16string value = text("TEXT", row.languageKey);
     EXPECT_NE(value, u"#Error") << row.languageKey;
@@ -192,4 +169,4 @@ TEST_F(ShippedLanguageFile, FormatTextsCarryTheirPlaceholders) {
 }
 
 }  // namespace
-}  // namespace vardex::skin
+}  // namespace vardex::persistence

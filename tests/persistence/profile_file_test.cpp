@@ -5,7 +5,7 @@
 #include <string>
 
 #include "persistence/profile_golden.h"
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace vardex::persistence {
 namespace {
@@ -15,16 +15,16 @@ using testing::GoldenProfile;
 using testing::PutMacro;
 using testing::PutRecord;
 using testing::PutText;
-using testing::ReadBytes;
+using vardex::testing::ReadBytes;
 using testing::SealHeader;
-using testing::TempFolder;
+using vardex::testing::TempFolder;
 
 std::string AsString(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  testing::WriteBytes(path, AsString(bytes));
+  vardex::testing::WriteBytes(path, AsString(bytes));
 }
 
 class ProfileFileTest : public ::testing::Test {

@@ -11,14 +11,14 @@
 #include <thread>
 
 #include "persistence/profile_file.h"
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace vardex::persistence {
 namespace {
 
 namespace hm = hostmodel;
-using testing::ReadBytes;
-using testing::TempFolder;
+using vardex::testing::ReadBytes;
+using vardex::testing::TempFolder;
 
 // A large model (20 macros of 4000 steps, about 650 kB) whose contents depend on seed.
 void FillLargeModel(hm::HostModel& model, uint16_t seed) {

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "persistence/app_settings.h"
-#include "persistence/atomic_file.h"
+#include "platform/os/atomic_file.h"
 #include "persistence/ini_store.h"
 #include "persistence/number_text.h"
 #include "persistence/registry_place.h"
-#include "persistence/temp_folder.h"
+#include "support/temp_folder.h"
 #include "persistence/user_colours.h"
 #include "persistence/user_data_folder.h"
 
 namespace vardex::persistence {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using vardex::testing::ReadBytes;
+using vardex::testing::TempFolder;
+using vardex::testing::WriteBytes;
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -181,13 +181,13 @@ TEST(SettingsWithoutHome, NothingLandsInTheCurrentFolder) {
 TEST(AtomicFile, FailedWriteLeavesTargetAndNoTemporaryFile) {
   TempFolder folder;
   const auto target = folder / "target";
-  ASSERT_TRUE(WriteFileAtomically(target, std::string_view("old")));
+  ASSERT_TRUE(platform::os::WriteFileAtomically(target, std::string_view("old")));
   std::filesystem::permissions(target, std::filesystem::perms::owner_read);
-  ASSERT_TRUE(WriteFileAtomically(target, std::string_view("new")));
+  ASSERT_TRUE(platform::os::WriteFileAtomically(target, std::string_view("new")));
   EXPECT_EQ(ReadBytes(target), "new");
   EXPECT_EQ((std::filesystem::status(target).permissions() & std::filesystem::perms::all),
             std::filesystem::perms::owner_read);  // mode of the old file kept
-  EXPECT_FALSE(WriteFileAtomically(folder / "missing" / "x", std::string_view("new")));
+  EXPECT_FALSE(platform::os::WriteFileAtomically(folder / "missing" / "x", std::string_view("new")));
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     ++entries;

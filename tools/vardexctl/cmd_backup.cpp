@@ -3,9 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "devicemodel/device_block.h"
-#include "persistence/profile_device.h"
-#include "skin/language/language_session.h"
+#include "session/profile_transfers.h"
 
 namespace vardex::ctl {
 
@@ -13,15 +11,15 @@ int RunBackup(CtlContext& context) {
   const auto& positional = context.args().positional;
   if (positional.size() != 1) return CtlContext::fail("backup takes one FILE", kExitUsage);
   if (const int code = context.connect(); code != kExitOk) return code;
-  if (devicemodel::ReadCurrentProfile(context.link(), context.app()) < 0) {
-    return CtlContext::fail("backup: the keyboard does not report its active profile");
-  }
-  const skin::LanguageSession session(
+  const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-  if (persistence::BuildProfileFileFromDevice(context.link(), context.app(), session.texts(),
-                                              positional[0]) != 1) {
-    return CtlContext::fail("backup: the keyboard's configuration could not be read, or " +
-                            positional[0] + " could not be written");
+  switch (session::BackupKeyboard(context.link(), context.app(), languages, positional[0])) {
+    case session::BackupResult::NoActiveProfile:
+      return CtlContext::fail("backup: the keyboard does not report its active profile");
+    case session::BackupResult::Failed:
+      return CtlContext::fail("backup: the keyboard's configuration could not be read, or " +
+                              positional[0] + " could not be written");
+    case session::BackupResult::Written: break;
   }
   std::printf("backed up to %s\n", positional[0].c_str());
   return kExitOk;

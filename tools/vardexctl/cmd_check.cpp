@@ -4,8 +4,9 @@
 
 #include "commands.h"
 #include "persistence/profile_file.h"
-#include "persistence/text_codec.h"
-#include "skin/language/language_session.h"
+#include "session/language_session.h"
+#include "keys/language_texts.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::ctl {
 
@@ -13,15 +14,15 @@ int RunCheck(CtlContext& context) {
   const auto& positional = context.args().positional;
   if (positional.size() != 1) return CtlContext::fail("check takes one FILE", kExitUsage);
   const std::filesystem::path file = positional[0];
-  const skin::LanguageSession session(
+  const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
   bool messageShown = false;
   const int result = persistence::ValidateProfileFile(file, [&](const std::filesystem::path& p) {
-    const std::u16string message = session.profileFormatError(p);
-    if (message == u"#Error") {  // no language file beside the program
+    const std::u16string message = languages.profileFormatError(p);
+    if (message == keys::kMissingText) {  // no language file beside the program
       std::printf("%s: not a valid profile file\n", p.c_str());
     } else {
-      std::printf("%s\n", persistence::Utf16ToUtf8(message).c_str());
+      std::printf("%s\n", keys::toUtf8(message).c_str());
     }
     messageShown = true;
   });

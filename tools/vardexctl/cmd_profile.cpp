@@ -6,15 +6,11 @@
 #include "commands.h"
 #include "device/result_codes.h"
 #include "devicemodel/device_block.h"
+#include "session/keyboard_connection.h"
 
 namespace vardex::ctl {
 
 namespace {
-
-std::optional<int> ParseProfileArgument(const std::string& text) {
-  if (text.size() != 1 || text[0] < '0' || text[0] > '2') return std::nullopt;
-  return text[0] - '0';
-}
 
 void PrintProfile(const CtlContext& context, int profile) {
   if (context.args().json) {
@@ -31,7 +27,7 @@ int RunProfile(CtlContext& context) {
   if (positional.size() > 1) return CtlContext::fail("profile takes at most one N", kExitUsage);
   std::optional<int> wanted;
   if (!positional.empty()) {
-    wanted = ParseProfileArgument(positional[0]);
+    wanted = ParseProfileNumber(positional[0]);
     if (!wanted) return CtlContext::fail("profile: N must be 0, 1 or 2", kExitUsage);
   }
   if (const int code = context.connect(); code != kExitOk) return code;
@@ -43,8 +39,7 @@ int RunProfile(CtlContext& context) {
     PrintProfile(context, *wanted);
     return kExitOk;
   }
-  context.app().currentProfile = -1;  // ask the keyboard, not a cache
-  const int profile = devicemodel::ReadCurrentProfile(context.link(), context.app());
+  const int profile = session::ReadActiveProfile(context.link(), context.app());
   if (profile < 0) {
     return CtlContext::fail("reading the active profile: the device block could not be read");
   }

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "commands.h"
-#include "devicemodel/keycodes/key_code_table.h"
-#include "devicemodel/keycodes/key_ids.h"
+#include "keys/key_code_table.h"
+#include "keys/key_ids.h"
 #include "persistence/number_text.h"
 #include "persistence/profile_file.h"
-#include "persistence/text_codec.h"
-#include "skin/language/language_session.h"
+#include "session/language_session.h"
+#include "keys/text_encoding.h"
 
 namespace vardex::ctl {
 namespace {
@@ -25,7 +25,7 @@ struct ShownRecord {
 
 std::string JsonString(std::u16string_view text) {
   std::string out = "\"";
-  for (const char c : persistence::Utf16ToUtf8(text)) {
+  for (const char c : keys::toUtf8(text)) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -41,9 +41,9 @@ std::string JsonString(std::u16string_view text) {
   return out + "\"";
 }
 
-std::u16string KeyName(const devicemodel::LanguageTexts& texts, int row) {
+std::u16string KeyName(const keys::LanguageTexts& texts, int row) {
   if (row < hm::kExtraKeyRowBankA) {
-    return devicemodel::displayName(texts, devicemodel::keyOfRow(row));
+    return keys::displayName(texts, keys::keyOfRow(row));
   }
   if (row < hm::kExtraKeyRowBankB) return u"G" + persistence::DecimalText(row - 255);
   if (row < hm::kExtraKeyRowEnd) return u"G" + persistence::DecimalText(row - 264) + u" (bank B)";
@@ -94,11 +94,11 @@ void PrintJson(const persistence::ParsedProfile& parsed) {
 }
 
 void PrintText(const persistence::ParsedProfile& parsed,
-               const devicemodel::LanguageTexts& texts) {
+               const keys::LanguageTexts& texts) {
   std::printf("records:\n");
   for (const ShownRecord& r : RecordsToShow(parsed)) {
     std::printf("  profile %d row %3d %-20s kind %u extra 0x%04x value %u", r.profile, r.row,
-                persistence::Utf16ToUtf8(KeyName(texts, r.row)).c_str(), r.record.kind,
+                keys::toUtf8(KeyName(texts, r.row)).c_str(), r.record.kind,
                 r.record.extra, r.record.value);
     if (r.text) std::printf(" text %s", JsonString(*r.text).c_str());
     std::printf("\n");
@@ -134,9 +134,9 @@ int RunShow(CtlContext& context) {
   if (context.args().json) {
     PrintJson(*parsed);
   } else {
-    const skin::LanguageSession session(
+    const session::LanguageSession languages(
         persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-    PrintText(*parsed, session.texts());
+    PrintText(*parsed, languages.texts());
   }
   return kExitOk;
 }

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "device/device_monitor.h"
-#include "devicemodel/default_key_map.h"
 #include "device/result_codes.h"
-#include "device/tray_icon_state.h"
+#include "devicemodel/default_key_map.h"
+#include "session/keyboard_connection.h"
 
 namespace vardex::ctl {
 
@@ -46,6 +45,11 @@ class HeadlessWindow : public device::MainWindowPort {
 
 }  // namespace
 
+std::optional<int> ParseProfileNumber(std::string_view text) {
+  if (text.size() != 1 || text[0] < '0' || text[0] > '2') return std::nullopt;
+  return text[0] - '0';
+}
+
 bool CtlArgs::hasFlag(const std::string& flag) const {
   return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
@@ -60,12 +64,11 @@ CtlContext::CtlContext(CtlArgs args)
 
 int CtlContext::connect() {
   HeadlessWindow window;
-  device::TrayIconState tray(window);
-  device::DeviceMonitor monitor(*link_, app_, window, tray);
-  // "/Start" semantics: nothing to open automatically.
-  app_.suppressAutoShow = true;
-  if (!monitor.scan()) return fail("cannot list the HID interfaces of this system");
-  if (!link_->present) {
+  const session::ConnectResult connected = session::ConnectKeyboard(*link_, app_, window);
+  if (connected == session::ConnectResult::CannotScan) {
+    return fail("cannot list the HID interfaces of this system");
+  }
+  if (connected == session::ConnectResult::NoKeyboard) {
     return fail("no Vardex Tolmar keyboard found (is it plugged in, and may you open its "
                 "hidraw device?)",
                 kExitNoKeyboard);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/app_state.h"
@@ -19,6 +20,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;    // a message naming the result code is printed
 inline constexpr int kExitNoKeyboard = 2;
 inline constexpr int kExitUsage = 64;
+
+// An on-board profile number as typed: "0", "1" or "2"; nullopt for anything else.
+std::optional<int> ParseProfileNumber(std::string_view text);
 
 struct CtlArgs {
   bool trace = false;

@@ -31,11 +31,6 @@ void PrintUsage(std::FILE* out) {
   std::fputs("\nexit codes: 0 success, 1 failure, 2 no keyboard found, 64 usage error\n", out);
 }
 
-std::optional<int> ParseProfile(std::string_view text) {
-  if (text.size() != 1 || text[0] < '0' || text[0] > '2') return std::nullopt;
-  return text[0] - '0';
-}
-
 // Splits the command line into global options, the command name and its arguments.
 // Returns the command name, or an empty string on a usage error.
 std::string ParseArgs(int argc, char** argv, CtlArgs& args) {
@@ -54,7 +49,7 @@ std::string ParseArgs(int argc, char** argv, CtlArgs& args) {
       } else {
         value = arg.substr(10);
       }
-      args.profile = ParseProfile(value);
+      args.profile = ParseProfileNumber(value);
       if (!args.profile) {
         std::fprintf(stderr, "vardexctl: --profile takes 0, 1 or 2\n");
         return {};

@@ -1,8 +1,10 @@
 #include "platform/os/file_read.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/os/unique_fd.h"
@@ -13,20 +15,21 @@ std::optional<std::vector<uint8_t>> ReadFileBounded(const std::filesystem::path&
                                                     size_t maxBytes) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
-  // sysfs reports sizes of 4096 for every attribute, so the size comes from reading, not stat.
-  std::vector<uint8_t> bytes(maxBytes + 1);
-  size_t used = 0;
-  while (used < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (n == 0) break;
-    used += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) > maxBytes - bytes.size()) return std::nullopt;
+    bytes.insert(bytes.end(), chunk, chunk + n);
   }
-  if (used > maxBytes) return std::nullopt;
-  bytes.resize(used);
   return bytes;
 }
 
@@ -35,6 +38,10 @@ std::optional<std::string> ReadTextFileBounded(const std::filesystem::path& path
   auto bytes = ReadFileBounded(path, maxBytes);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
+}
+
+bool CanOpenForReadWrite(const std::filesystem::path& path) {
+  return UniqueFd(::open(path.c_str(), O_RDWR | O_CLOEXEC)).valid();
 }
 
 }  // namespace vardex::platform::os

@@ -1,11 +1,10 @@
 #pragma once
 // Read access to one skin INI file: the only thing the skin layer needs from a settings store.
+// persistence/store_ini_source.h implements it over the INI store (openSkinIni).
 //
 // Contract (the shared INI access rules): names compare without regard to letter case; a missing
 // file, section or key yields `fallback`; a key present with an empty value yields "" (not the
 // fallback); a value longer than 259 characters is cut to 259. Values are 8-bit text as stored.
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,9 +16,5 @@ public:
     virtual std::string getString(std::string_view section, std::string_view key,
                                   std::string_view fallback) const = 0;
 };
-
-// Opens the skin file at `path` for reading. This is the one place that chooses the store behind
-// the skin layer; the file is read at every lookup, so edits on disk are seen at once.
-std::unique_ptr<IniSource> openSkinIni(const std::filesystem::path& path);
 
 }  // namespace vardex::skin

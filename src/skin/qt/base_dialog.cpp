@@ -1,5 +1,6 @@
 #include "skin/qt/base_dialog.h"
 
+#include "persistence/store_ini_source.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/fatal_exit.h"
 #include "skin/qt/state_canvas.h"
@@ -21,7 +22,7 @@ QString displayPath(const std::filesystem::path& folder, const std::string& name
 
 CBaseDialog::CBaseDialog(QWidget* parent, const std::filesystem::path& skinFile,
                          std::filesystem::path skinFolder)
-    : CBaseDialog(parent, openSkinIni(skinFile), std::move(skinFolder)) {}
+    : CBaseDialog(parent, persistence::openSkinIni(skinFile), std::move(skinFolder)) {}
 
 CBaseDialog::CBaseDialog(QWidget* parent, std::unique_ptr<IniSource> skin,
                          std::filesystem::path skinFolder)

@@ -8,9 +8,11 @@
 #include <system_error>
 
 #include "kbsim/state_codec.h"
-#include "kbsim/unique_fd.h"
+#include "platform/os/unique_fd.h"
 
 namespace vardex::kbsim {
+
+using platform::os::UniqueFd;
 namespace {
 
 std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }

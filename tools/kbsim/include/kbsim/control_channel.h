@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "kbsim/sim_keyboard.h"
-#include "kbsim/unique_fd.h"
+#include "platform/os/unique_fd.h"
 
 namespace vardex::kbsim {
+
+using platform::os::UniqueFd;
 
 class ControlServer {
  public:

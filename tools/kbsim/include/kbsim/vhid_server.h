@@ -25,9 +25,11 @@
 
 #include "kbsim/sim_interfaces.h"
 #include "kbsim/sim_keyboard.h"
-#include "kbsim/unique_fd.h"
+#include "platform/os/unique_fd.h"
 
 namespace vardex::kbsim {
+
+using platform::os::UniqueFd;
 
 
 // The bytes of STEM.desc: "VHID", version 1, vendor id, product id, version number, interface

@@ -1,0 +1,43 @@
+// Connecting to the keyboard without the tray utility's windows, and the reads every program
+// makes once connected: who the keyboard is and what its device block says.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "device/app_state.h"
+#include "device/device_link.h"
+#include "device/main_window_port.h"
+
+namespace vardex::session {
+
+enum class ConnectResult {
+  Connected,
+  CannotScan,  // the HID interfaces of the system could not be listed
+  NoKeyboard,  // no supported keyboard is present (or its interface cannot be opened)
+};
+
+// Finds the keyboard's command interface, opens it and reads what the device monitor reads at
+// connection (model sizes, default key map, device block), with "/Start" semantics: nothing is
+// opened automatically. window receives the monitor's messages and tray requests.
+ConnectResult ConnectKeyboard(device::DeviceLink& link, device::AppState& app,
+                              device::MainWindowPort& window);
+
+// The keyboard's active on-board profile read afresh from its device block (the cached value is
+// dropped first); -1 when the block cannot be read.
+int ReadActiveProfile(device::DeviceLink& link, device::AppState& app);
+
+struct KeyboardInfo {
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  int keys = 0;
+  int activeProfile = 0;
+  uint32_t macroCapacity = 0;  // bytes
+  std::vector<int> effects;    // the non-zero effect slots in order
+};
+
+// The keyboard's identity and its decoded device block. The result code of the device block
+// read; info is filled only on kResultOk.
+int32_t ReadKeyboardInfo(device::DeviceLink& link, KeyboardInfo& info);
+
+}  // namespace vardex::session

@@ -1,0 +1,16 @@
+#include "session/menu_relabel.h"
+
+namespace vardex::session {
+
+int RelabelMenu(RelabelableMenu& menu, std::span<const MenuLabel> labels,
+                const persistence::Language& language, int languageIndex) {
+  int relabelled = 0;
+  for (const MenuLabel& label : labels) {
+    if (!menu.hasCommand(label.command)) continue;
+    menu.setCommandText(label.command, language.GetText(label.languageKey, languageIndex));
+    ++relabelled;
+  }
+  return relabelled;
+}
+
+}  // namespace vardex::session

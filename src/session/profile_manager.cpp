@@ -1,0 +1,87 @@
+#include "session/profile_manager.h"
+
+#include "devicemodel/device_block.h"
+#include "session/profile_device.h"
+#include "persistence/profile_file.h"
+#include "persistence/text_codec.h"
+#include "persistence/user_data_folder.h"
+#include "keys/text_encoding.h"
+
+namespace vardex::session {
+
+bool ReloadCurrentProfile(ProfileManagerContext& context) {
+  persistence::EnsureUserDataFolder(context.paths);
+  const auto cache = persistence::ProfileCachePath(context.paths.userDataFolder);
+  bool loaded = false;
+  if (context.app.currentProfile.load() >= 0 &&
+      BuildProfileFileFromDevice(context.link, context.app, context.texts, cache) == 1) {
+    loaded = persistence::LoadProfileFile(context.model, cache) == 1;
+  }
+  auto guard = context.model.locks.lockConfig();
+  if (!loaded) persistence::ResetHostModel(context.model);
+  context.window.refreshKeyView();
+  guard.unlock();
+  context.window.setApplyEnabled(false);
+  return loaded;
+}
+
+namespace {
+
+// Makes slot the keyboard's active profile and follows it in the profile list dialog.
+void MakeCurrent(ProfileManagerContext& context, int slot) {
+  devicemodel::SelectProfile(context.link, context.app, slot);
+  if (context.window.profileListOpen()) context.window.profileListSelect(slot);
+}
+
+}  // namespace
+
+int SelectProfile(ProfileManagerContext& context, int slot) {
+  if (slot >= 3) slot = 0;
+  if (context.window.editorOpen()) {
+    context.window.showMessage("PROFILE_SEELCT_PROMPT2");
+    return 0;
+  }
+  const bool pending = context.window.applyEnabled() || context.window.profileListChanged();
+  if (pending && !context.selectQuestionOpen) {
+    context.selectQuestionOpen = true;
+    const bool applyFirst = context.window.askYesNo("PROFILE_SELECT_PROMPT");
+    context.selectQuestionOpen = false;
+    if (applyFirst) {
+      context.window.runApply();
+    } else {
+      context.window.setApplyEnabled(false);
+      if (context.app.currentProfile.load() >= 0) {
+        auto guard = context.model.locks.lockConfig();
+        persistence::LoadProfileFile(context.model,
+                                     persistence::ProfileCachePath(context.paths.userDataFolder));
+      }
+    }
+  }
+  MakeCurrent(context, slot);
+  {
+    auto guard = context.model.locks.lockConfig();
+    context.window.refreshKeyView();
+  }
+  context.window.setProfileMenu(BuildProfileMenu(context));
+  return 1;
+}
+
+ProfileMenu BuildProfileMenu(const ProfileManagerContext& context) {
+  ProfileMenu menu;
+  menu.items.push_back({kProfileMenuDefault, context.texts.getText("DEFAULT_PROFILE_NAME"), false});
+  menu.items.push_back({0, u"", false});
+  for (int slot = 0; slot < 3; ++slot) {
+    const auto cache = persistence::ProfileCachePath(context.paths.userDataFolder, slot);
+    menu.items.push_back(
+        {kProfileMenuFirstSlot + slot, keys::fromUtf8(cache.stem().string()), false});
+  }
+  const int current = context.app.currentProfile.load();
+  menu.checkedPosition = current >= 0 && current < 3 ? current + 2 : 0;
+  ProfileMenuItem& checked = menu.items[static_cast<size_t>(menu.checkedPosition)];
+  checked.checked = true;
+  menu.buttonText = checked.text;
+  menu.buttonTooltip = context.texts.getText("PROFILE_TIP") + checked.text;
+  return menu;
+}
+
+}  // namespace vardex::session

@@ -1,0 +1,86 @@
+#include "session/profile_transfers.h"
+
+#include "device/result_codes.h"
+#include "devicemodel/device_block.h"
+#include "devicemodel/keyboard_writer.h"
+#include "devicemodel/lighting_io.h"
+#include "hostmodel/host_model.h"
+#include "persistence/profile_file.h"
+#include "persistence/user_data_folder.h"
+#include "session/headless_key_buttons.h"
+#include "session/profile_device.h"
+
+namespace vardex::session {
+
+BackupResult BackupKeyboard(device::DeviceLink& link, device::AppState& app,
+                            const LanguageSession& languages, const std::filesystem::path& file) {
+  if (devicemodel::ReadCurrentProfile(link, app) < 0) return BackupResult::NoActiveProfile;
+  if (BuildProfileFileFromDevice(link, app, languages.texts(), file) != 1) {
+    return BackupResult::Failed;
+  }
+  return BackupResult::Written;
+}
+
+std::filesystem::path RestoreCachePath(const LanguageSession& languages) {
+  return persistence::ProfileCachePath(languages.paths().userDataFolder);
+}
+
+RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app,
+                                 const std::filesystem::path& file,
+                                 const LanguageSession& languages,
+                                 hostmodel::MessagePort& messages) {
+  devicemodel::ReadCurrentProfile(link, app);
+  hostmodel::HostModel model;
+  auto guard = model.locks.lockConfig();
+  if (persistence::LoadProfileFile(model, file) != 1) return RestoreResult::FileIncomplete;
+  persistence::EnsureUserDataFolder(languages.paths());
+  // Unlike an Apply, a restore creates the cache when the tray utility has not made one yet.
+  if (persistence::SaveProfileFile(model, RestoreCachePath(languages), false) != 1) {
+    return RestoreResult::CacheNotSaved;
+  }
+  devicemodel::DeviceKeyboardWriter writer(link, app, messages, model.macroDeletedInUse);
+  if (!hostmodel::takeDeviceSnapshot(model, writer, true)) return RestoreResult::NotTaken;
+  return RestoreResult::Restored;
+}
+
+DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
+                               std::optional<int> profile, bool withLighting,
+                               const LanguageSession& languages,
+                               hostmodel::MessagePort& messages) {
+  DefaultsResult result;
+  const int active = devicemodel::ReadCurrentProfile(link, app);
+  result.profile = profile.value_or(active);
+  if (result.profile < 0 || result.profile > 2) {
+    result.step = DefaultsResult::NoProfile;
+    return result;
+  }
+  app.currentProfile = result.profile;  // the profile Apply writes
+  link.currentProfileIndex = result.profile;
+
+  hostmodel::HostModel model;
+  auto guard = model.locks.lockConfig();
+  auto fromKeyboard = ReadProfileFromDevice(link, app, languages.texts());
+  if (!fromKeyboard) {
+    result.step = DefaultsResult::ReadFailed;
+    return result;
+  }
+  model.table = std::move(fromKeyboard->table);
+  model.macros.install(std::move(fromKeyboard->macros));
+
+  HeadlessKeyButtons buttons;
+  hostmodel::resetVisibleKeys(model, buttons, languages.texts(), result.profile);
+  if (withLighting) {
+    result.lightingResult = devicemodel::WriteDefaultLighting(link);
+    if (result.lightingResult != device::kResultOk) {
+      result.step = DefaultsResult::LightingFailed;
+      return result;
+    }
+  }
+  persistence::EnsureUserDataFolder(languages.paths());
+  persistence::SaveProfileCache(model, languages.paths().userDataFolder, false);
+  devicemodel::DeviceKeyboardWriter writer(link, app, messages, model.macroDeletedInUse);
+  if (!hostmodel::takeDeviceSnapshot(model, writer, false)) result.step = DefaultsResult::NotTaken;
+  return result;
+}
+
+}  // namespace vardex::session

@@ -1,0 +1,68 @@
+// The whole-configuration transfers between the keyboard and profile files that run without the
+// main window (vardexctl; the windows run the same steps from their buttons): backup, restore and
+// defaults. Each expects a connected keyboard (keyboard_connection.h) and reports which step
+// stopped it; the caller words the message.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "device/app_state.h"
+#include "device/device_link.h"
+#include "hostmodel/message_port.h"
+#include "session/language_session.h"
+
+namespace vardex::session {
+
+enum class BackupResult {
+  Written,
+  NoActiveProfile,  // the keyboard does not report its active profile
+  Failed,           // its configuration could not be read, or the file could not be written
+};
+
+// Writes the keyboard's key maps of all three profiles and its macros as a profile file (an
+// existing file is left unchanged on failure).
+BackupResult BackupKeyboard(device::DeviceLink& link, device::AppState& app,
+                            const LanguageSession& languages, const std::filesystem::path& file);
+
+enum class RestoreResult {
+  Restored,
+  FileIncomplete,  // the file's macros or texts run past its end
+  CacheNotSaved,   // the profile cache could not be written; nothing was sent
+  NotTaken,        // the keyboard did not take the configuration
+};
+
+// The restore of the main window without the window, for a file that passed
+// ValidateProfileFile: the file is loaded into a host model, saved as the profile cache shared
+// with the tray utility (created when missing) and sent to the keyboard: the macros and the key
+// maps of all three profiles. messages shows the writer's messages.
+RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app,
+                                 const std::filesystem::path& file,
+                                 const LanguageSession& languages,
+                                 hostmodel::MessagePort& messages);
+// The profile cache a restore writes.
+std::filesystem::path RestoreCachePath(const LanguageSession& languages);
+
+struct DefaultsResult {
+  enum Step {
+    Reset,
+    NoProfile,       // neither a requested nor an active profile 0..2
+    ReadFailed,      // the keyboard's configuration could not be read
+    LightingFailed,  // writing the default lighting failed with lightingResult
+    NotTaken,        // the keyboard did not take the configuration
+  } step = Reset;
+  int profile = -1;
+  int32_t lightingResult = 0;
+};
+
+// The defaults of the main window without its question: the key assignments of profile
+// (default: the keyboard's active profile) return to the keys' own functions, the lighting record
+// too when withLighting, then Apply (profile cache saved, macros and the profile's key map
+// written).
+DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
+                               std::optional<int> profile, bool withLighting,
+                               const LanguageSession& languages,
+                               hostmodel::MessagePort& messages);
+
+}  // namespace vardex::session

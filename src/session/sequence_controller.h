@@ -1,0 +1,85 @@
+// The device sequences: in which order the program reads the keyboard's configuration and writes
+// it back when the keyboard connects, on Apply, on a profile button, when the keyboard reports a
+// lighting or profile change of its own, on the defaults button and after UM_OPEN.
+//
+// Lighting settings are written at once (lighting_io.h, key_colour_image.h); key assignments and
+// macros are written only by Apply, which also saves the profile file. Every sequence runs on the
+// user-interface thread; configLock and hostActionLock are held only around table and snapshot
+// work, the command lock only around single transfers.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "device/app_state.h"
+#include "device/device_link.h"
+#include "devicemodel/keyboard_writer.h"
+#include "devicemodel/lighting_io.h"
+#include "hostmodel/device_snapshot.h"
+#include "hostmodel/host_model.h"
+#include "hostmodel/key_button_text.h"
+#include "session/profile_manager.h"
+#include "session/sequence_ports.h"
+
+namespace vardex::session {
+
+struct SequencePorts {
+  SequenceWindow& window;
+  ProfileFilePort& files;
+  UserSchemePort& schemes;
+  BusyIndicator& busy;
+  hostmodel::KeyButtonPanel& keyButtons;
+  const keys::LanguageTexts& texts;
+  // The profile switch (SelectProfile) with its window; the same main window as `window`.
+  ProfileManagerContext& profiles;
+};
+
+class SequenceController {
+ public:
+  using Sleep = std::function<void(std::chrono::milliseconds)>;
+
+  SequenceController(device::DeviceLink& link, device::AppState& app,
+                     hostmodel::HostModel& model, hostmodel::KeyboardWriter& writer,
+                     devicemodel::LightingCopies& lighting, SequencePorts ports, Sleep sleep = {});
+
+  // UM_PROFILE: profile refresh from the keyboard, current profile and its button, lighting read
+  // (with the selected user scheme written inside it), lighting panel, key marks.
+  void onConnected();
+  // Apply (control 1006): busy picture; when changes are pending, save the profile file and write
+  // the keyboard from a fresh snapshot; Apply is disabled when both succeeded. True then, or
+  // when nothing was pending.
+  bool apply();
+  // Profile button p (0..2).
+  void profileButton(int profile);
+  // Consumer usage 0x0401 (timer 1051).
+  void keyboardLightingChanged();
+  // Consumer usage 0x0402 (timer 1053).
+  void keyboardProfileChanged();
+  // Defaults (control 1138). With ask, the "MAIN_PROMPT_DEFAULT" question comes first. The
+  // lighting default is written when the lighting switch is on, or when forceLighting asks.
+  void restoreDefaults(bool ask, bool forceLighting = false);
+  // UM_OPEN after the first connection.
+  void onOpen();
+
+  // The profile switch of the profile button and of the keyboard's announcement: SelectProfile
+  // (profile_manager.h). True when the keyboard's active profile is now profile; false when the
+  // switch was refused (an editor is open) or the write failed.
+  bool switchProfile(int profile);
+
+ private:
+  // ReadLighting, then, when effect 20 is offered, the scheme list of profile and its colours
+  // written in their own bracket.
+  void readLightingThenScheme(int profile);
+  void readLightingAtConnection(int profile);
+  void turnLightingSwitchOffIfOn();
+
+  device::DeviceLink& link_;
+  device::AppState& app_;
+  hostmodel::HostModel& model_;
+  hostmodel::KeyboardWriter& writer_;
+  devicemodel::LightingCopies& lighting_;
+  SequencePorts ports_;
+  Sleep sleep_;
+};
+
+}  // namespace vardex::session

@@ -1,0 +1,44 @@
+// Menus relabelled from the language file.
+#include "session/menu_relabel.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/temp_folder.h"
+
+namespace vardex::session {
+namespace {
+
+using vardex::testing::TempFolder;
+using vardex::testing::WriteBytes;
+
+class MenuRelabelTest : public ::testing::Test {
+ protected:
+  MenuRelabelTest() { std::filesystem::create_directories(installFolder_); }
+
+  TempFolder folder_;
+  persistence::SettingsPaths paths_{folder_ / "install", folder_ / "data", folder_ / "config"};
+  std::filesystem::path installFolder_ = paths_.installFolder;
+  persistence::AppSettings settings_{paths_};
+  persistence::Language language_{installFolder_, settings_, [] { return 0x0409u; }};
+};
+
+TEST_F(MenuRelabelTest, MenusAreRelabelledByCommandSkippingAbsentOnes) {
+  WriteBytes(installFolder_ / "Lang0409.ini",
+             "[TEXT]\nMENU_1=Restore\nMENU_2=Back up\nMENU_4=Update\n");
+  struct FakeMenu final : RelabelableMenu {
+    std::map<int, std::u16string> items{{32776, u""}, {32777, u""}, {32779, u""}};
+    bool hasCommand(int command) const override { return items.count(command) != 0; }
+    void setCommandText(int command, const std::u16string& text) override {
+      items[command] = text;
+    }
+  } menu;
+  EXPECT_EQ(RelabelMenu(menu, kBackupMenuLabels, language_, 0), 3);
+  EXPECT_EQ(menu.items[32776], u"Restore");
+  EXPECT_EQ(menu.items[32779], u"Update");
+  EXPECT_EQ(menu.items.size(), 3u);
+}
+
+}  // namespace
+}  // namespace vardex::session
