@@ -12,6 +12,7 @@
 #include "device/result_codes.h"
 #include "kbsim/sim_frame.h"
 #include "kbsim/simulated_backend.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::kbsim {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(SimulatedBackendTest, ChunkedKeyMapReadOfProfileTwoUsesTheAreaOffsets) {
   const auto frames = Frames();
   ASSERT_EQ(frames.size(), 10u);
   for (size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(frames[i][kFrameOffset] | (frames[i][kFrameOffset + 1] << 8), 1024 + 56 * i);
+    EXPECT_EQ(platform::ReadLeU16(frames[i], kFrameOffset), 1024 + 56 * i);
     EXPECT_EQ(frames[i][kFrameLength], i < 9 ? 56 : 8);
   }
   const SimStorage storage = keyboard_->storage();
