@@ -4,7 +4,7 @@
 // holds it; macro names and text slots are UTF-16 too. Language keys are ASCII and passed as
 // std::string_view. toUtf8/fromUtf8 (text_encoding.h) convert for command-line output.
 //
-// The real lookup (language file, Part of the skin layer) implements LanguageTexts; the two
+// The real lookup (the language file, in the skin layer) implements LanguageTexts; the two
 // implementations here serve tools and tests.
 #pragma once
 

@@ -12,7 +12,7 @@ namespace vardex::devicemodel {
 class SequenceWindow {
  public:
   virtual ~SequenceWindow() = default;
-  // The changes-pending flag (the main window's Apply button, control 1006).
+  // The changes-pending flag (the main window's Apply button).
   virtual bool applyEnabled() const = 0;
   virtual void setApplyEnabled(bool enabled) = 0;
   // A child dialog (key editor, macro editor, profile list) is open.
