@@ -25,7 +25,8 @@ ProfileCheck CheckProfileBytes(std::span<const uint8_t> file) {
   const uint32_t total = platform::ReadLeU32(file, hm::kHeaderTotalSizeOffset);
   const uint16_t macros = platform::ReadLeU16(file, hm::kHeaderMacroCountOffset);
   const uint32_t strings = platform::ReadLeU32(file, hm::kHeaderStringSizeOffset);
-  if (platform::ReadLeU16(file, hm::kHeaderMagicOffset) != hm::kHeaderMagic) return ProfileCheck::Magic;
+  if (platform::ReadLeU16(file, hm::kHeaderMagicOffset) != hm::kHeaderMagic)
+    return ProfileCheck::Magic;
   if (platform::ReadLeU16(file, hm::kHeaderSizeOffset) != hm::kFileHeaderSize)
     return ProfileCheck::HeaderSize;
   if (platform::ReadLeU16(file, hm::kHeaderProfileAreasOffset) != hm::kHeaderProfileAreas)
