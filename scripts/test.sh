@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test; then builds the core once more
-# with AddressSanitizer and UndefinedBehaviorSanitizer and runs its tests again
-# (VARDEX_SANITIZE=0 skips that second pass).
+# Installs what is needed, builds everything and runs every test (preset "default"); then builds
+# the core once more with AddressSanitizer and UndefinedBehaviorSanitizer (preset "sanitize") and
+# runs its tests again (VARDEX_SANITIZE=0 skips that second pass). BUILD_DIR and
+# SANITIZE_BUILD_DIR put the two trees elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh default
 (cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${JOBS:-2}" --timeout 300)
 
 if [ "${VARDEX_SANITIZE:-1}" != 0 ]; then
   san_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
-  cmake -S . -B "$san_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARDEX_BUILD_QT=OFF \
-    -DVARDEX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
-    >/dev/null
-  cmake --build "$san_dir" -j"${JOBS:-2}"
+  BUILD_DIR=$san_dir scripts/build.sh sanitize
   (cd "$san_dir" && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j"${JOBS:-2}" --timeout 300)
 fi

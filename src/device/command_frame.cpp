@@ -1,5 +1,7 @@
 #include "device/command_frame.h"
 
+#include "platform/le_bytes.h"
+
 namespace vardex::device {
 
 uint16_t FrameChecksum(std::span<const uint8_t, kFrameSize> frame) {
@@ -10,13 +12,11 @@ uint16_t FrameChecksum(std::span<const uint8_t, kFrameSize> frame) {
 
 void StoreChecksum(std::span<uint8_t, kFrameSize> frame) {
   const uint16_t sum = FrameChecksum(frame);
-  frame[frame::kChecksumLow] = static_cast<uint8_t>(sum & 0xFF);
-  frame[frame::kChecksumHigh] = static_cast<uint8_t>(sum >> 8);
+  platform::WriteLeU16(frame, frame::kChecksumLow, sum);
 }
 
 void SetOffset(std::span<uint8_t, kFrameSize> frame, uint16_t offset) {
-  frame[frame::kOffsetLow] = static_cast<uint8_t>(offset & 0xFF);
-  frame[frame::kOffsetHigh] = static_cast<uint8_t>(offset >> 8);
+  platform::WriteLeU16(frame, frame::kOffsetLow, offset);
 }
 
 FrameBytes MakeRequest(uint8_t command, uint8_t length, uint16_t offset) {

@@ -7,6 +7,7 @@
 
 #include "device/command_frame.h"
 #include "device/result_codes.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::device {
 
@@ -155,15 +156,14 @@ int32_t ReadParamWord(DeviceLink& link, uint16_t* value) {
   const int32_t result = Exchange(link, request, reply);
   if (result != kResultOk) return result;
   if (value) {
-    *value = static_cast<uint16_t>(reply[frame::kPayload] | (reply[frame::kPayload + 1] << 8));
+    *value = platform::ReadLeU16(reply, frame::kPayload);
   }
   return kResultOk;
 }
 
 int32_t WriteParamWord(DeviceLink& link, uint16_t value) {
   FrameBytes request = MakeRequest(kCmdWriteParams, 2, 0);
-  request[frame::kPayload] = static_cast<uint8_t>(value & 0xFF);
-  request[frame::kPayload + 1] = static_cast<uint8_t>(value >> 8);
+  platform::WriteLeU16(request, frame::kPayload, value);
   FrameBytes reply{};
   return Exchange(link, request, reply);
 }

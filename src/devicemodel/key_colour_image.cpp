@@ -50,9 +50,9 @@ std::optional<int> ColourIndexOfViewPosition(int position) {
 }
 
 std::optional<int> ColourIndexOfButtonControl(int controlId) {
-  constexpr int kFnControl = 1174;
-  if (controlId == kFnControl) return kFnColourIndex;
-  if ((controlId >= 1000 && controlId <= 1004) || (controlId >= 1140 && controlId <= 1143)) {
+  if (controlId == kFnButtonControl) return kFnColourIndex;
+  if ((controlId >= kGKeyBankAFirstControl && controlId <= kGKeyBankALastControl) ||
+      (controlId >= kGKeyBankBFirstControl && controlId <= kGKeyBankBLastControl)) {
     return kGKeyColourIndex;
   }
   return std::nullopt;

@@ -40,8 +40,15 @@ class KeyColourImage {
 
 // Colour index of the key at a position (0..104) of the keyboard view's key table.
 std::optional<int> ColourIndexOfViewPosition(int position);
-// Colour index of the Fn button (control 1174) and of the G-key buttons (controls 1000..1004 and
-// 1140..1143, all sharing one light); nullopt for any other control.
+// Control ids of the main window's buttons that carry a light of their own.
+inline constexpr int kFnButtonControl = 1174;
+inline constexpr int kGKeyBankAFirstControl = 1000;  // G-keys of bank A: 1000..1004
+inline constexpr int kGKeyBankALastControl = 1004;
+inline constexpr int kGKeyBankBFirstControl = 1140;  // G-keys of bank B: 1140..1143
+inline constexpr int kGKeyBankBLastControl = 1143;
+
+// Colour index of the Fn button and of the G-key buttons (all sharing one light); nullopt for any
+// other control.
 std::optional<int> ColourIndexOfButtonControl(int controlId);
 
 // Writes the whole image of the link's current profile index: one BeginConfig, then

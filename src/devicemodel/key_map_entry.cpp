@@ -2,6 +2,7 @@
 
 #include "keys/key_code_table.h"
 #include "keys/key_ids.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::devicemodel {
 
@@ -24,7 +25,7 @@ uint16_t KeyOfMouseEntry(KeyMapEntry e) {
 }
 
 // Consumer and system entries carry a 16-bit usage in their last two bytes.
-uint16_t UsageOf(KeyMapEntry e) { return static_cast<uint16_t>(e.subType | (e.value << 8)); }
+uint16_t UsageOf(KeyMapEntry e) { return platform::JoinLeU16(e.subType, e.value); }
 
 }  // namespace
 

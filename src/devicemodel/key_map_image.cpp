@@ -6,6 +6,7 @@
 #include "keys/key_ids.h"
 #include "keys/media_usages.h"
 #include "hostmodel/macro_library.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::devicemodel {
 
@@ -56,8 +57,7 @@ std::optional<KeyMapEntry> EntryOfRecord(const KeyAssignment& record,
       // A value outside the list (only a damaged file holds one) keeps the default entry.
       const auto usage = keys::multimediaUsage(record.value);
       if (!usage) return std::nullopt;
-      return KeyMapEntry{kEntryConsumer, static_cast<uint8_t>(*usage & 0xFF),
-                         static_cast<uint8_t>(*usage >> 8)};
+      return KeyMapEntry{kEntryConsumer, platform::LowByte(*usage), platform::HighByte(*usage)};
     }
     case AssignmentKind::FunctionKey:
       return KeyMapEntry{kEntryMacro, kMacroFunction, static_cast<uint8_t>(record.value & 0xFF)};
@@ -106,7 +106,7 @@ KeyAssignment RecordOfEntry(KeyAssignment record, KeyMapEntry e) {
   switch (e.type) {
     case kEntryMacro: return RecordOfMacroEntry(record, e);
     case kEntryConsumer: {
-      const auto index = keys::multimediaIndexOfUsage(static_cast<uint16_t>(e.subType | (e.value << 8)));
+      const auto index = keys::multimediaIndexOfUsage(platform::JoinLeU16(e.subType, e.value));
       if (!index) return record;
       record.setKind(AssignmentKind::Multimedia);
       record.value = *index;

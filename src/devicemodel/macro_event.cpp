@@ -2,6 +2,7 @@
 
 #include "devicemodel/key_map_entry.h"
 #include "keys/key_code_table.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::devicemodel {
 
@@ -26,8 +27,8 @@ ClassAndBytes MouseBytes(uint16_t deviceCode) {
 
 ClassAndBytes ClassOfKey(uint16_t keyId) {
   const keys::KeyUsage usage = keys::usageOfKey(keyId);
-  const auto low = static_cast<uint8_t>(usage.code & 0xFF);
-  const auto high = static_cast<uint8_t>(usage.code >> 8);
+  const uint8_t low = platform::LowByte(usage.code);
+  const uint8_t high = platform::HighByte(usage.code);
   switch (usage.page) {
     case keys::kUsagePageKeyboard: {
       const uint8_t bit = keys::modifierBitOfKey(keyId);
@@ -48,12 +49,11 @@ MacroEvent EncodeMacroEvent(const hostmodel::MacroAction& action) {
   uint16_t word = static_cast<uint16_t>((action.delay / kMacroDelayUnitMs) & kMacroDelayMask);
   word = static_cast<uint16_t>(word | (c.keyClass << kMacroClassShift));
   if (action.isPress()) word = static_cast<uint16_t>(word | kMacroPressBit);
-  return MacroEvent{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8), c.byte2,
-                    c.byte3};
+  return MacroEvent{platform::LowByte(word), platform::HighByte(word), c.byte2, c.byte3};
 }
 
 hostmodel::MacroAction DecodeMacroEvent(const MacroEvent& event) {
-  const auto word = static_cast<uint16_t>(event[0] | (event[1] << 8));
+  const uint16_t word = platform::ReadLeU16(event, 0);
   const auto keyClass = static_cast<uint8_t>((word >> kMacroClassShift) & kMacroClassMask);
   hostmodel::MacroAction action;
   action.delay = (word & kMacroDelayMask) * kMacroDelayUnitMs;

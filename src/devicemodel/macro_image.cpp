@@ -4,10 +4,14 @@
 
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
-#include "devicemodel/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "devicemodel/macro_event.h"
 
 namespace vardex::devicemodel {
+
+using platform::ReadLeU16;
+using platform::WriteLeU16;
+using platform::WriteU8;
 
 namespace {
 
@@ -93,7 +97,7 @@ MacroAreaRead ReadMacroImage(device::DeviceLink& link) {
   if (read.result != device::kResultOk) return read;
   if (ReadLeU16(header, kMacroImageMagicOffset) != kMacroImageMagic) return read;
   const size_t length =
-      std::max<size_t>(*ReadLeU16(header, kMacroImageLengthOffset), kMacroImageHeaderSize);
+      std::max<size_t>(ReadLeU16(header, kMacroImageLengthOffset), kMacroImageHeaderSize);
   std::vector<uint8_t> image(length, 0);
   read.result = device::ReadMacroArea(link, image);
   if (read.result == device::kResultOk) read.bytes = std::move(image);

@@ -1,12 +1,15 @@
 // Parsing of a macro image read from the keyboard: outside input, checked field by field.
 #include <algorithm>
 
-#include "devicemodel/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "devicemodel/macro_event.h"
 #include "devicemodel/macro_image.h"
 #include "keys/text_format.h"
 
 namespace vardex::devicemodel {
+
+using platform::ReadLeU16;
+using platform::ReadU8;
 
 namespace {
 
@@ -26,14 +29,14 @@ ParsedBlock ParseBlock(std::span<const uint8_t> image, size_t offset, size_t fir
       image.size() - offset < kMacroBlockHeaderSize) {
     return Fail(MacroImageError::kBlockOutOfBounds);
   }
-  const size_t events = *ReadLeU16(image, offset + kMacroBlockCountOffset);
-  const size_t nameLength = *ReadU8(image, offset + kMacroBlockNameLengthOffset);
+  const size_t events = ReadLeU16(image, offset + kMacroBlockCountOffset);
+  const size_t nameLength = ReadU8(image, offset + kMacroBlockNameLengthOffset);
   size_t cursor = offset + kMacroBlockHeaderSize;
   if (events > hostmodel::kMacroMaxSteps || (image.size() - cursor) / kMacroEventSize < events) {
     return Fail(MacroImageError::kTooManyEvents);
   }
   MacroRecord macro;
-  macro.cycles = *ReadU8(image, offset + kMacroBlockCyclesOffset);
+  macro.cycles = ReadU8(image, offset + kMacroBlockCyclesOffset);
   macro.id = static_cast<uint16_t>(index + 1);
   macro.steps.reserve(events);
   for (size_t e = 0; e < events; ++e, cursor += kMacroEventSize) {
@@ -46,7 +49,7 @@ ParsedBlock ParseBlock(std::span<const uint8_t> image, size_t offset, size_t fir
     return Fail(MacroImageError::kNamePastEnd);
   }
   for (size_t c = 0; c < nameLength; ++c, cursor += 2) {
-    macro.name.push_back(static_cast<char16_t>(*ReadLeU16(image, cursor)));
+    macro.name.push_back(static_cast<char16_t>(ReadLeU16(image, cursor)));
   }
   if (nameLength == 0) {
     const auto number = static_cast<long long>(index + 1);
@@ -58,15 +61,15 @@ ParsedBlock ParseBlock(std::span<const uint8_t> image, size_t offset, size_t fir
 // The image cut to its stated length, or the error that forbids reading it.
 MacroImageError CheckHeader(std::span<const uint8_t>& image) {
   if (image.size() < kMacroImageHeaderSize) return MacroImageError::kTooShort;
-  if (*ReadLeU16(image, kMacroImageMagicOffset) != kMacroImageMagic) {
+  if (ReadLeU16(image, kMacroImageMagicOffset) != kMacroImageMagic) {
     return MacroImageError::kBadMagic;
   }
-  const size_t length = *ReadLeU16(image, kMacroImageLengthOffset);
+  const size_t length = ReadLeU16(image, kMacroImageLengthOffset);
   if (length < kMacroImageHeaderSize || length > image.size()) {
     return MacroImageError::kLengthPastEnd;
   }
   image = image.first(length);
-  const size_t count = *ReadLeU16(image, kMacroImageCountOffset);
+  const size_t count = ReadLeU16(image, kMacroImageCountOffset);
   if (count > hostmodel::kMacroLibraryMax || (length - kMacroImageHeaderSize) / 2 < count) {
     return MacroImageError::kTooManyMacros;
   }
@@ -79,12 +82,12 @@ MacroImageParse ParseMacroImage(std::span<const uint8_t> image, const keys::Lang
   MacroImageParse result;
   result.error = CheckHeader(image);
   if (!result.ok()) return result;
-  const size_t count = *ReadLeU16(image, kMacroImageCountOffset);
+  const size_t count = ReadLeU16(image, kMacroImageCountOffset);
   const size_t firstBlockOffset = kMacroImageHeaderSize + 2 * count;
   std::vector<MacroRecord> macros;
   macros.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    const size_t offset = *ReadLeU16(image, kMacroImageHeaderSize + 2 * i);
+    const size_t offset = ReadLeU16(image, kMacroImageHeaderSize + 2 * i);
     ParsedBlock block = ParseBlock(image, offset, firstBlockOffset, i, texts);
     if (!block.macro) {
       result.error = block.error;

@@ -2,9 +2,11 @@
 
 #include <limits>
 
-#include "hostmodel/byte_order.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::hostmodel {
+
+using platform::WriteLeU16;
 
 namespace {
 
@@ -63,7 +65,7 @@ std::vector<uint8_t> packTextSlots(const AssignmentStrings& strings, AssignmentT
     const std::u16string_view text = strings.text(slot).value_or(std::u16string_view{});
     const size_t start = static_cast<size_t>(offset) & ~size_t{1};
     for (size_t i = 0; i < text.size() && 2 * i + 2 <= length; ++i)
-      writeLe16(out, start + 2 * i, text[i]);
+      WriteLeU16(out, start + 2 * i, text[i]);
     record.value = static_cast<uint32_t>(start);
     table.setRecordAt(slot, record);
     offset += length;

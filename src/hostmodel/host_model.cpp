@@ -33,7 +33,8 @@ std::vector<MacroRecord> copyMacrosForEditor(HostModel& model) {
 
 namespace {
 
-// Step 1 of the commit: the new array, new flags cleared; nullopt when memory ran out.
+// The library array the commit installs: a copy of working with the new flags cleared, made
+// before anything changes so that running out of memory (nullopt) leaves everything as it was.
 std::optional<std::vector<MacroRecord>> newLibraryArray(const std::vector<MacroRecord>& working) {
   try {
     std::vector<MacroRecord> records(working);

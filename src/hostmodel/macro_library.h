@@ -68,7 +68,8 @@ enum class MacroRecordChange {
   ResetToDefault,      // its macro is gone or its id now names a new macro: kind became Default
 };
 
-// Step 3 of the commit: visits all 2048 records of kind Macro. Value 0 with a non-empty working
+// The commit's reconciliation of the key records with the working list: visits all 2048 records
+// of kind Macro. Value 0 with a non-empty working
 // list: value = id of the first working record. Otherwise, when no working record has the low 16
 // bits of the value as id, or the first that has it is new (the id was reused since the last
 // commit): kind = Default. onChange (may be empty) hears every change with the record number.

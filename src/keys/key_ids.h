@@ -21,7 +21,7 @@ inline constexpr uint16_t kNoKey = 0;
 // rows only (G-keys 256..273).
 inline constexpr int kKeyTableRows = 256;
 
-// Keys other Parts name directly.
+// Keys the rest of the program names directly.
 inline constexpr uint16_t kKeyEsc = 0x001;
 inline constexpr uint16_t kKeyLeftCtrl = 0x01D;
 inline constexpr uint16_t kKeyLeftShift = 0x02A;

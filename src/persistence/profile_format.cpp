@@ -1,7 +1,7 @@
 #include "persistence/profile_format.h"
 
-#include "hostmodel/byte_order.h"
 #include "hostmodel/table_header.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::persistence {
 namespace hm = hostmodel;
@@ -11,7 +11,7 @@ namespace {
 std::optional<std::u16string> TextAt(std::span<const uint8_t> area, uint32_t offset) {
   std::u16string text;
   for (size_t at = offset; at + 1 < area.size(); at += 2) {
-    const auto unit = static_cast<char16_t>(area[at] | (area[at + 1] << 8));
+    const auto unit = static_cast<char16_t>(platform::ReadLeU16(area, at));
     if (unit == 0) return text;
     text.push_back(unit);
   }
@@ -22,18 +22,19 @@ std::optional<std::u16string> TextAt(std::span<const uint8_t> area, uint32_t off
 
 ProfileCheck CheckProfileBytes(std::span<const uint8_t> file) {
   if (file.size() < kProfileMinFileSize) return ProfileCheck::TooShort;
-  const uint32_t total = hm::readLe32(file, hm::kHeaderTotalSizeOffset);
-  const uint16_t macros = hm::readLe16(file, hm::kHeaderMacroCountOffset);
-  const uint32_t strings = hm::readLe32(file, hm::kHeaderStringSizeOffset);
-  if (hm::readLe16(file, hm::kHeaderMagicOffset) != hm::kHeaderMagic) return ProfileCheck::Magic;
-  if (hm::readLe16(file, hm::kHeaderSizeOffset) != hm::kFileHeaderSize)
+  const uint32_t total = platform::ReadLeU32(file, hm::kHeaderTotalSizeOffset);
+  const uint16_t macros = platform::ReadLeU16(file, hm::kHeaderMacroCountOffset);
+  const uint32_t strings = platform::ReadLeU32(file, hm::kHeaderStringSizeOffset);
+  if (platform::ReadLeU16(file, hm::kHeaderMagicOffset) != hm::kHeaderMagic)
+    return ProfileCheck::Magic;
+  if (platform::ReadLeU16(file, hm::kHeaderSizeOffset) != hm::kFileHeaderSize)
     return ProfileCheck::HeaderSize;
-  if (hm::readLe16(file, hm::kHeaderProfileAreasOffset) != hm::kHeaderProfileAreas)
+  if (platform::ReadLeU16(file, hm::kHeaderProfileAreasOffset) != hm::kHeaderProfileAreas)
     return ProfileCheck::ProfileAreas;
-  if (hm::readLe16(file, hm::kHeaderVersionOffset) != hm::kHeaderVersion)
+  if (platform::ReadLeU16(file, hm::kHeaderVersionOffset) != hm::kHeaderVersion)
     return ProfileCheck::Version;
   if (total < kProfileMinFileSize) return ProfileCheck::TotalSizeTooSmall;
-  if (hm::readLe16(file, hm::kHeaderKeyRecordsOffset) != hm::kHeaderKeyRecords)
+  if (platform::ReadLeU16(file, hm::kHeaderKeyRecordsOffset) != hm::kHeaderKeyRecords)
     return ProfileCheck::KeyRecords;
   if (macros > kProfileMaxMacros) return ProfileCheck::MacroCount;
   if (file[hm::kHeaderFlagOffset] > kProfileMaxFlag) return ProfileCheck::Flag;
@@ -64,8 +65,8 @@ const char* DescribeProfileCheck(ProfileCheck check) {
 
 std::optional<ParsedProfile> ParseProfileBytes(std::span<const uint8_t> file) {
   if (file.size() < kProfileBlockSize) return std::nullopt;
-  const uint16_t macroCount = hm::readLe16(file, hm::kHeaderMacroCountOffset);
-  const uint32_t stringSize = hm::readLe32(file, hm::kHeaderStringSizeOffset);
+  const uint16_t macroCount = platform::ReadLeU16(file, hm::kHeaderMacroCountOffset);
+  const uint32_t stringSize = platform::ReadLeU32(file, hm::kHeaderStringSizeOffset);
   if (macroCount > kProfileMaxMacros) return std::nullopt;
   const uint64_t macroBytes = uint64_t{hm::kMacroRecordSize} * macroCount;
   if (file.size() - kProfileBlockSize < macroBytes + stringSize) return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include "keys/text_encoding.h"
 
+#include "platform/le_bytes.h"
+
 namespace vardex::persistence {
 namespace {
 
@@ -17,7 +19,7 @@ DecodedText DecodeFileText(std::span<const uint8_t> bytes) {
     result.encoding = TextEncoding::Utf16LeBom;
     result.text.reserve((bytes.size() - 2) / 2);
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      result.text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+      result.text.push_back(static_cast<char16_t>(platform::ReadLeU16(bytes, i)));
     }
     return result;
   }
@@ -46,8 +48,8 @@ std::string EncodeFileText(std::u16string_view text, TextEncoding encoding, bool
       out.reserve(2 + text.size() * 2);
       out += "\xFF\xFE";
       for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
+        out.push_back(static_cast<char>(platform::LowByte(c)));
+        out.push_back(static_cast<char>(platform::HighByte(c)));
       }
       return out;
     case TextEncoding::Latin1:

@@ -49,7 +49,7 @@ class ProfileWindowPort {
   // A Yes/No question with No preselected; true for Yes.
   virtual bool askYesNo(std::string_view languageKey) = 0;
   virtual void showMessage(std::string_view languageKey) = 0;
-  // Sends the main window the Apply command (1006) and waits for it.
+  // Sends the main window the Apply command and waits for it.
   virtual void runApply() = 0;
   // RefreshKeyButtons from the host model's current profile (the caller holds configLock).
   virtual void refreshKeyView() = 0;

@@ -45,17 +45,17 @@ class SequenceController {
   // UM_PROFILE: profile refresh from the keyboard, current profile and its button, lighting read
   // (with the selected user scheme written inside it), lighting panel, key marks.
   void onConnected();
-  // Apply (control 1006): busy picture; when changes are pending, save the profile file and write
+  // The Apply button: busy picture; when changes are pending, save the profile file and write
   // the keyboard from a fresh snapshot; Apply is disabled when both succeeded. True then, or
   // when nothing was pending.
   bool apply();
   // Profile button p (0..2).
   void profileButton(int profile);
-  // Consumer usage 0x0401 (timer 1051).
+  // Consumer usage 0x0401, handed over as device::kTimerLightingChanged.
   void keyboardLightingChanged();
-  // Consumer usage 0x0402 (timer 1053).
+  // Consumer usage 0x0402, handed over as device::kTimerProfileChanged.
   void keyboardProfileChanged();
-  // Defaults (control 1138). With ask, the "MAIN_PROMPT_DEFAULT" question comes first. The
+  // The defaults button. With ask, the "MAIN_PROMPT_DEFAULT" question comes first. The
   // lighting default is written when the lighting switch is on, or when forceLighting asks.
   void restoreDefaults(bool ask, bool forceLighting = false);
   // UM_OPEN after the first connection.

@@ -5,6 +5,7 @@
 #include "device/command_frame.h"
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
+#include "platform/le_bytes.h"
 #include "support/fake_hid_backend.h"
 
 namespace vardex::device {
@@ -16,7 +17,7 @@ using testing::FakeInterface;
 
 constexpr const char* kPath = "fake:kbd?vid_320f&pid_5000&mi_01&col02";
 
-uint16_t OffsetOf(const Bytes& f) { return static_cast<uint16_t>(f[5] | (f[6] << 8)); }
+uint16_t OffsetOf(const Bytes& f) { return platform::ReadLeU16(f, 5); }
 
 class ProtocolTest : public ::testing::Test {
  protected:
@@ -61,8 +62,7 @@ TEST(CommandFrameTest, ShortRequestIsPaddedBeforeTheChecksum) {
   request[10] = 0xFF;
   StoreChecksum(request);
   // 6 + 3 + 0x55 + 0x01 + 3 x 0xFF = 860
-  EXPECT_EQ(request[1], 860 & 0xFF);
-  EXPECT_EQ(request[2], 860 >> 8);
+  EXPECT_EQ(platform::ReadLeU16(request, 1), 860);
   FrameBytes full{};
   full.fill(0xFF);
   EXPECT_EQ(FrameChecksum(full), 61 * 255);
@@ -169,7 +169,7 @@ TEST_F(ProtocolTest, ChunkedWriteKeepsThePreviousChunkAfterAShortLastChunk) {
   EXPECT_EQ(frames[2][8], 112);
   EXPECT_EQ(frames[2][12], 60);  // byte 4 of the previous chunk
   EXPECT_EQ(FrameChecksum(std::span<const uint8_t, 64>(frames[2].data(), 64)),
-            frames[2][1] | (frames[2][2] << 8));
+            platform::ReadLeU16(frames[2], 1));
 
   backend_->clearWritten();
   EXPECT_EQ(WriteMacroArea(*link_, {}), kResultOk);

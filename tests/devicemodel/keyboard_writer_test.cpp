@@ -11,7 +11,7 @@
 #include "devicemodel/keyboard_writer.h"
 #include "keys/key_ids.h"
 #include "keys/language_texts.h"
-#include "devicemodel/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/host_model.h"
 #include "sim_connection.h"
@@ -19,6 +19,7 @@
 namespace vardex::devicemodel {
 namespace {
 
+using platform::ReadLeU16;
 using hostmodel::AssignmentKind;
 using hostmodel::KeyAssignment;
 using hostmodel::MacroAction;

@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "keys/language_texts.h"
-#include "devicemodel/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "devicemodel/macro_event.h"
 #include "devicemodel/macro_image.h"
 
 namespace vardex::devicemodel {
 namespace {
 
+using platform::ReadLeU16;
+using platform::WriteLeU16;
 using hostmodel::MacroAction;
 using hostmodel::MacroRecord;
 

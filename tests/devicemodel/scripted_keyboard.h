@@ -17,6 +17,7 @@
 #include "device/command_frame.h"
 #include "device/device_link.h"
 #include "platform/hid/hid_backend.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::testing {
 
@@ -34,8 +35,7 @@ struct FrameHead {
 
 inline FrameHead HeadOf(const Frame& f) {
   return FrameHead{f[device::frame::kCommand], f[device::frame::kLength],
-                   static_cast<uint16_t>(f[device::frame::kOffsetLow] |
-                                         (f[device::frame::kOffsetHigh] << 8))};
+                   platform::ReadLeU16(f, device::frame::kOffsetLow)};
 }
 
 // A copy, so that it may be taken from a temporary frame list.

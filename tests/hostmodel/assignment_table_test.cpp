@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "hostmodel/assignment_strings.h"
-#include "hostmodel/byte_order.h"
+#include "platform/le_bytes.h"
 #include "hostmodel/table_header.h"
 
 namespace vardex::hostmodel {
+
+using platform::ReadLeU16;
+using platform::ReadLeU32;
 namespace {
 
 TEST(KeyAssignmentTest, RecordLayoutIsLittleEndianSixteenBytes) {
@@ -29,8 +32,8 @@ TEST(AssignmentTableTest, RecordsLieAtTheirOffsetsAndNumbers) {
   AssignmentTable table;
   const KeyAssignment record{2, 0, 0x11D, 1, 0};
   ASSERT_TRUE(table.setRecord(2, 5, record));
-  EXPECT_EQ(readLe16(table.bytes(), 64 + 2 * 8192 + 5 * 16), 2);
-  EXPECT_EQ(readLe32(table.bytes(), 64 + 2 * 8192 + 5 * 16 + 4), 0x11Du);
+  EXPECT_EQ(ReadLeU16(table.bytes(), 64 + 2 * 8192 + 5 * 16), 2);
+  EXPECT_EQ(ReadLeU32(table.bytes(), 64 + 2 * 8192 + 5 * 16 + 4), 0x11Du);
   EXPECT_EQ(table.recordAt(2 * 512 + 5), record);
   EXPECT_EQ(recordNumber(3, 511), 2047);
 
@@ -54,30 +57,30 @@ TEST(AssignmentTableTest, DefaultTableCarriesGKeyCodesAndANewFileHeader) {
     ASSERT_EQ(table.recordAt(number), expected) << number;
   }
   const auto header = table.headerArea();
-  EXPECT_EQ(readLe16(header, 0), 0x4446);
-  EXPECT_EQ(readLe16(header, 2), 32);
-  EXPECT_EQ(readLe16(header, 4), 3);
-  EXPECT_EQ(readLe16(header, 6), 1);
-  EXPECT_EQ(readLe32(header, 8), 32832u);
-  EXPECT_EQ(readLe16(header, 12), 2048);
+  EXPECT_EQ(ReadLeU16(header, 0), 0x4446);
+  EXPECT_EQ(ReadLeU16(header, 2), 32);
+  EXPECT_EQ(ReadLeU16(header, 4), 3);
+  EXPECT_EQ(ReadLeU16(header, 6), 1);
+  EXPECT_EQ(ReadLeU32(header, 8), 32832u);
+  EXPECT_EQ(ReadLeU16(header, 12), 2048);
   EXPECT_EQ(header[31], headerChecksum(header));
-  EXPECT_EQ(readLe32(header, 32), 0x0020484Bu);
-  EXPECT_EQ(readLe32(header, 48), 0x50040C45u);
+  EXPECT_EQ(ReadLeU32(header, 32), 0x0020484Bu);
+  EXPECT_EQ(ReadLeU32(header, 48), 0x50040C45u);
 }
 
 TEST(AssignmentTableTest, HeaderCountsMacrosAndStrings) {
   std::vector<uint8_t> area(64, 0xEE);
   ASSERT_TRUE(writeTableHeader(area, 3, 40, 1));
-  EXPECT_EQ(readLe32(area, 8), 32832u + 3u * 32512u + 40u);
-  EXPECT_EQ(readLe16(area, 14), 3);
-  EXPECT_EQ(readLe32(area, 16), 40u);
+  EXPECT_EQ(ReadLeU32(area, 8), 32832u + 3u * 32512u + 40u);
+  EXPECT_EQ(ReadLeU16(area, 14), 3);
+  EXPECT_EQ(ReadLeU32(area, 16), 40u);
   EXPECT_EQ(area[30], 1);
   unsigned sum = 0;
   for (int i = 0; i < 31; ++i) sum += area[static_cast<size_t>(i)];
   EXPECT_EQ(area[31], sum % 256);
-  EXPECT_EQ(readLe32(area, 20), 0u);  // reserved bytes rewritten
+  EXPECT_EQ(ReadLeU32(area, 20), 0u);  // reserved bytes rewritten
   ASSERT_TRUE(writeTableHeader(area, 100, 0xFFFFFFF0u));
-  EXPECT_EQ(readLe32(area, 8), 0xFFFFFFFFu);  // saturates instead of wrapping
+  EXPECT_EQ(ReadLeU32(area, 8), 0xFFFFFFFFu);  // saturates instead of wrapping
   std::vector<uint8_t> tooShort(63);
   EXPECT_FALSE(writeTableHeader(tooShort, 0, 0));
 }
@@ -140,7 +143,7 @@ class PackingTest : public ::testing::Test {
     table.setRecordAt(number, record);
     strings.setText(number, text);
   }
-  uint16_t unitAt(const std::vector<uint8_t>& block, size_t byte) { return readLe16(block, byte); }
+  uint16_t unitAt(const std::vector<uint8_t>& block, size_t byte) { return ReadLeU16(block, byte); }
 
   AssignmentTable table;
   AssignmentStrings strings;

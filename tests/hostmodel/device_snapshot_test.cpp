@@ -6,11 +6,14 @@
 #include <thread>
 
 #include "host_model_fakes.h"
-#include "hostmodel/byte_order.h"
+#include "platform/le_bytes.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/table_header.h"
 
 namespace vardex::hostmodel {
+
+using platform::ReadLeU16;
+using platform::ReadLeU32;
 namespace {
 
 using testing::macro;
@@ -62,9 +65,9 @@ TEST_F(SnapshotTest, SnapshotCarriesHeaderMacrosAndPackedStrings) {
   EXPECT_TRUE(writer.heldBothLocks);
   EXPECT_EQ(writer.macroCount, 2);
   EXPECT_EQ(writer.stringSize, 28u);
-  EXPECT_EQ(readLe16(writer.header, kHeaderMacroCountOffset), 2);
-  EXPECT_EQ(readLe32(writer.header, kHeaderStringSizeOffset), 28u);
-  EXPECT_EQ(readLe32(writer.header, kHeaderTotalSizeOffset), 32832u + 2u * 32512u + 28u);
+  EXPECT_EQ(ReadLeU16(writer.header, kHeaderMacroCountOffset), 2);
+  EXPECT_EQ(ReadLeU32(writer.header, kHeaderStringSizeOffset), 28u);
+  EXPECT_EQ(ReadLeU32(writer.header, kHeaderTotalSizeOffset), 32832u + 2u * 32512u + 28u);
   EXPECT_EQ(writer.header[kHeaderFlagOffset], 0);
   EXPECT_EQ(writer.header[kHeaderChecksumOffset], headerChecksum(writer.header));
   // The packed offset lands in the live table (and the copy).
@@ -72,9 +75,9 @@ TEST_F(SnapshotTest, SnapshotCarriesHeaderMacrosAndPackedStrings) {
   ASSERT_TRUE(model.snapshot.table.has_value());
   EXPECT_EQ(model.snapshot.table->recordAt(700).value, 0u);
   EXPECT_EQ(model.snapshot.macros[1].name, u"b");
-  EXPECT_EQ(readLe16(model.snapshot.strings, 0), u'/');
+  EXPECT_EQ(ReadLeU16(model.snapshot.strings, 0), u'/');
   // The live table's header is not the snapshot's business.
-  EXPECT_EQ(readLe16(model.table.headerArea(), kHeaderMacroCountOffset), 0);
+  EXPECT_EQ(ReadLeU16(model.table.headerArea(), kHeaderMacroCountOffset), 0);
 }
 
 TEST_F(SnapshotTest, EachSnapshotStartsFromScratchAndReportsWriterFailure) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "hostmodel/byte_order.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::hostmodel {
+
+using platform::ReadLeU16;
+using platform::ReadLeU32;
+using platform::WriteLeU16;
 namespace {
 
 MacroRecord sampleMacro() {
@@ -20,20 +24,20 @@ MacroRecord sampleMacro() {
 TEST(MacroRecordTest, LayoutOfTheStoredForm) {
   const std::vector<uint8_t> bytes = encodeMacroRecord(sampleMacro());
   ASSERT_EQ(bytes.size(), 32512u);
-  EXPECT_EQ(readLe16(bytes, 0), u'a');
-  EXPECT_EQ(readLe16(bytes, 4), 0x2191);
-  EXPECT_EQ(readLe16(bytes, 6), 0);  // terminator
+  EXPECT_EQ(ReadLeU16(bytes, 0), u'a');
+  EXPECT_EQ(ReadLeU16(bytes, 4), 0x2191);
+  EXPECT_EQ(ReadLeU16(bytes, 6), 0);  // terminator
   EXPECT_EQ(bytes[500], 7);
   EXPECT_EQ(bytes[501], 0);
-  EXPECT_EQ(readLe16(bytes, 502), 1);
-  EXPECT_EQ(readLe16(bytes, 506), 42);
-  EXPECT_EQ(readLe16(bytes, 508), 2);
-  EXPECT_EQ(readLe32(bytes, 512), 120u);
-  EXPECT_EQ(readLe16(bytes, 516), 0x01E);
-  EXPECT_EQ(readLe16(bytes, 518), kMacroPress);
-  EXPECT_EQ(readLe32(bytes, 520), 40960u);
-  EXPECT_EQ(readLe16(bytes, 526), kMacroRelease);
-  EXPECT_EQ(readLe32(bytes, 528), 0u);  // unused steps are zero
+  EXPECT_EQ(ReadLeU16(bytes, 502), 1);
+  EXPECT_EQ(ReadLeU16(bytes, 506), 42);
+  EXPECT_EQ(ReadLeU16(bytes, 508), 2);
+  EXPECT_EQ(ReadLeU32(bytes, 512), 120u);
+  EXPECT_EQ(ReadLeU16(bytes, 516), 0x01E);
+  EXPECT_EQ(ReadLeU16(bytes, 518), kMacroPress);
+  EXPECT_EQ(ReadLeU32(bytes, 520), 40960u);
+  EXPECT_EQ(ReadLeU16(bytes, 526), kMacroRelease);
+  EXPECT_EQ(ReadLeU32(bytes, 528), 0u);  // unused steps are zero
   EXPECT_EQ(decodeMacroRecord(bytes), sampleMacro());
 }
 
@@ -42,21 +46,21 @@ TEST(MacroRecordTest, LimitsOnEncodeAndDecode) {
   macro.name = std::u16string(300, u'x');
   macro.steps.resize(4001);
   const std::vector<uint8_t> bytes = encodeMacroRecord(macro);
-  EXPECT_EQ(readLe16(bytes, 498), 0);  // the 250th unit stays the terminator
-  EXPECT_EQ(readLe16(bytes, 508), 4000);
+  EXPECT_EQ(ReadLeU16(bytes, 498), 0);  // the 250th unit stays the terminator
+  EXPECT_EQ(ReadLeU16(bytes, 508), 4000);
   const auto decoded = decodeMacroRecord(bytes);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->name.size(), 249u);
   EXPECT_EQ(decoded->steps.size(), 4000u);
 
   std::vector<uint8_t> unterminated(bytes);
-  writeLe16(unterminated, 498, u'y');  // 250 units without a zero: read 249 characters
+  WriteLeU16(unterminated, 498, u'y');  // 250 units without a zero: read 249 characters
   EXPECT_EQ(decodeMacroRecord(unterminated)->name.size(), 249u);
 
   std::vector<uint8_t> tooManySteps(bytes);
-  writeLe16(tooManySteps, 508, 4001);
+  WriteLeU16(tooManySteps, 508, 4001);
   EXPECT_FALSE(decodeMacroRecord(tooManySteps).has_value());
-  writeLe16(tooManySteps, 508, 0xFFFF);
+  WriteLeU16(tooManySteps, 508, 0xFFFF);
   EXPECT_FALSE(decodeMacroRecord(tooManySteps).has_value());
 
   EXPECT_FALSE(decodeMacroRecord(std::span(bytes).first(32511)).has_value());

@@ -1,10 +1,10 @@
 // The in-process backend: paths, channel semantics, report routing, and the host's command
 // protocol against the simulated keyboard with faults injected.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 #include "device/command_protocol.h"
 #include "device/device_link.h"
@@ -12,11 +12,12 @@
 #include "device/result_codes.h"
 #include "kbsim/sim_frame.h"
 #include "kbsim/simulated_backend.h"
+#include "platform/le_bytes.h"
+#include "support/blocked_thread.h"
 
 namespace vardex::kbsim {
 namespace {
 
-using namespace std::chrono_literals;
 using device::kResultOk;
 
 std::string PathWith(platform::HidBackend& backend, std::string_view marker) {
@@ -90,7 +91,7 @@ TEST_F(SimulatedBackendTest, ChunkedKeyMapReadOfProfileTwoUsesTheAreaOffsets) {
   const auto frames = Frames();
   ASSERT_EQ(frames.size(), 10u);
   for (size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(frames[i][kFrameOffset] | (frames[i][kFrameOffset + 1] << 8), 1024 + 56 * i);
+    EXPECT_EQ(platform::ReadLeU16(frames[i], kFrameOffset), 1024 + 56 * i);
     EXPECT_EQ(frames[i][kFrameLength], i < 9 ? 56 : 8);
   }
   const SimStorage storage = keyboard_->storage();
@@ -147,14 +148,24 @@ TEST_F(SimulatedBackendTest, RemovalAndCancelWakeABlockedRead) {
   auto first = backend_->open(PathWith(*backend_, "&col02"), {true, true, false});
   auto second = backend_->open(PathWith(*backend_, "&col01"), {true, false, false});
   Frame buffer{};
-  auto cancelled = std::async(std::launch::async, [&] { return first->read(buffer, -1).ok; });
-  std::this_thread::sleep_for(20ms);
+  // Each reader gives its thread id first, so that cancel and unplug wake a read that already
+  // waits rather than one that has yet to start.
+  std::promise<pid_t> firstWaits;
+  auto cancelled = std::async(std::launch::async, [&] {
+    firstWaits.set_value(::gettid());
+    return first->read(buffer, -1).ok;
+  });
+  ASSERT_TRUE(::vardex::testing::WaitUntilBlockedInFutex(firstWaits.get_future().get()));
   first->cancel();
   EXPECT_FALSE(cancelled.get());
   EXPECT_FALSE(first->write(BuildRequest(1, 0, 0), 100).ok);  // cancel is sticky
 
-  auto removed = std::async(std::launch::async, [&] { return second->read(buffer, -1).ok; });
-  std::this_thread::sleep_for(20ms);
+  std::promise<pid_t> secondWaits;
+  auto removed = std::async(std::launch::async, [&] {
+    secondWaits.set_value(::gettid());
+    return second->read(buffer, -1).ok;
+  });
+  ASSERT_TRUE(::vardex::testing::WaitUntilBlockedInFutex(secondWaits.get_future().get()));
   keyboard_->unplug();
   EXPECT_FALSE(removed.get());
   EXPECT_TRUE(second->removed());
@@ -171,11 +182,7 @@ TEST_F(SimulatedBackendTest, BootloaderFrameTakesTheKeyboardAwayForTheDelay) {
   EXPECT_EQ(device::EnterBootloader(link_), kResultOk);
   EXPECT_FALSE(keyboard_->present());
   EXPECT_TRUE(backend_->enumerate().value().empty());
-  const auto end = std::chrono::steady_clock::now() + 2s;
-  while (!keyboard_->present() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(5ms);
-  }
-  EXPECT_TRUE(keyboard_->present());
+  EXPECT_TRUE(::vardex::testing::WaitUntil([&] { return keyboard_->present(); }));
   EXPECT_EQ(backend_->enumerate().value().size(), 3u);
 }
 

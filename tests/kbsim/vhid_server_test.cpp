@@ -21,6 +21,7 @@
 #include "kbsim_test_support.h"
 #include "platform/hid/report_descriptor.h"
 #include "platform/hid/vhid_backend.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::kbsim {
 
@@ -88,7 +89,7 @@ TEST_F(VhidServerTest, DescFilesCarryIdentityAndDescriptor) {
     const std::vector<uint8_t> header{'V', 'H', 'I', 'D', 1, 0, 0x0F, 0x32, 0x00, 0x50,
                                       0x00, 0x01, static_cast<uint8_t>(number), 0};
     EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
-    EXPECT_EQ(bytes[14] | (bytes[15] << 8), static_cast<int>(bytes.size() - 16));
+    EXPECT_EQ(platform::ReadLeU16(bytes, 14), bytes.size() - 16);
   }
   std::ifstream in(server_->descPath(1), std::ios::binary);
   const std::vector<uint8_t> desc{std::istreambuf_iterator<char>(in), {}};

@@ -1,7 +1,10 @@
 #include "persistence/profile_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <iterator>
 #include <string>
 
 #include "persistence/profile_golden.h"
@@ -119,9 +122,8 @@ TEST_F(ProfileFileTest, HeaderPromisingMoreThanTheFileHoldsValidatesButDoesNotLo
 }
 
 TEST_F(ProfileFileTest, UnopenableFileGivesMinusTwo) {
-  WriteFile(file_, GoldenProfile());
-  std::filesystem::permissions(file_, std::filesystem::perms::owner_read);
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens everything";
+  // A folder by the file's name cannot be opened for reading and writing, not even by root.
+  std::filesystem::create_directory(file_);
   EXPECT_EQ(ValidateProfileFile(file_), kProfileCannotOpen);
 }
 
@@ -212,20 +214,44 @@ TEST_F(ProfileFileTest, LoadRefusesTextsOutsideTheStringArea) {
   EXPECT_EQ(model.strings.text(hm::recordNumber(0, 9)), u"ab");
 }
 
+// While alive, files of this process cannot grow past limit bytes: a write beyond it fails with
+// EFBIG (SIGXFSZ ignored), for root too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = limit;
+    applied_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool applied() const { return applied_; }
+
+ private:
+  rlimit saved_{};
+  void (*savedSignal_)(int) = SIG_DFL;
+  bool applied_ = false;
+};
+
 TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFile) {
   hm::HostModel model;
   FillModel(model);
   ASSERT_EQ(CreateProfileFile(file_), 1);
-  std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read |
-                                                   std::filesystem::perms::owner_exec);
-  const bool root = ::geteuid() == 0;
-  if (!root) {
+  {
+    const FileSizeLimit limit(4096);  // the new file cannot be written whole
+    ASSERT_TRUE(limit.applied());
     EXPECT_EQ(SaveProfileFile(model, file_, true), 0);
   }
-  std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all);
-  if (!root) {
-    EXPECT_EQ(ReadBytes(file_), AsString(GoldenProfile()));
-  }
+  EXPECT_EQ(ReadBytes(file_), AsString(GoldenProfile()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                          std::filesystem::directory_iterator()),
+            1);  // no temporary left behind
   EXPECT_EQ(SaveProfileFile(model, folder_ / "missing" / "x.zpr", true), 0);
 }
 

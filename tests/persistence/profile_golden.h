@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/le_bytes.h"
+
 namespace vardex::persistence::testing {
 
-inline void WriteLeU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-inline void WriteLeU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
+using platform::WriteLeU16;
+using platform::WriteLeU32;
 
 inline void SealHeader(std::vector<uint8_t>& b) {
   unsigned sum = 0;

@@ -1,5 +1,6 @@
 // A process saving a profile file is killed at random moments; the file on disk must always be
 // the complete old file or the complete new one.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,27 +47,46 @@ TEST(ProfileKill, FileIsAlwaysTheOldOrTheNewOne) {
   const std::string newBytes = ReadBytes(folder / "new.zpr");
   ASSERT_NE(oldBytes, newBytes);
 
+  // Each round the child saves new, old, new, ... for ever and reports every finished save on a
+  // pipe. The kill comes at a random moment up to two save times after its first save finished,
+  // so it lands in the second or the third save and either outcome must show up over the rounds.
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayUs(0, 20000);
+  std::uniform_real_distribution<double> saves(0.0, 2.0);
   int sawOld = 0;
   int sawNew = 0;
   for (int round = 0; round < 40; ++round) {
+    int finished[2];
+    ASSERT_EQ(::pipe(finished), 0);
+    const auto forked = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // Alternate between the two models for ever; the parent ends this.
-      for (int i = 0;; ++i) SaveProfileFile(i % 2 ? oldModel : newModel, file, false);
+      ::close(finished[0]);
+      for (int i = 0;; ++i) {
+        SaveProfileFile(i % 2 ? oldModel : newModel, file, false);
+        if (::write(finished[1], "s", 1) != 1) ::_exit(1);
+      }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    ::close(finished[1]);
+    pollfd firstSave{finished[0], POLLIN, 0};
+    const bool saved = ::poll(&firstSave, 1, 10000) == 1;
+    const auto saveTime = std::chrono::steady_clock::now() - forked;
+    if (saved) {
+      std::this_thread::sleep_for(
+          std::chrono::duration_cast<std::chrono::microseconds>(saveTime * saves(random)));
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
+    ::close(finished[0]);
+    ASSERT_TRUE(saved) << "round " << round << ": the first save did not finish";
     const std::string now = ReadBytes(file);
     ASSERT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size()
                                                     << " bytes";
     (now == oldBytes ? sawOld : sawNew)++;
   }
-  EXPECT_EQ(sawOld + sawNew, 40);
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
   // Temporary files of killed savers may remain; they never take the target's name.
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/descriptor_samples.h"
 #include "platform/test_support.h"
+#include "support/blocked_thread.h"
 
 namespace vardex::platform {
 namespace {
@@ -25,23 +26,6 @@ using ::testing::IsEmpty;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kSlack = std::chrono::seconds(5);
-
-// Waits until thread tid of this process is in an interruptible sleep; true at once when /proc
-// does not tell.
-bool WaitUntilSleeping(pid_t tid) {
-  const std::string statFile = "/proc/self/task/" + std::to_string(tid) + "/stat";
-  const auto deadline = Clock::now() + kSlack;
-  while (Clock::now() < deadline) {
-    std::ifstream in(statFile);
-    std::string stat;
-    if (!std::getline(in, stat)) return true;
-    const size_t afterName = stat.rfind(')');
-    if (afterName == std::string::npos || afterName + 2 >= stat.size()) return true;
-    if (stat[afterName + 2] == 'S') return true;
-    std::this_thread::yield();
-  }
-  return false;
-}
 
 struct NodeSpec {
   std::string name;
@@ -256,8 +240,8 @@ TEST_F(HidrawChannelTest, CancelWakesAnEndlessReadAndStaysCancelled) {
     started.set_value(::gettid());
     return channel->read(buffer, -1);
   });
-  // Cancel once the reader sleeps (in poll) where the platform lets us see it.
-  EXPECT_TRUE(WaitUntilSleeping(started.get_future().get()));
+  // Cancel a read that is already waiting, not one that has yet to start.
+  ASSERT_TRUE(::vardex::testing::WaitUntilBlockedInPoll(started.get_future().get()));
   channel->cancel();
   ASSERT_EQ(reader.wait_for(kSlack), std::future_status::ready);
   EXPECT_FALSE(reader.get().ok);

@@ -28,16 +28,16 @@ std::optional<VhidDescription> ParseVhidDescription(std::span<const uint8_t> fil
   if (!std::equal(std::begin(kMagic), std::end(kMagic), file.begin() + kOffsetMagic)) {
     return std::nullopt;
   }
-  if (ReadLeU16(file, kOffsetVersion).value_or(0) != kFormatVersion) return std::nullopt;
-  const size_t length = ReadLeU16(file, kOffsetDescriptorLength).value_or(0);
+  if (ReadLeU16(file, kOffsetVersion) != kFormatVersion) return std::nullopt;
+  const size_t length = ReadLeU16(file, kOffsetDescriptorLength);
   if (length > kVhidMaxDescriptorBytes || file.size() - kOffsetDescriptor < length) {
     return std::nullopt;
   }
   VhidDescription d;
-  d.attributes.vendorId = ReadLeU16(file, kOffsetVendorId).value_or(0);
-  d.attributes.productId = ReadLeU16(file, kOffsetProductId).value_or(0);
-  d.attributes.versionNumber = ReadLeU16(file, kOffsetVersionNumber).value_or(0);
-  d.interfaceNumber = ReadLeU16(file, kOffsetInterfaceNumber).value_or(0);
+  d.attributes.vendorId = ReadLeU16(file, kOffsetVendorId);
+  d.attributes.productId = ReadLeU16(file, kOffsetProductId);
+  d.attributes.versionNumber = ReadLeU16(file, kOffsetVersionNumber);
+  d.interfaceNumber = ReadLeU16(file, kOffsetInterfaceNumber);
   const auto descriptor = file.subspan(kOffsetDescriptor, length);
   d.descriptor.assign(descriptor.begin(), descriptor.end());
   return d;

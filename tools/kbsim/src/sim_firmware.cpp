@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "kbsim/le_bytes.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::kbsim {
+
+using platform::ReadLeU16;
 namespace {
 
 struct AreaCommand {
@@ -53,7 +55,7 @@ Frame CopyIntoFrame(std::span<const uint8_t> report) {
   return frame;
 }
 
-uint16_t OffsetOf(const Frame& frame) { return *ReadLeU16(frame, kFrameOffset); }
+uint16_t OffsetOf(const Frame& frame) { return ReadLeU16(frame, kFrameOffset); }
 
 }  // namespace
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include "kbsim/le_bytes.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::kbsim {
+
+using platform::ReadLeU16;
+using platform::WriteLeU16;
 
 uint16_t FrameChecksum(std::span<const uint8_t, kFrameSize> frame) {
   unsigned sum = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kbsim/sim_interfaces.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::kbsim {
 namespace {
@@ -226,9 +227,8 @@ void SimKeyboard::sendConsumerUsage(uint16_t usage) {
 
 void SimKeyboard::sendConsumerLocked(uint16_t usage) {
   ++stats_.consumerReports;
-  const auto low = static_cast<uint8_t>(usage & 0xFF);
-  const auto high = static_cast<uint8_t>(usage >> 8);
-  sendReport(kCommandInterface, {kConsumerReportId, low, high}, 0);
+  sendReport(kCommandInterface,
+             {kConsumerReportId, platform::LowByte(usage), platform::HighByte(usage)}, 0);
   sendReport(kCommandInterface, {kConsumerReportId, 0, 0}, 0);
 }
 

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "kbsim/le_bytes.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::kbsim {
+
+using platform::ReadLeU16;
+using platform::ReadLeU32;
+using platform::WriteLeU16;
+using platform::WriteLeU32;
 namespace {
 
 constexpr std::array<uint8_t, 4> kMagic{'K', 'B', 'S', 'T'};
@@ -71,7 +76,7 @@ std::vector<uint8_t> EncodeState(const SimStorage& storage) {
 
 DecodedState DecodeState(std::span<const uint8_t> bytes, const SimModel& model) {
   if (std::string error = CheckHeader(bytes, model); !error.empty()) return {std::nullopt, error};
-  const size_t macroSize = *ReadLeU16(bytes, kOffMacroSize);
+  const size_t macroSize = ReadLeU16(bytes, kOffMacroSize);
   if (macroSize % kMacroUnit != 0 || macroSize / kMacroUnit > 0xFF) {
     return {std::nullopt, "bad macro area size"};
   }

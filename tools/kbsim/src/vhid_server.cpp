@@ -13,7 +13,6 @@
 #include <deque>
 #include <mutex>
 
-#include "kbsim/le_bytes.h"
 #include "kbsim/state_file.h"
 
 namespace vardex::kbsim {
