@@ -24,7 +24,7 @@ class InstanceStart : public ::testing::Test {
   std::unique_ptr<QProcess> Start(const QStringList& switches) {
     auto process = std::make_unique<QProcess>();
     process->start(VARDEX_INSTANCE_HELPER,
-                   QStringList{QString::fromStdString(temp_.path().string())} + switches);
+                   QStringList{QString::fromStdString(temp_.Path().string())} + switches);
     return process;
   }
 

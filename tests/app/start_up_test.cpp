@@ -83,7 +83,7 @@ void Touch(const std::filesystem::path& file) {
 
 TEST(InstallPaths, BuildTreeKeepsEverythingBesideTheProgram) {
   TempDir temp;
-  const auto bin = temp.path() / "bin";
+  const auto bin = temp.Path() / "bin";
   std::filesystem::create_directories(bin / "Skins");
   Touch(bin / "duvizodu");
   const va::InstallPaths p = va::BuildInstallPaths(bin / "vardex-tolmar");
@@ -103,7 +103,7 @@ TEST(InstallPaths, BuildTreeKeepsEverythingBesideTheProgram) {
 
 TEST(InstallPaths, FhsInstallationUsesShareAndLibexec) {
   TempDir temp;
-  const auto prefix = temp.path() / "usr";
+  const auto prefix = temp.Path() / "usr";
   std::filesystem::create_directories(prefix / "bin");
   std::filesystem::create_directories(prefix / "share" / "vardex-tolmar" / "Skins");
   Touch(prefix / "libexec" / "vardex-tolmar" / "duvizodu");
@@ -116,7 +116,7 @@ TEST(InstallPaths, FhsInstallationUsesShareAndLibexec) {
 
 TEST(InstallPaths, NoSkinsAnywhereNamesTheProgramsFolder) {
   TempDir temp;
-  const auto bin = temp.path() / "bin";
+  const auto bin = temp.Path() / "bin";
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(bin / "duvizodu");  // a folder is not a program
   EXPECT_FALSE(va::FindInstallFolder(bin / "vardex-tolmar").has_value());
@@ -128,9 +128,9 @@ TEST(InstallPaths, NoSkinsAnywhereNamesTheProgramsFolder) {
 
 TEST(SingleInstance, ClaimOncePerPlace) {
   TempDir temp;
-  const va::InstancePlace place = va::InstancePlaceIn(temp.path());
-  EXPECT_EQ(place.lockFile, temp.path() / "NARVEL08.lock");
-  EXPECT_EQ(place.socket, temp.path() / "NARVEL08.sock");
+  const va::InstancePlace place = va::InstancePlaceIn(temp.Path());
+  EXPECT_EQ(place.lockFile, temp.Path() / "NARVEL08.lock");
+  EXPECT_EQ(place.socket, temp.Path() / "NARVEL08.sock");
   va::InstanceClaim first = va::ClaimInstance(place);
   EXPECT_EQ(first.state, InstanceState::Free);
   EXPECT_EQ(va::ClaimInstance(place).state, InstanceState::Running);

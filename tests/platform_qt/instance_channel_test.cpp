@@ -53,7 +53,7 @@ class InstanceChannel : public ::testing::Test {
   }
 
   TempDir temp_;
-  std::filesystem::path socket_ = temp_.path() / "NARVEL08.sock";
+  std::filesystem::path socket_ = temp_.Path() / "NARVEL08.sock";
 };
 
 TEST_F(InstanceChannel, AnswersOnlyAfterTheHandlerAndKeepsServingMeanwhile) {

@@ -30,7 +30,7 @@ mode_t ModeOf(const std::filesystem::path& p) {
 
 TEST(PrivateFolder, CreatedOwnerOnlyAndAcceptedAgain) {
   TempDir temp;
-  const auto folder = temp.path() / "vardex-tolmar";
+  const auto folder = temp.Path() / "vardex-tolmar";
   ASSERT_EQ(os::EnsurePrivateFolder(folder, ::getuid()), os::FolderCheck::Ok);
   EXPECT_EQ(ModeOf(folder), 0700u);
   EXPECT_EQ(os::EnsurePrivateFolder(folder, ::getuid()), os::FolderCheck::Ok);
@@ -38,7 +38,7 @@ TEST(PrivateFolder, CreatedOwnerOnlyAndAcceptedAgain) {
 
 TEST(PrivateFolder, RefusesForeignOpenOrFakeFolders) {
   TempDir temp;
-  const auto folder = temp.path() / "f";
+  const auto folder = temp.Path() / "f";
   ASSERT_EQ(os::EnsurePrivateFolder(folder, ::getuid()), os::FolderCheck::Ok);
   // Another user's folder: the owner is checked against the uid we expect.
   EXPECT_EQ(os::EnsurePrivateFolder(folder, ::getuid() + 1), os::FolderCheck::WrongOwner);
@@ -50,13 +50,13 @@ TEST(PrivateFolder, RefusesForeignOpenOrFakeFolders) {
   EXPECT_EQ(os::EnsurePrivateFolder(folder, ::getuid()), os::FolderCheck::Ok);
   ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
 
-  const auto link = temp.path() / "link";
+  const auto link = temp.Path() / "link";
   std::filesystem::create_directory_symlink(folder, link);
   EXPECT_EQ(os::EnsurePrivateFolder(link, ::getuid()), os::FolderCheck::NotADirectory);
-  const auto file = temp.path() / "file";
+  const auto file = temp.Path() / "file";
   { FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
   EXPECT_EQ(os::EnsurePrivateFolder(file, ::getuid()), os::FolderCheck::NotADirectory);
-  EXPECT_EQ(os::EnsurePrivateFolder(temp.path() / "no" / "parent", ::getuid()),
+  EXPECT_EQ(os::EnsurePrivateFolder(temp.Path() / "no" / "parent", ::getuid()),
             os::FolderCheck::Failed);
 }
 
@@ -69,7 +69,7 @@ TEST(PrivateFolder, RuntimePlaceOrTmpFallback) {
 
 TEST(InstanceLock, OneHolderUntilReleased) {
   TempDir temp;
-  const auto file = temp.path() / "NARVEL08.lock";
+  const auto file = temp.Path() / "NARVEL08.lock";
   os::InstanceLock first;
   os::InstanceLock second;
   ASSERT_EQ(first.TryTake(file), os::LockOutcome::Taken);
@@ -80,15 +80,15 @@ TEST(InstanceLock, OneHolderUntilReleased) {
   EXPECT_FALSE(second.Held());
   first.Release();
   EXPECT_EQ(second.TryTake(file), os::LockOutcome::Taken);
-  EXPECT_EQ(first.TryTake(temp.path() / "missing" / "x.lock"), os::LockOutcome::Failed);
+  EXPECT_EQ(first.TryTake(temp.Path() / "missing" / "x.lock"), os::LockOutcome::Failed);
 }
 
 TEST(InstanceLock, RefusesSymbolicLink) {
   TempDir temp;
-  const auto target = temp.path() / "elsewhere";
-  std::filesystem::create_symlink(target, temp.path() / "NARVEL08.lock");
+  const auto target = temp.Path() / "elsewhere";
+  std::filesystem::create_symlink(target, temp.Path() / "NARVEL08.lock");
   os::InstanceLock lock;
-  EXPECT_EQ(lock.TryTake(temp.path() / "NARVEL08.lock"), os::LockOutcome::Failed);
+  EXPECT_EQ(lock.TryTake(temp.Path() / "NARVEL08.lock"), os::LockOutcome::Failed);
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
@@ -153,13 +153,13 @@ TEST(InstanceClient, NoListenerAfterTheConnectWindow) {
   TempDir temp;
   const os::DeliveryLimits quick{std::chrono::milliseconds(60), std::chrono::milliseconds(10),
                                  std::chrono::milliseconds(1000)};
-  EXPECT_EQ(os::DeliverInstanceMessage(temp.path() / "none.sock", {1, 2}, 3, quick),
+  EXPECT_EQ(os::DeliverInstanceMessage(temp.Path() / "none.sock", {1, 2}, 3, quick),
             os::Delivery::NoListener);
-  LeaveDeadSocket(temp.path() / "dead.sock");
-  EXPECT_EQ(os::DeliverInstanceMessage(temp.path() / "dead.sock", {1, 2}, 3, quick),
+  LeaveDeadSocket(temp.Path() / "dead.sock");
+  EXPECT_EQ(os::DeliverInstanceMessage(temp.Path() / "dead.sock", {1, 2}, 3, quick),
             os::Delivery::NoListener);
   const std::string tooLong(200, 'x');
-  EXPECT_EQ(os::DeliverInstanceMessage(temp.path() / tooLong, {1, 2}, 3, quick),
+  EXPECT_EQ(os::DeliverInstanceMessage(temp.Path() / tooLong, {1, 2}, 3, quick),
             os::Delivery::Failed);
 }
 

@@ -90,11 +90,11 @@ TEST_F(Services, MessageHasOnlyOkAndNoCaption) {
 TEST_F(Services, ShellStartsProgramsDetachedAndReportsFailure) {
   TempDir temp;
   vq::QtShellService shell;
-  const auto mark = temp.path() / "started";
+  const auto mark = temp.Path() / "started";
   ASSERT_TRUE(shell.StartDetached("/bin/sh", {"-c", QString("echo hidden; : > '%1'")
                                                           .arg(QString::fromStdString(mark.string()))}));
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(mark); }));
-  EXPECT_FALSE(shell.StartDetached(temp.path() / "no-such-program"));
+  EXPECT_FALSE(shell.StartDetached(temp.Path() / "no-such-program"));
 }
 
 TEST_F(Services, ShellOpensAddressesThroughTheDesktop) {
@@ -151,15 +151,15 @@ TEST_F(Services, IconFamilyHoldsEverySizeDrawn) {
   for (const auto& [name, size] : {std::pair{"tray.png", 64}, {"tray-16.png", 16}, {"tray-22.png", 22}}) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    ASSERT_TRUE(image.save(QString::fromStdString((temp.path() / name).string())));
+    ASSERT_TRUE(image.save(QString::fromStdString((temp.Path() / name).string())));
   }
-  const QIcon icon = vq::LoadIconFamily(temp.path() / "tray.png");
+  const QIcon icon = vq::LoadIconFamily(temp.Path() / "tray.png");
   const QList<QSize> sizes = icon.availableSizes();
   EXPECT_EQ(sizes.size(), 3);
   EXPECT_TRUE(sizes.contains(QSize(16, 16)));
   EXPECT_TRUE(sizes.contains(QSize(22, 22)));
   EXPECT_TRUE(sizes.contains(QSize(64, 64)));
-  EXPECT_TRUE(vq::LoadIconFamily(temp.path() / "missing.png").isNull());
+  EXPECT_TRUE(vq::LoadIconFamily(temp.Path() / "missing.png").isNull());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ bool writeMainExtras(const QDir& out, const sg::WindowArt& art) {
     ok = sg::writeJpeg(sg::renderStatePicture(art, 5), out.filePath(fileName(vs::kMarkOnPicture))) && ok;
     ok = sg::writeJpeg(sg::arrowSprite(), out.filePath(fileName(vs::kArrowSprite))) && ok;
     ok = writeText(out.filePath(fileName(vs::kUserColourTemplate)), sg::userColourTemplate()) && ok;
-    ok = sg::writeIconPictures(out) && ok;
+    ok = sg::WriteIconPictures(out) && ok;
     return sg::writePanelBitmaps(out) && ok;
 }
 

@@ -209,7 +209,7 @@ WindowArt mainWindowArt() {
     art.outline = outline();
     art.screen = {{"Main", "main_back.jpg"}, {"Mask", "main_mask.bmp"},
                   {"Link", "https://vardex-tolmar.example.org/"}};
-    for (auto& entry : iconScreenEntries()) art.screen.push_back(std::move(entry));
+    for (auto& entry : IconScreenEntries()) art.screen.push_back(std::move(entry));
     const QPainterPath shape = art.outline;
     art.backdrop = [shape](QPainter& p, int) { paintMainBackdrop(p, shape, QSize(kWidth, kHeight)); };
     addTitleBar(art);

@@ -320,7 +320,7 @@ bool convertPictures(const std::filesystem::path& skins, const QDir& out) {
 
 // The tray pictures and the application icon in every size drawn, at 1:1 on a dark and on a
 // light panel (as trays come in both), then the small sizes enlarged four times.
-bool shootIcons(const std::filesystem::path& skins, const QDir& out) {
+bool ShootIcons(const std::filesystem::path& skins, const QDir& out) {
     const QDir in(QFile::decodeName(skins.string().c_str()));
     const QStringList stems = {QStringLiteral("tray_disconnected"), QStringLiteral("tray_connected"),
                                QStringLiteral("tray_request"), QStringLiteral("vardex-tolmar")};
@@ -374,7 +374,7 @@ int main(int argc, char** argv) {
     bool ok = shootMain(skins, out);
     ok = shootEditor(skins, out) && ok;
     ok = shootDialogs(skins, out) && ok;
-    ok = shootIcons(skins, out) && ok;
+    ok = ShootIcons(skins, out) && ok;
     if (args.contains(QStringLiteral("--pictures"))) ok = convertPictures(skins, out) && ok;
     return ok ? 0 : 1;
 }

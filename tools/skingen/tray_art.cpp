@@ -28,7 +28,7 @@ struct KeyColours {
     QColor mark;       // the V on the cap (large sizes only)
 };
 
-KeyColours coloursFor(KeyIconLook look) {
+KeyColours ColoursFor(KeyIconLook look) {
     if (look == KeyIconLook::Disconnected) {
         return {QColor(0x8a, 0x90, 0x99), QColor(0x8a, 0x90, 0x99), QColor(0x3a, 0x3e, 0x44), QColor(0x6e, 0x73, 0x7b),
                 QColor(0x55, 0x59, 0x60), QColor(0x9a, 0x9f, 0xa6)};
@@ -38,15 +38,15 @@ KeyColours coloursFor(KeyIconLook look) {
 }
 
 // Whole pixels below 32 px keep the edges crisp; above, fractions look smoother.
-qreal snap(qreal v, int size) { return size < 32 ? std::round(v) : v; }
+qreal Snap(qreal v, int size) { return size < 32 ? std::round(v) : v; }
 
-QRectF scaled(int size, qreal l, qreal t, qreal r, qreal b) {
+QRectF Scaled(int size, qreal l, qreal t, qreal r, qreal b) {
     const qreal s = size;
-    return QRectF(QPointF(snap(l * s, size), snap(t * s, size)),
-                  QPointF(snap(r * s, size), snap(b * s, size)));
+    return QRectF(QPointF(Snap(l * s, size), Snap(t * s, size)),
+                  QPointF(Snap(r * s, size), Snap(b * s, size)));
 }
 
-void paintGlow(QPainter& p, const QRectF& skirt, const QColor& rim, int size) {
+void PaintGlow(QPainter& p, const QRectF& skirt, const QColor& rim, int size) {
     if (size < 32) return;  // at small sizes the rim alone is the light
     for (int i = 3; i >= 1; --i) {
         QColor c = rim;
@@ -58,7 +58,7 @@ void paintGlow(QPainter& p, const QRectF& skirt, const QColor& rim, int size) {
     }
 }
 
-void paintSkirt(QPainter& p, const QRectF& skirt, const KeyColours& c, int size) {
+void PaintSkirt(QPainter& p, const QRectF& skirt, const KeyColours& c, int size) {
     const qreal rimWidth = size < 24 ? 1.5 : std::max(2.0, size * 0.045);
     // Lit from below: the front edge of the rim is the brightest.
     QLinearGradient light(skirt.topLeft(), skirt.bottomLeft());
@@ -70,7 +70,7 @@ void paintSkirt(QPainter& p, const QRectF& skirt, const KeyColours& c, int size)
     p.drawRoundedRect(skirt.adjusted(half, half, -half, -half), size * 0.16, size * 0.16);
 }
 
-void paintFace(QPainter& p, const QRectF& face, const KeyColours& c, int size) {
+void PaintFace(QPainter& p, const QRectF& face, const KeyColours& c, int size) {
     QLinearGradient shade(face.topLeft(), face.bottomLeft());
     shade.setColorAt(0, c.faceTop);
     shade.setColorAt(1, c.faceBottom);
@@ -80,7 +80,7 @@ void paintFace(QPainter& p, const QRectF& face, const KeyColours& c, int size) {
 }
 
 // The V of the logo, centred on the face.
-void paintMark(QPainter& p, const QRectF& face, const QColor& colour) {
+void PaintMark(QPainter& p, const QRectF& face, const QColor& colour) {
     const QRectF m(face.center().x() - face.width() * 0.28, face.top() + face.height() * 0.25,
                    face.width() * 0.56, face.height() * 0.5);
     QPainterPath v;
@@ -98,7 +98,7 @@ void paintMark(QPainter& p, const QRectF& face, const QColor& colour) {
 
 // The keyboard asks for attention: an orange dot over the cap's top right corner, cut out of
 // the key by a ring of transparency so it reads at 16 px.
-void paintAttentionDot(QPainter& p, int size) {
+void PaintAttentionDot(QPainter& p, int size) {
     const qreal d = size < 24 ? std::round(size * 0.5) : size * 0.44;
     const QRectF dot(size - d, 0, d, d);
     p.setCompositionMode(QPainter::CompositionMode_Clear);
@@ -119,43 +119,43 @@ void paintAttentionDot(QPainter& p, int size) {
 
 }  // namespace
 
-QImage renderKeyIcon(KeyIconLook look, int size) {
+QImage RenderKeyIcon(KeyIconLook look, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const KeyColours c = coloursFor(look);
-    const QRectF skirt = size < 32 ? scaled(size, 0, 0.06, 1, 0.94) : scaled(size, 0.06, 0.1, 0.94, 0.9);
-    const QRectF face = size < 32 ? scaled(size, 0.25, 0.19, 0.75, 0.63) : scaled(size, 0.24, 0.2, 0.76, 0.66);
-    if (look != KeyIconLook::Disconnected) paintGlow(p, skirt, c.rim, size);
-    paintSkirt(p, skirt, c, size);
-    paintFace(p, face, c, size);
-    if (size >= 32) paintMark(p, face, c.mark);
-    if (look == KeyIconLook::Request) paintAttentionDot(p, size);
+    const KeyColours c = ColoursFor(look);
+    const QRectF skirt = size < 32 ? Scaled(size, 0, 0.06, 1, 0.94) : Scaled(size, 0.06, 0.1, 0.94, 0.9);
+    const QRectF face = size < 32 ? Scaled(size, 0.25, 0.19, 0.75, 0.63) : Scaled(size, 0.24, 0.2, 0.76, 0.66);
+    if (look != KeyIconLook::Disconnected) PaintGlow(p, skirt, c.rim, size);
+    PaintSkirt(p, skirt, c, size);
+    PaintFace(p, face, c, size);
+    if (size >= 32) PaintMark(p, face, c.mark);
+    if (look == KeyIconLook::Request) PaintAttentionDot(p, size);
     p.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-std::span<const IconPictureFile> iconPictureFiles() { return kFiles; }
+std::span<const IconPictureFile> IconPictureFiles() { return kFiles; }
 
-std::span<const int> iconSizes() { return kSizes; }
+std::span<const int> IconSizes() { return kSizes; }
 
-std::vector<std::pair<std::string, std::string>> iconScreenEntries() {
+std::vector<std::pair<std::string, std::string>> IconScreenEntries() {
     std::vector<std::pair<std::string, std::string>> entries;
     for (const IconPictureFile& f : kFiles) entries.emplace_back(f.screenKey, f.file);
     return entries;
 }
 
-bool writeIconPictures(const QDir& out) {
+bool WriteIconPictures(const QDir& out) {
     bool ok = true;
     for (const IconPictureFile& f : kFiles) {
         const QString file = QString::fromLatin1(f.file.data(), static_cast<qsizetype>(f.file.size()));
         const QString stem = file.left(file.lastIndexOf('.'));
-        ok = renderKeyIcon(f.look, f.largest).save(out.filePath(file), "PNG") && ok;
+        ok = RenderKeyIcon(f.look, f.largest).save(out.filePath(file), "PNG") && ok;
         for (const int size : kSizes) {
             if (size >= f.largest) break;
             const QString name = QStringLiteral("%1-%2.png").arg(stem).arg(size);
-            ok = renderKeyIcon(f.look, size).save(out.filePath(name), "PNG") && ok;
+            ok = RenderKeyIcon(f.look, size).save(out.filePath(name), "PNG") && ok;
         }
     }
     return ok;

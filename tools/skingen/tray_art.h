@@ -16,7 +16,7 @@ namespace vardex::skingen {
 enum class KeyIconLook { Disconnected, Connected, Request, Application };
 
 // One square picture of `size` pixels, transparent around the key.
-QImage renderKeyIcon(KeyIconLook look, int size);
+QImage RenderKeyIcon(KeyIconLook look, int size);
 
 struct IconPictureFile {
     std::string_view screenKey;  // key in the main window's [SCREEN] section
@@ -26,14 +26,14 @@ struct IconPictureFile {
 };
 
 // The tray pictures and the application icon, in the order listed in Main.ini.
-std::span<const IconPictureFile> iconPictureFiles();
+std::span<const IconPictureFile> IconPictureFiles();
 // The smaller sizes drawn beside each largest picture (those below its own size).
-std::span<const int> iconSizes();
+std::span<const int> IconSizes();
 
 // [SCREEN] entries of the main window that name these pictures.
-std::vector<std::pair<std::string, std::string>> iconScreenEntries();
+std::vector<std::pair<std::string, std::string>> IconScreenEntries();
 
 // Writes every picture in every size into `out`.
-bool writeIconPictures(const QDir& out);
+bool WriteIconPictures(const QDir& out);
 
 }  // namespace vardex::skingen
