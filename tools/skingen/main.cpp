@@ -3,6 +3,7 @@
 // colour template) into OUTPUT_DIR. The output depends only on this program and the DejaVu font
 // files, so every run writes the same bytes.
 #include "skingen.h"
+#include "tray_art.h"
 
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/skin_fonts.h"
@@ -51,6 +52,7 @@ bool writeMainExtras(const QDir& out, const sg::WindowArt& art) {
     ok = sg::writeJpeg(sg::renderStatePicture(art, 5), out.filePath(fileName(vs::kMarkOnPicture))) && ok;
     ok = sg::writeJpeg(sg::arrowSprite(), out.filePath(fileName(vs::kArrowSprite))) && ok;
     ok = writeText(out.filePath(fileName(vs::kUserColourTemplate)), sg::userColourTemplate()) && ok;
+    ok = sg::WriteIconPictures(out) && ok;
     return sg::writePanelBitmaps(out) && ok;
 }
 

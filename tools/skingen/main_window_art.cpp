@@ -1,6 +1,7 @@
 // The main window: title bar, profile strip, the keyboard deck and the lighting panel.
 #include "keyboard_layout.h"
 #include "skingen.h"
+#include "tray_art.h"
 
 #include "skin/core/skin_catalogue.h"
 
@@ -208,6 +209,7 @@ WindowArt mainWindowArt() {
     art.outline = outline();
     art.screen = {{"Main", "main_back.jpg"}, {"Mask", "main_mask.bmp"},
                   {"Link", "https://vardex-tolmar.example.org/"}};
+    for (auto& entry : IconScreenEntries()) art.screen.push_back(std::move(entry));
     const QPainterPath shape = art.outline;
     art.backdrop = [shape](QPainter& p, int) { paintMainBackdrop(p, shape, QSize(kWidth, kHeight)); };
     addTitleBar(art);

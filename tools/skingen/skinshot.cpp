@@ -1,7 +1,8 @@
 // vardex-skinshot SKINS_DIR OUT_DIR [--pictures]
 // Renders every skinned window with all its controls placed from the skin, offscreen, into PNG
 // files for review: the main window (normal, lit, hover and pressed, per-key colour looks), the
-// key editor on each page, the profile list and the update dialog. --pictures also converts every
+// key editor on each page, the profile list, the update dialog, and a sheet of the tray pictures
+// and application icon in every size (icons.png). --pictures also converts every
 // skin picture to PNG.
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/base_dialog.h"
@@ -317,6 +318,46 @@ bool convertPictures(const std::filesystem::path& skins, const QDir& out) {
     return ok;
 }
 
+// The tray pictures and the application icon in every size drawn, at 1:1 on a dark and on a
+// light panel (as trays come in both), then the small sizes enlarged four times.
+bool ShootIcons(const std::filesystem::path& skins, const QDir& out) {
+    const QDir in(QFile::decodeName(skins.string().c_str()));
+    const QStringList stems = {QStringLiteral("tray_disconnected"), QStringLiteral("tray_connected"),
+                               QStringLiteral("tray_request"), QStringLiteral("vardex-tolmar")};
+    const QList<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256};
+    const QList<int> zoomed = {16, 22, 24};
+    const int cell = 264;
+    const int zoomWidth = (16 + 22 + 24) * 4 + 40;
+    QImage sheet(8 + 2 * 740 + zoomWidth, 8 + static_cast<int>(stems.size()) * cell, QImage::Format_RGB32);
+    sheet.fill(QColor(0x80, 0x80, 0x80));
+    QPainter p(&sheet);
+    for (int row = 0; row < stems.size(); ++row) {
+        const int y = 4 + row * cell;
+        p.fillRect(QRect(4, y, 736, cell - 8), QColor(0x20, 0x22, 0x26));
+        p.fillRect(QRect(744, y, 736, cell - 8), QColor(0xee, 0xee, 0xee));
+        for (int panel = 0; panel < 2; ++panel) {
+            int x = 12 + panel * 740;
+            for (const int size : sizes) {
+                QImage picture(in.filePath(QStringLiteral("%1-%2.png").arg(stems[row]).arg(size)));
+                if (picture.isNull()) picture = QImage(in.filePath(stems[row] + QStringLiteral(".png")));
+                if (picture.isNull() || picture.width() != size) continue;
+                p.drawImage(x, y + 8, picture);
+                x += size + 8;
+            }
+        }
+        int x = 1488;
+        for (const int size : zoomed) {
+            const QImage picture(in.filePath(QStringLiteral("%1-%2.png").arg(stems[row]).arg(size)));
+            if (picture.isNull()) continue;
+            p.fillRect(QRect(x, y + 8, size * 4, size * 4), QColor(0x20, 0x22, 0x26));
+            p.drawImage(x, y + 8, picture.scaled(size * 4, size * 4, Qt::KeepAspectRatio, Qt::FastTransformation));
+            x += size * 4 + 10;
+        }
+    }
+    p.end();
+    return sheet.save(out.filePath(QStringLiteral("icons.png")), "PNG");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -333,6 +374,7 @@ int main(int argc, char** argv) {
     bool ok = shootMain(skins, out);
     ok = shootEditor(skins, out) && ok;
     ok = shootDialogs(skins, out) && ok;
+    ok = ShootIcons(skins, out) && ok;
     if (args.contains(QStringLiteral("--pictures"))) ok = convertPictures(skins, out) && ok;
     return ok ? 0 : 1;
 }

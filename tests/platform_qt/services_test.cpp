@@ -1,0 +1,167 @@
+// The Qt implementations of the services, offscreen: what a person would see and what reaches
+// the desktop.
+#include "platform/qt/icon_family.h"
+#include "platform/qt/message_box_service.h"
+#include "platform/qt/shell_service.h"
+#include "platform/qt/tray_service.h"
+#include "support/wait_until.h"
+#include "temp_dir.h"
+#include "test_app.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+#include <QDesktopServices>
+#include <QImage>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vq = vardex::platform::qt;
+using vardex::testing::TempDir;
+using vardex::testing::WaitUntil;
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls.append(url); }
+};
+
+namespace {
+
+class Services : public ::testing::Test {
+ protected:
+  Services() { vardex::testing::TestApp(); }
+};
+
+// Looks at the box once it is up, then lets `answer` dismiss it.
+void WhenBoxOpens(std::function<void(QMessageBox&)> answer) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(*box);
+  });
+  poll->start(5);
+}
+
+TEST_F(Services, QuestionHasNoCaptionAndNoPreselected) {
+  vq::QtMessageBoxService boxes;
+  QString title = "unset";
+  QMessageBox::StandardButton preselected = QMessageBox::NoButton;
+  WhenBoxOpens([&](QMessageBox& box) {
+    title = box.windowTitle();
+    preselected = box.standardButton(box.defaultButton());
+    EXPECT_EQ(box.text(), "Save changes?");
+    box.button(QMessageBox::Yes)->click();
+  });
+  EXPECT_TRUE(boxes.AskYesNo("Save changes?"));
+  EXPECT_TRUE(title.isEmpty());
+  EXPECT_EQ(preselected, QMessageBox::No);
+
+  WhenBoxOpens([](QMessageBox& box) { box.reject(); });  // Escape or the close button
+  EXPECT_FALSE(boxes.AskYesNo("Again?"));
+}
+
+TEST_F(Services, MessageHasOnlyOkAndNoCaption) {
+  vq::QtMessageBoxService boxes;
+  int buttons = 0;
+  QString title = "unset";
+  WhenBoxOpens([&](QMessageBox& box) {
+    buttons = static_cast<int>(box.buttons().size());
+    title = box.windowTitle();
+    box.button(QMessageBox::Ok)->click();
+  });
+  boxes.ShowMessage("<b>No keyboard</b>");
+  EXPECT_EQ(buttons, 1);
+  EXPECT_TRUE(title.isEmpty());
+}
+
+TEST_F(Services, ShellStartsProgramsDetachedAndReportsFailure) {
+  TempDir temp;
+  vq::QtShellService shell;
+  const auto mark = temp.Path() / "started";
+  ASSERT_TRUE(shell.StartDetached("/bin/sh", {"-c", QString("echo hidden; : > '%1'")
+                                                          .arg(QString::fromStdString(mark.string()))}));
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(mark); }));
+  EXPECT_FALSE(shell.StartDetached(temp.Path() / "no-such-program"));
+}
+
+TEST_F(Services, ShellOpensAddressesThroughTheDesktop) {
+  vq::QtShellService shell;
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler("vardex-test", &catcher, "Open");
+  EXPECT_TRUE(shell.OpenAddress("vardex-test://vardex.example/help"));
+  QDesktopServices::unsetUrlHandler("vardex-test");
+  ASSERT_EQ(catcher.urls.size(), 1);
+  EXPECT_EQ(catcher.urls[0].host(), "vardex.example");
+  EXPECT_FALSE(shell.OpenAddress(""));
+  EXPECT_FALSE(shell.OpenAddress("no scheme here"));
+  EXPECT_FALSE(shell.OpenPath({}));
+}
+
+QIcon Swatch() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::cyan);
+  return QIcon(pixmap);
+}
+
+TEST_F(Services, TrayReturnsAndTheIconIsAddedAgain) {
+  bool available = false;
+  vq::QtTrayService tray(nullptr, [&] { return available; }, 5);
+  QSignalSpy returned(&tray, &vq::TrayService::TrayReturned);
+  EXPECT_FALSE(tray.IsAvailable());
+  tray.Show(Swatch(), "Vardex Tolmar");
+  EXPECT_TRUE(tray.IsShown());
+  EXPECT_EQ(tray.Icon().toolTip(), "Vardex Tolmar");
+  available = true;
+  EXPECT_TRUE(returned.wait(5000));
+  EXPECT_TRUE(tray.IsShown());
+  // Gone and back again: one more signal.
+  available = false;
+  QTest::qWait(30);
+  available = true;
+  EXPECT_TRUE(WaitUntil([&] { QCoreApplication::processEvents(); return returned.count() == 2; }));
+  tray.Hide();
+  EXPECT_FALSE(tray.IsShown());
+}
+
+TEST_F(Services, TrayDoubleClickOnly) {
+  vq::QtTrayService tray(nullptr, [] { return true; });
+  QSignalSpy doubleClicks(&tray, &vq::TrayService::DoubleClicked);
+  emit tray.Icon().activated(QSystemTrayIcon::Trigger);
+  emit tray.Icon().activated(QSystemTrayIcon::Context);
+  EXPECT_EQ(doubleClicks.count(), 0);
+  emit tray.Icon().activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_EQ(doubleClicks.count(), 1);
+}
+
+TEST_F(Services, IconFamilyHoldsEverySizeDrawn) {
+  TempDir temp;
+  for (const auto& [name, size] : {std::pair{"tray.png", 64}, {"tray-16.png", 16}, {"tray-22.png", 22}}) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString((temp.Path() / name).string())));
+  }
+  const QIcon icon = vq::LoadIconFamily(temp.Path() / "tray.png");
+  const QList<QSize> sizes = icon.availableSizes();
+  EXPECT_EQ(sizes.size(), 3);
+  EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+  EXPECT_TRUE(sizes.contains(QSize(22, 22)));
+  EXPECT_TRUE(sizes.contains(QSize(64, 64)));
+  EXPECT_TRUE(vq::LoadIconFamily(temp.Path() / "missing.png").isNull());
+}
+
+}  // namespace
+
+#include "services_test.moc"

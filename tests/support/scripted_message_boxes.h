@@ -1,0 +1,42 @@
+// A message-box service for tests: records every box and answers questions from a script
+// instead of a person. An unscripted question counts as a fault and is answered No.
+#pragma once
+
+#include "platform/qt/message_box_service.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+namespace vardex::testing {
+
+class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
+ public:
+  QStringList messages;   // texts of ShowMessage, in order
+  QStringList questions;  // texts of AskYesNo, in order
+  std::deque<bool> answers;  // next answers to questions, true = Yes
+  int unscriptedQuestions = 0;
+  // Runs while a box "is open" (before it returns): lets a test act during the modal wait.
+  std::function<void(const QString&)> whileOpen;
+
+  void ShowMessage(const QString& text, QWidget* /*owner*/ = nullptr) override {
+    messages.append(text);
+    if (whileOpen) whileOpen(text);
+  }
+
+  bool AskYesNo(const QString& text, QWidget* /*owner*/ = nullptr) override {
+    questions.append(text);
+    if (whileOpen) whileOpen(text);
+    if (answers.empty()) {
+      ++unscriptedQuestions;
+      return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace vardex::testing
