@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "device/device_monitor.h"
-#include "devicemodel/default_key_map.h"
 #include "device/result_codes.h"
 #include "device/tray_icon_state.h"
 
@@ -53,8 +52,6 @@ bool CtlArgs::hasFlag(const std::string& flag) const {
 CtlContext::CtlContext(CtlArgs args)
     : args_(std::move(args)),
       link_(std::make_unique<device::DeviceLink>(platform::MakeSystemHidBackend())) {
-  // Until the keyboard's own default key map has been read, images start from the known one.
-  link_->defaultKeyMap = devicemodel::InitialDefaultKeyMap();
   if (args_.trace) link_->commandChannel().setTrace(PrintReport);
 }
 

@@ -58,6 +58,17 @@ class HidChannel {
   virtual void cancel() = 0;
   // The device behind the channel has gone (read/write saw removal).
   virtual bool removed() const = 0;
+
+  // The exchange lock of the device behind the channel: an inter-process lock that every program
+  // takes around one request and the read of its reply, so that exchanges of different programs
+  // (or of different channels) on one device never interleave. Waits at most timeoutMs (< 0: for
+  // ever) and gives up at once when the channel is cancelled; false when not taken. Only a
+  // channel that can transfer has one; a transport without such a lock always succeeds.
+  virtual bool lockExchange(int timeoutMs) {
+    (void)timeoutMs;
+    return true;
+  }
+  virtual void unlockExchange() {}
 };
 
 class HidBackend {

@@ -17,7 +17,8 @@ constexpr std::string_view kScheme = "hidraw";
 
 // Reads and cancel come from FdHidChannel; writes go through a writer thread because a hidraw
 // write() blocks until the device took the report. Reports go out exactly as given: for an
-// unnumbered interface hidraw takes the leading 0 as the report number and strips it.
+// unnumbered interface hidraw takes the leading 0 as the report number and strips it. The
+// exchange lock is an flock on the node's open descriptor.
 class HidrawChannel final : public FdHidChannel {
  public:
   explicit HidrawChannel(ChannelSetup setup) : FdHidChannel(std::move(setup)) {}
