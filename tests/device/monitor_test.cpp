@@ -10,6 +10,7 @@
 #include "device/command_frame.h"
 #include "device/consumer_report_reader.h"
 #include "device/device_monitor.h"
+#include "device/supported_devices.h"
 #include "support/fake_hid_backend.h"
 #include "support/wait_until.h"
 
@@ -201,6 +202,24 @@ TEST_F(MonitorTest, ThreadFindsAKeyboardThatArrivesLater) {
   backend_->unplug(link_.commandChannel().devicePath());
   EXPECT_TRUE(testing::WaitUntil([&] { return !app_.deviceConnected.load(); }));
   monitor.stop();
+}
+
+// A keyboard that is there but may not be opened is named as such, not as "no keyboard".
+TEST(DeniedInterfacesTest, CommandInterfacesThatMayNotBeOpenedAreListed) {
+  class DenyingBackend : public FakeHidBackend {
+   public:
+    bool accessDenied(const std::string& path, platform::HidAccess access) override {
+      return path.rfind("denied", 0) == 0 && access.read;
+    }
+  };
+  auto backend = std::make_shared<DenyingBackend>();
+  backend->plug(CommandInterface("denied", 0x0C45, 0x5004));
+  backend->plug(CommandInterface("open", 0x320F, 0x5000));
+  backend->plug(FakeInterface{"denied-consumer?vid_0c45&pid_5004&mi_01&col01",
+                              {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1, nullptr});
+  backend->plug(CommandInterface("denied-other", 0x046D, 0xC077));  // not a supported keyboard
+  EXPECT_EQ(DeniedCommandInterfaces(backend),
+            (std::vector<std::string>{"denied?vid_0c45&pid_5004&mi_01&col02"}));
 }
 
 TEST_F(MonitorTest, EnumerationFailureEndsTheThread) {

@@ -6,6 +6,7 @@
 
 #include "device/device_monitor.h"
 #include "device/result_codes.h"
+#include "device/supported_devices.h"
 #include "device/tray_icon_state.h"
 
 namespace vardex::ctl {
@@ -63,6 +64,14 @@ int CtlContext::connect() {
   app_.suppressAutoShow = true;
   if (!monitor.scan()) return fail("cannot list the HID interfaces of this system");
   if (!link_->present) {
+    const auto denied = device::DeniedCommandInterfaces(link_->sharedBackend());
+    if (!denied.empty()) {
+      return fail("a Vardex Tolmar keyboard was found but may not be opened (" + denied.front() +
+                      "): install the udev rule " + std::string(device::kUdevRuleFile) + " as " +
+                      std::string(device::kUdevRuleInstalledPath) +
+                      ", then unplug the keyboard and plug it in again",
+                  kExitNoKeyboard);
+    }
     return fail("no Vardex Tolmar keyboard found (is it plugged in, and may you open its "
                 "hidraw device?)",
                 kExitNoKeyboard);

@@ -85,6 +85,15 @@ class HidBackend {
   // interface still exists (the returned channel cannot transfer). nullptr on failure, including a
   // descriptor that cannot be parsed.
   virtual std::unique_ptr<HidChannel> open(const std::string& path, HidAccess access) = 0;
+
+  // True when the interface named by path is there but this user may not open it with access
+  // (permission denied: on hidraw, no udev rule gives the seat's user the node). A transport
+  // without permissions answers false.
+  virtual bool accessDenied(const std::string& path, HidAccess access) {
+    (void)path;
+    (void)access;
+    return false;
+  }
 };
 
 // The virtual HID bus when VARDEX_VHID_DIR is set and not empty, else Linux hidraw.

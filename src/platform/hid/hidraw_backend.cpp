@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <mutex>
 
@@ -106,6 +109,17 @@ std::unique_ptr<HidChannel> HidrawBackend::open(const std::string& path, HidAcce
   if (fd < 0) return nullptr;
   setup->fd.reset(fd);
   return std::make_unique<HidrawChannel>(std::move(*setup));
+}
+
+bool HidrawBackend::accessDenied(const std::string& path, HidAccess access) {
+  const auto parts = SplitBackendPath(path, kScheme);
+  if (!parts || (!access.read && !access.write)) return false;
+  const int fd = opener_(parts->node, OpenFlags(access));
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
 }
 
 }  // namespace vardex::platform
