@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "device/command_frame.h"
 #include "device/result_codes.h"
@@ -65,24 +66,45 @@ int32_t ChunkedTransfer(DeviceLink& link, uint8_t command, uint32_t base, size_t
   return kResultOk;
 }
 
-// Reads until a report that may be the reply to request arrives or the read time-out ends;
-// reports the link's echo rule refuses are dropped. false when no reply came; got is the reply's
-// length. The caller holds the command lock.
+// Reads until the reply to request arrives or the read time-out ends; reports that the link's
+// echo rule shows to answer other requests are dropped, and one it cannot judge yet is taken
+// only when nothing better came in time. false when no reply came; got is the reply's length.
+// The caller holds the command lock.
 bool ReadReplyTo(DeviceLink& link, const FrameBytes& request, std::span<uint8_t> reply,
                  size_t& got) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(link.readTimeoutMs);
   HidDevice& channel = link.commandChannel();
+  std::vector<uint8_t> held;
+  size_t heldLength = 0;
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     // A short reply leaves zeros, never a previous report's bytes, behind it.
     std::fill(reply.begin(), reply.end(), 0);
     got = 0;
-    if (!channel.readReport(reply, &got, static_cast<int>(std::max<int64_t>(left.count(), 0)))) {
-      return false;
+    const bool read =
+        channel.readReport(reply, &got, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (read) {
+      switch (link.replyEcho.judge(request, reply.first(std::min(got, reply.size())))) {
+        case ReplyEcho::Verdict::Take:
+          return true;
+        case ReplyEcho::Verdict::Hold:
+          if (held.empty()) {
+            held.assign(reply.begin(), reply.end());
+            heldLength = got;
+          }
+          break;
+        case ReplyEcho::Verdict::Drop:
+          break;
+      }
     }
-    if (link.replyEcho.accepts(request, reply.first(std::min(got, reply.size())))) return true;
-    if (Clock::now() >= deadline) return false;
+    if (!read || Clock::now() >= deadline) {
+      if (held.empty()) return false;
+      link.replyEcho.noEchoCame();
+      std::copy(held.begin(), held.end(), reply.begin());
+      got = heldLength;
+      return true;
+    }
   }
 }
 

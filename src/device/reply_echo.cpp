@@ -20,7 +20,7 @@ bool ReplyEcho::sentRecently(const Key& key) const {
 void ReplyEcho::noteRequest(uint64_t connection, std::span<const uint8_t> request) {
   if (connection != connection_) {
     connection_ = connection;
-    learned_ = false;
+    state_ = State::Unknown;
     recentCount_ = 0;
     next_ = 0;
   }
@@ -31,16 +31,30 @@ void ReplyEcho::noteRequest(uint64_t connection, std::span<const uint8_t> reques
   recentCount_ = std::min(recentCount_ + 1, kRecentRequests);
 }
 
-bool ReplyEcho::accepts(std::span<const uint8_t> request, std::span<const uint8_t> reply) {
+ReplyEcho::Verdict ReplyEcho::judge(std::span<const uint8_t> request,
+                                    std::span<const uint8_t> reply) {
   Key wanted{};
   Key got{};
-  if (!keyOf(request, wanted) || !keyOf(reply, got)) return !learned_;
-  if (got == wanted) {
-    learned_ = true;
-    return true;
+  if (keyOf(request, wanted) && keyOf(reply, got)) {
+    if (got == wanted) {
+      state_ = State::Echoing;
+      return Verdict::Take;
+    }
+    if (sentRecently(got)) {  // a late reply to an earlier request
+      state_ = State::Echoing;
+      return Verdict::Drop;
+    }
   }
-  if (sentRecently(got)) learned_ = true;  // a late reply to an earlier request
-  return !learned_;
+  switch (state_) {
+    case State::Echoing: return Verdict::Drop;
+    case State::NotEchoing: return Verdict::Take;
+    case State::Unknown: break;
+  }
+  return Verdict::Hold;
+}
+
+void ReplyEcho::noEchoCame() {
+  if (state_ == State::Unknown) state_ = State::NotEchoing;
 }
 
 }  // namespace vardex::device

@@ -133,31 +133,36 @@ TEST_F(SimulatedExchangeTest, TwoThreadsOnOneLinkGetOnlyTheirOwnReplies) {
   }
 }
 
-// A keyboard that does not echo the request in its reply keeps working: its replies are taken as
-// they come.
-TEST(ReplyEchoTest, IsLearnedOnlyFromEchoingReplies) {
-  ReplyEcho echo;
+// Until a connection's replies tell, a reply that does not echo its request is held; the
+// keyboard's echoing reply wins over it, and when none comes the keyboard is taken for one that
+// does not echo, whose replies are then taken as they come.
+TEST(ReplyEchoTest, IsLearnedFromTheFirstRepliesOfAConnection) {
+  using Verdict = ReplyEcho::Verdict;
   const FrameBytes request = MakeRequest(kCmdReadKeyMap, 56, 112);
+  const FrameBytes other = MakeRequest(kCmdReadKeyMap, 56, 168);
   FrameBytes silent{};
   silent[frame::kReportId] = kCommandReportId;
+  const FrameBytes echoed = request;
+
+  ReplyEcho echo;
   echo.noteRequest(1, request);
-  EXPECT_TRUE(echo.accepts(request, silent));
-  EXPECT_FALSE(echo.learned());
-
-  FrameBytes echoed = request;
-  EXPECT_TRUE(echo.accepts(request, echoed));
-  EXPECT_TRUE(echo.learned());
-  EXPECT_FALSE(echo.accepts(request, silent));  // from now on a stranger is refused
-  const FrameBytes other = MakeRequest(kCmdReadKeyMap, 56, 168);
+  EXPECT_EQ(echo.judge(request, silent), Verdict::Hold);
+  EXPECT_EQ(echo.judge(request, echoed), Verdict::Take);
+  EXPECT_TRUE(echo.echoes());
+  EXPECT_EQ(echo.judge(request, silent), Verdict::Drop);  // from now on a stranger is dropped
   echo.noteRequest(1, other);
-  EXPECT_FALSE(echo.accepts(other, echoed));  // a late reply to the previous request
+  EXPECT_EQ(echo.judge(other, echoed), Verdict::Drop);  // a late reply to the previous request
 
-  // A new connection learns afresh; a late reply to a recent request teaches it too.
+  // A new connection learns afresh: a keyboard that never echoes keeps working.
   echo.noteRequest(2, request);
+  EXPECT_FALSE(echo.echoes());
+  EXPECT_EQ(echo.judge(request, silent), Verdict::Hold);
+  echo.noEchoCame();
+  EXPECT_EQ(echo.judge(request, silent), Verdict::Take);
+  // ... until a late reply to a recent request shows that it does echo.
   echo.noteRequest(2, other);
-  EXPECT_FALSE(echo.learned());
-  EXPECT_FALSE(echo.accepts(other, echoed));
-  EXPECT_TRUE(echo.learned());
+  EXPECT_EQ(echo.judge(other, echoed), Verdict::Drop);
+  EXPECT_TRUE(echo.echoes());
 }
 
 // Two programs on one keyboard: two links, each with its own connection to the keyboard on the
