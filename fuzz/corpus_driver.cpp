@@ -31,10 +31,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path arg(argv[i]);
     std::error_code ec;
     if (std::filesystem::is_directory(arg, ec)) {
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
-        if (!entry.is_regular_file()) continue;
-        failures += RunFile(entry.path());
+      std::filesystem::recursive_directory_iterator it(arg, ec);
+      for (const std::filesystem::recursive_directory_iterator end; !ec && it != end;
+           it.increment(ec)) {
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError)) continue;
+        failures += RunFile(it->path());
         ++runs;
+      }
+      if (ec) {
+        std::fprintf(stderr, "%s: %s\n", arg.c_str(), ec.message().c_str());
+        ++failures;
       }
     } else {
       failures += RunFile(arg);

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const dm::DefaultKeyMap kDefaults = dm::InitialDefaultKeyMap();
   static const auto kMacros = MacrosWithIds1To256();
 
-  auto table = vardex::hostmodel::AssignmentTable::makeDefault();
+  static const auto kDefaultTable = vardex::hostmodel::AssignmentTable::makeDefault();
+  auto table = kDefaultTable;
   if (dm::ParseKeyMapImage(image, kDefaults, layout, profile, table)) {
     const auto built = dm::BuildKeyMapImage(table, kMacros, profile, kDefaults, layout);
     if (built.bytes().size() != layout.imageLength) __builtin_trap();

@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   persistence::CheckProfileBytes(bytes);
   auto parsed = persistence::ParseProfileBytes(bytes);
   if (!parsed) return 0;
-  hostmodel::AssignmentStrings strings;
+  // One text table for every run: building its 2048 empty slots anew cost more than a parse.
+  static hostmodel::AssignmentStrings strings;
+  strings.clear();
   for (const auto& [slot, text] : parsed->texts) strings.setText(slot, text);
   const auto saved = persistence::BuildProfileBytes(parsed->table, parsed->macros, strings);
   if (persistence::CheckProfileBytes(saved) != persistence::ProfileCheck::Valid) std::abort();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "device/command_frame.h"
 #include "device/result_codes.h"
@@ -66,6 +67,48 @@ int32_t ChunkedTransfer(DeviceLink& link, uint8_t command, uint32_t base, size_t
   return kResultOk;
 }
 
+// Reads until the reply to request arrives or the read time-out ends; reports that the link's
+// echo rule shows to answer other requests are dropped, and one it cannot judge yet is taken
+// only when nothing better came in time. false when no reply came; got is the reply's length.
+// The caller holds the command lock.
+bool ReadReplyTo(DeviceLink& link, const FrameBytes& request, std::span<uint8_t> reply,
+                 size_t& got) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(link.readTimeoutMs);
+  HidDevice& channel = link.commandChannel();
+  std::vector<uint8_t> held;
+  size_t heldLength = 0;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    // A short reply leaves zeros, never a previous report's bytes, behind it.
+    std::fill(reply.begin(), reply.end(), 0);
+    got = 0;
+    const bool read =
+        channel.readReport(reply, &got, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (read) {
+      switch (link.replyEcho.judge(request, reply.first(std::min(got, reply.size())))) {
+        case ReplyEcho::Verdict::Take:
+          return true;
+        case ReplyEcho::Verdict::Hold:
+          if (held.empty()) {
+            held.assign(reply.begin(), reply.end());
+            heldLength = got;
+          }
+          break;
+        case ReplyEcho::Verdict::Drop:
+          break;
+      }
+    }
+    if (!read || Clock::now() >= deadline) {
+      if (held.empty()) return false;
+      link.replyEcho.noEchoCame();
+      std::copy(held.begin(), held.end(), reply.begin());
+      got = heldLength;
+      return true;
+    }
+  }
+}
+
 size_t ImageLength(const DeviceLink& link) { return static_cast<size_t>(link.imageLength.load()); }
 
 }  // namespace
@@ -77,21 +120,17 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
   const FrameBytes frameBytes = CopyToFrame(request);
   HidDevice& channel = link.commandChannel();
   for (int attempt = 0; attempt < link.attempts; ++attempt) {
-    bool written;
-    {
-      std::lock_guard<std::mutex> guard(link.commandLock);
-      written = channel.writeReport(frameBytes, nullptr, link.writeTimeoutMs);
-    }
-    if (!written) return kResultWriteFailed;
-    // A short reply leaves zeros, never a previous reply's bytes, behind it.
-    std::fill(reply.begin(), reply.end(), 0);
+    std::lock_guard<std::mutex> guard(link.commandLock);
+    const HidDevice::ExchangeLock deviceLock = channel.lockExchange(link.exchangeLockWaitMs);
+    // Another program kept the keyboard too long. (Without an open channel the write below fails.)
+    if (!deviceLock && channel.isOpen()) continue;
+    // Whatever already waits answers an earlier request; it must not pass for this one's reply.
+    channel.discardPendingInput();
+    const uint64_t connection = channel.openGeneration();
+    if (!channel.writeReport(frameBytes, nullptr, link.writeTimeoutMs)) return kResultWriteFailed;
+    link.replyEcho.noteRequest(connection, frameBytes);
     size_t got = 0;
-    bool read;
-    {
-      std::lock_guard<std::mutex> guard(link.commandLock);
-      read = channel.readReport(reply, &got, link.readTimeoutMs);
-    }
-    if (read) {
+    if (ReadReplyTo(link, frameBytes, reply, got)) {
       if (bytesRead) *bytesRead = got;
       return kResultOk;
     }
@@ -102,10 +141,12 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
 int32_t SendOnly(DeviceLink& link, std::span<const uint8_t> request) {
   if (!link.present) return kResultNoDevice;
   const FrameBytes frameBytes = CopyToFrame(request);
+  HidDevice& channel = link.commandChannel();
   std::lock_guard<std::mutex> guard(link.commandLock);
-  return link.commandChannel().writeReport(frameBytes, nullptr, link.writeTimeoutMs)
-             ? kResultOk
-             : kResultNoDevice;
+  const HidDevice::ExchangeLock deviceLock = channel.lockExchange(link.exchangeLockWaitMs);
+  if (!deviceLock && channel.isOpen()) return kResultNoDevice;
+  return channel.writeReport(frameBytes, nullptr, link.writeTimeoutMs) ? kResultOk
+                                                                         : kResultNoDevice;
 }
 
 int32_t BeginConfig(DeviceLink& link) { return SimpleCommand(link, kCmdBeginConfig, false); }

@@ -19,8 +19,11 @@ void ConsumerReportReader::start() {
 }
 
 void ConsumerReportReader::stop() {
+  // Cancel, then join: the reader's thread alone opens, unpacks and closes its device. Cancelling
+  // only fails the transfers of the handle that is open now; a handle the reader opens after
+  // this sees the stop request before its first read.
   stop_.request();
-  device_.close();  // wakes a read waiting without time-out
+  device_.cancelTransfers();  // wakes a read waiting without time-out
   if (thread_.joinable()) thread_.join();
   std::vector<TrayThread> pending;
   {
@@ -43,7 +46,7 @@ bool ConsumerReportReader::scanOnce() {
     const auto accepted = AcceptedPath(*path);
     if (!accepted || !device_.open(*path, true, false)) continue;
     const bool matches = OpenedInterfaceMatches(device_, *accepted, kConsumerChannelUsage);
-    if (matches) readUntilFailure();
+    if (matches && !stop_.requested()) readUntilFailure();
     device_.close();
     if (matches || stop_.requested()) break;
   }

@@ -32,7 +32,8 @@ class ConsumerReportReader {
   ConsumerReportReader& operator=(const ConsumerReportReader&) = delete;
 
   void start();
-  // Ends the thread: wakes a pending read and waits for the thread and its tray requests.
+  // Ends the thread: wakes a pending read and waits for the thread and its tray requests. Only
+  // the reader's thread touches its device, even while it is being stopped.
   void stop();
 
   // One scan: reads the first matching interface until its reads fail. false when the

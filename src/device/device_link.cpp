@@ -15,4 +15,14 @@ void DeviceLink::setModel(uint16_t vendor, uint16_t product) {
   productId = product;
 }
 
+DefaultKeyMapImage DeviceLink::defaultKeyMap() const {
+  std::lock_guard<std::mutex> guard(defaultKeyMapMutex_);
+  return defaultKeyMap_;
+}
+
+void DeviceLink::setDefaultKeyMap(const DefaultKeyMapImage& image) {
+  std::lock_guard<std::mutex> guard(defaultKeyMapMutex_);
+  defaultKeyMap_ = image;
+}
+
 }  // namespace vardex::device

@@ -9,11 +9,12 @@
 #include <mutex>
 
 #include "device/hid_device.h"
+#include "device/initial_default_key_map.h"
+#include "device/reply_echo.h"
 #include "platform/hid/hid_backend.h"
 
 namespace vardex::device {
 
-inline constexpr size_t kDefaultKeyMapSize = 512;
 inline constexpr int kMaxProfiles = 3;
 
 struct KeyboardModel {
@@ -37,17 +38,24 @@ class DeviceLink {
   // Sets key count, image length and profile stride for the model with these ids.
   void setModel(uint16_t vendorId, uint16_t productId);
 
+  // The keyboard's own default key map, refreshed at every connection; the initial image until
+  // one was read. Any thread may read it while the monitor replaces it.
+  DefaultKeyMapImage defaultKeyMap() const;
+  void setDefaultKeyMap(const DefaultKeyMapImage& image);
+
   // True while the command channel is open on a supported keyboard.
   std::atomic<bool> present{false};
-  // Held around each single write and each single read of the command channel.
+  // Held across one attempt of an exchange: the write of a request and the read of its reply
+  // (never across retries or a chunked transfer), so that the threads of this program never
+  // interleave their exchanges. The device's exchange lock keeps other programs out meanwhile.
   std::mutex commandLock;
+  // Whether this connection's keyboard echoes requests in its replies. Guarded by commandLock.
+  ReplyEcho replyEcho;
   std::atomic<int> keyCount{kModel126.keyCount};
   std::atomic<int> imageLength{kModel126.imageLength};
   std::atomic<int> profileStride{kModel126.imageLength};
   std::atomic<uint16_t> vendorId{0};
   std::atomic<uint16_t> productId{0};
-  // The keyboard's own default key map, refreshed at every connection.
-  std::array<uint8_t, kDefaultKeyMapSize> defaultKeyMap{};
   // Profile index that addresses lighting-record and key-colour writes, 0..2.
   std::atomic<int> currentProfileIndex{0};
 
@@ -55,10 +63,16 @@ class DeviceLink {
   int writeTimeoutMs = 1000;
   int readTimeoutMs = 300;
   int attempts = 4;
+  // Wait for the device's exchange lock. Another program holds it for one attempt at most
+  // (write and read time-outs); an attempt that cannot get it in this time fails like one without
+  // a reply.
+  int exchangeLockWaitMs = 3000;
 
  private:
   std::shared_ptr<platform::HidBackend> backend_;
   HidDevice commandChannel_;
+  mutable std::mutex defaultKeyMapMutex_;
+  DefaultKeyMapImage defaultKeyMap_ = InitialDefaultKeyMapImage();
 };
 
 }  // namespace vardex::device

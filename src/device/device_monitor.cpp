@@ -84,9 +84,9 @@ void DeviceMonitor::connectionCallback(bool connected) {
     return;
   }
   if (connected) {
-    std::array<uint8_t, kDefaultKeyMapSize> defaults{};
+    DefaultKeyMapImage defaults{};
     if (ReadDefaultKeyMap(link_, defaults) == kResultOk) {
-      link_.defaultKeyMap = defaults;
+      link_.setDefaultKeyMap(defaults);
     } else {
       window_.showMessage("MAIN_DEFAULT_MATRIX_PROMPT");
     }

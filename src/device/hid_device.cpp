@@ -1,6 +1,7 @@
 #include "device/hid_device.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/hid/hid_path.h"
 
@@ -10,6 +11,8 @@ namespace hid = platform::hid;
 
 namespace {
 constexpr size_t kMaxDataItems = 4096;
+// A device that keeps sending cannot hold a drain up for ever.
+constexpr size_t kMaxDiscardedReports = 1024;
 }  // namespace
 
 HidDevice::HidDevice(std::shared_ptr<platform::HidBackend> backend)
@@ -93,6 +96,7 @@ bool HidDevice::open(const std::string& path, bool readAccess, bool writeAccess,
   collectionNumber_ = static_cast<int>(platform::HexAfterMarker(path, "&col").value_or(0));
   std::lock_guard<std::mutex> guard(handleMutex_);
   channel_ = std::move(channel);
+  ++openGeneration_;
   return true;
 }
 
@@ -186,6 +190,25 @@ bool HidDevice::readReport(std::span<uint8_t> buffer, size_t* transferred, int t
   if (transferred) *transferred = result.transferred;
   if (result.ok && trace_) trace_('<', buffer.first(std::min(result.transferred, buffer.size())));
   return result.ok;
+}
+
+HidDevice::ExchangeLock HidDevice::lockExchange(int timeoutMs) {
+  auto channel = currentChannel();
+  if (!channel || !channel->lockExchange(timeoutMs)) return ExchangeLock{};
+  return ExchangeLock(std::move(channel));
+}
+
+size_t HidDevice::discardPendingInput() {
+  auto channel = currentChannel();
+  if (!channel) return 0;
+  std::array<uint8_t, 64> scratch{};  // a longer report is cut; only its arrival counts
+  size_t dropped = 0;
+  while (dropped < kMaxDiscardedReports && channel->read(scratch, 0).ok) ++dropped;
+  return dropped;
+}
+
+void HidDevice::cancelTransfers() {
+  if (auto channel = currentChannel()) channel->cancel();
 }
 
 bool HidDevice::unpackInputReport(std::span<const uint8_t> report) {

@@ -62,6 +62,26 @@ using ReportTrace = std::function<void(char direction, std::span<const uint8_t> 
 
 class HidDevice {
  public:
+  // Holds the exchange lock of the device (HidChannel::lockExchange) while it lives; false when
+  // the lock was not taken.
+  class ExchangeLock {
+   public:
+    ExchangeLock() = default;
+    explicit ExchangeLock(std::shared_ptr<platform::HidChannel> channel)
+        : channel_(std::move(channel)) {}
+    ~ExchangeLock() {
+      if (channel_) channel_->unlockExchange();
+    }
+    ExchangeLock(ExchangeLock&& other) noexcept = default;
+    ExchangeLock& operator=(ExchangeLock&&) = delete;
+    ExchangeLock(const ExchangeLock&) = delete;
+    ExchangeLock& operator=(const ExchangeLock&) = delete;
+    explicit operator bool() const { return channel_ != nullptr; }
+
+   private:
+    std::shared_ptr<platform::HidChannel> channel_;
+  };
+
   explicit HidDevice(std::shared_ptr<platform::HidBackend> backend);
   ~HidDevice();
   HidDevice(const HidDevice&) = delete;
@@ -83,6 +103,16 @@ class HidDevice {
 
   bool writeReport(std::span<const uint8_t> report, size_t* transferred, int timeoutMs);
   bool readReport(std::span<uint8_t> buffer, size_t* transferred, int timeoutMs);
+  // Takes the exchange lock of the open interface, waiting at most timeoutMs.
+  ExchangeLock lockExchange(int timeoutMs);
+  // Reads and drops every input report already waiting, without waiting for more. Returns how
+  // many were dropped.
+  size_t discardPendingInput();
+  // Wakes a pending transfer on the open handle and fails every later one on it; closes nothing
+  // and touches no other state, so any thread may call it while another uses the device.
+  void cancelTransfers();
+  // Changes at every successful open: tells one connection of the interface from the next.
+  uint64_t openGeneration() const { return openGeneration_.load(); }
   // Fills the input data items from report (report[0] is its id). false when a value cannot be
   // read out of the report.
   bool unpackInputReport(std::span<const uint8_t> report);
@@ -128,6 +158,7 @@ class HidDevice {
   int collectionNumber_ = 0;
   std::atomic<bool> readPending_{false};
   std::atomic<bool> writePending_{false};
+  std::atomic<uint64_t> openGeneration_{0};
   ReportTrace trace_;
 };
 

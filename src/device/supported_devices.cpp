@@ -25,4 +25,28 @@ bool OpenedInterfaceMatches(const HidDevice& device, DeviceIds accepted, Channel
          caps.usagePage == usage.usagePage && caps.usage == usage.usage;
 }
 
+platform::HidAccess AccessFor(const HidDevice& device) {
+  const auto& caps = device.capabilities();
+  const bool command =
+      caps.usagePage == kCommandChannelUsage.usagePage && caps.usage == kCommandChannelUsage.usage;
+  return platform::HidAccess{true, command, false};
+}
+
+std::vector<std::string> DeniedCommandInterfaces(
+    const std::shared_ptr<platform::HidBackend>& backend) {
+  std::vector<std::string> denied;
+  HidDevice device(backend);
+  if (!device.enumerate()) return denied;
+  while (const std::string* path = device.nextPath()) {
+    const auto accepted = AcceptedPath(*path);
+    if (!accepted || !device.open(*path, false, false)) continue;
+    const bool command = OpenedInterfaceMatches(device, *accepted, kCommandChannelUsage);
+    device.close();
+    if (command && backend->accessDenied(*path, platform::HidAccess{true, true, false})) {
+      denied.push_back(*path);
+    }
+  }
+  return denied;
+}
+
 }  // namespace vardex::device

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "device/hid_device.h"
 
@@ -27,8 +30,24 @@ inline constexpr ChannelUsage kConsumerChannelUsage{0x000C, 0x0001};
 // digits, case-insensitive), or nullopt.
 std::optional<DeviceIds> AcceptedPath(std::string_view path);
 
+// The udev rule that lets the person at the seat open the keyboard's hidraw nodes, as shipped in
+// data/ and where it is installed.
+inline constexpr std::string_view kUdevRuleFile = "data/70-vardex-tolmar.rules";
+inline constexpr std::string_view kUdevRuleInstalledPath =
+    "/etc/udev/rules.d/70-vardex-tolmar.rules";
+
 // An opened interface is used only when its attributes carry the accepted pair and its
 // capabilities carry the channel's usage page and usage.
 bool OpenedInterfaceMatches(const HidDevice& device, DeviceIds accepted, ChannelUsage usage);
+
+// The access a program asks for on an interface of a supported keyboard: reading and writing for
+// the command collection, reading for every other one. device is opened without access rights
+// (its capabilities are known).
+platform::HidAccess AccessFor(const HidDevice& device);
+
+// Paths of the supported keyboards' command collections that are there but that this user may
+// not open ("keyboard found but may not be opened"). Empty when the list cannot be read.
+std::vector<std::string> DeniedCommandInterfaces(
+    const std::shared_ptr<platform::HidBackend>& backend);
 
 }  // namespace vardex::device

@@ -46,7 +46,7 @@ int32_t DeviceKeyboardWriter::writeKeyMaps(const hostmodel::DeviceSnapshot& snap
   const KeyMapLayout layout = LayoutOf(link_);
   for (int p = firstProfile; p <= lastProfile; ++p) {
     const KeyMapImage keyMap =
-        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link_.defaultKeyMap, layout);
+        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link_.defaultKeyMap(), layout);
     const int32_t result = device::WriteKeyMap(link_, keyMap.bytes(), static_cast<uint32_t>(p));
     if (result != device::kResultOk) return result;
   }

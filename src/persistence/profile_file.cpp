@@ -1,17 +1,25 @@
 #include "persistence/profile_file.h"
 
+#include <algorithm>
 #include <new>
 
+#include "hostmodel/table_header.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/file_read.h"
+#include "platform/os/regular_file.h"
 
 namespace vardex::persistence {
 namespace hm = hostmodel;
 namespace {
 
-// Block, 100 macros and a string area of at most 4 GiB: nothing larger can be a profile file.
-constexpr uint64_t kMaxProfileFileBytes =
-    kProfileBlockSize + uint64_t{kProfileMaxMacros} * hm::kMacroRecordSize + 0xFFFFFFFFull;
+namespace os = platform::os;
+
+// The first 32 bytes of an open profile file (fewer when it is shorter). nullopt on a read error.
+std::optional<std::vector<uint8_t>> ReadHeader(const os::RegularFile& file) {
+  std::vector<uint8_t> header(std::min<uint64_t>(file.size, hm::kFileHeaderSize));
+  if (!os::ReadExactlyAt(file.fd.get(), 0, header)) return std::nullopt;
+  return header;
+}
 
 void InstallParsed(hm::HostModel& model, ParsedProfile parsed) {
   model.strings.clear();
@@ -30,7 +38,7 @@ std::filesystem::path ProfileCachePath(const std::filesystem::path& userDataFold
 }
 
 int CreateProfileFile(const std::filesystem::path& file) {
-  return platform::os::WriteFileAtomically(file, BuildDefaultProfileBytes()) ? 1 : 0;
+  return os::WriteFileAtomically(file, BuildDefaultProfileBytes()) ? 1 : 0;
 }
 
 void ResetHostModel(hm::HostModel& model) {
@@ -41,24 +49,34 @@ void ResetHostModel(hm::HostModel& model) {
 }
 
 std::optional<std::vector<uint8_t>> ReadProfileBytes(const std::filesystem::path& file) {
-  return platform::os::ReadFileBounded(file, kMaxProfileFileBytes);
+  const os::RegularFile opened = os::OpenRegularFile(file);
+  if (!opened.valid() || opened.size > kProfileMaxFileSize) return std::nullopt;
+  return os::ReadToEnd(opened.fd.get(), kProfileMaxFileSize);
 }
 
+ProfileCheck CheckProfileFile(const std::filesystem::path& file) {
+  const os::RegularFile opened = os::OpenRegularFile(file);
+  if (!opened.valid()) return ProfileCheck::TooShort;
+  const auto header = ReadHeader(opened);
+  return header ? CheckProfileHeader(*header, opened.size) : ProfileCheck::TooShort;
+}
+
+// Checks the header and the size only: the body of a file is never read here, so a huge or
+// sparse file costs no more than a small one.
 int ValidateProfileFile(const std::filesystem::path& file,
                         const ProfileFormatErrorSink& onFormatError) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return kProfileInvalid;
-  if (!platform::os::CanOpenForReadWrite(file)) return kProfileCannotOpen;
-  const auto size = std::filesystem::file_size(file, error);
-  if (error || size < kProfileMinFileSize || size > 0xFFFFFFFFull) return kProfileInvalid;
-  std::optional<std::vector<uint8_t>> bytes;
-  try {
-    bytes = ReadProfileBytes(file);
-  } catch (const std::bad_alloc&) {
-    return kProfileNoMemory;
+  const os::RegularFile opened = os::OpenRegularFile(file);
+  if (opened.error == os::RegularFileError::NotRegular) {
+    // A FIFO, a device or a folder is refused at once, never opened for a blocking read.
+    if (onFormatError) onFormatError(file);
+    return kProfileInvalid;
   }
-  if (!bytes) return kProfileCannotOpen;
-  const ProfileCheck check = CheckProfileBytes(*bytes);
+  if (!opened.valid() || !os::CanOpenForReadWrite(file)) return kProfileCannotOpen;
+  const auto header = ReadHeader(opened);
+  if (!header) return kProfileCannotOpen;
+  const ProfileCheck check = CheckProfileHeader(*header, opened.size);
   if (check == ProfileCheck::Valid) return kProfileValid;
   if (check != ProfileCheck::TooShort && onFormatError) onFormatError(file);
   return kProfileInvalid;
@@ -85,7 +103,7 @@ int SaveProfileFile(hm::HostModel& model, const std::filesystem::path& file, boo
   try {
     const std::vector<uint8_t> bytes =
         BuildProfileBytes(model.table, model.macros.records(), model.strings);
-    return platform::os::WriteFileAtomically(file, bytes) ? 1 : 0;
+    return os::WriteFileAtomically(file, bytes) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;  // the old file stays as it was
   }

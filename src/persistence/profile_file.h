@@ -35,8 +35,10 @@ int CreateProfileFile(const std::filesystem::path& file);
 // an empty macro library and empty text slots. Takes configLock.
 void ResetHostModel(hostmodel::HostModel& model);
 
-// 1 valid; 0 absent, shorter than 32832 bytes (no message) or failing a format check (message);
-// -2 the file cannot be opened for reading and writing; -3 no memory for its contents.
+// 1 valid; 0 absent, shorter than 32832 bytes (no message), or not a regular file, larger than
+// 16 MiB or failing a header check (message); -2 the file cannot be opened for reading and
+// writing. Reads the 32-byte header and the file's status only, and never blocks on a FIFO or a
+// device. (-3 is not returned: the body is never read.)
 int ValidateProfileFile(const std::filesystem::path& file,
                         const ProfileFormatErrorSink& onFormatError = {});
 
@@ -53,8 +55,12 @@ int SaveProfileFile(hostmodel::HostModel& model, const std::filesystem::path& fi
 int SaveProfileCache(hostmodel::HostModel& model, const std::filesystem::path& userDataFolder,
                      bool takeLock);
 
+// The check a file fails, from its header and size alone, for tools; TooShort also for a missing
+// or unreadable file.
+ProfileCheck CheckProfileFile(const std::filesystem::path& file);
+
 // Reads a whole file, for callers that check and parse it themselves. nullopt when missing,
-// unreadable or larger than a profile file can be.
+// unreadable, not a regular file or larger than 16 MiB.
 std::optional<std::vector<uint8_t>> ReadProfileBytes(const std::filesystem::path& file);
 
 }  // namespace vardex::persistence

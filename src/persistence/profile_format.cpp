@@ -1,5 +1,7 @@
 #include "persistence/profile_format.h"
 
+#include <algorithm>
+
 #include "hostmodel/table_header.h"
 #include "platform/le_bytes.h"
 
@@ -21,7 +23,16 @@ std::optional<std::u16string> TextAt(std::span<const uint8_t> area, uint32_t off
 }  // namespace
 
 ProfileCheck CheckProfileBytes(std::span<const uint8_t> file) {
-  if (file.size() < kProfileMinFileSize) return ProfileCheck::TooShort;
+  return CheckProfileHeader(file.first(std::min<size_t>(file.size(), hm::kFileHeaderSize)),
+                            file.size());
+}
+
+// file: the first bytes of the file, up to its whole header.
+ProfileCheck CheckProfileHeader(std::span<const uint8_t> file, uint64_t fileSize) {
+  if (fileSize < kProfileMinFileSize || file.size() < hm::kFileHeaderSize) {
+    return ProfileCheck::TooShort;
+  }
+  if (fileSize > kProfileMaxFileSize) return ProfileCheck::TooLarge;
   const uint32_t total = platform::ReadLeU32(file, hm::kHeaderTotalSizeOffset);
   const uint16_t macros = platform::ReadLeU16(file, hm::kHeaderMacroCountOffset);
   const uint32_t strings = platform::ReadLeU32(file, hm::kHeaderStringSizeOffset);
@@ -49,6 +60,7 @@ const char* DescribeProfileCheck(ProfileCheck check) {
   switch (check) {
     case ProfileCheck::Valid: return "valid";
     case ProfileCheck::TooShort: return "shorter than 32832 bytes";
+    case ProfileCheck::TooLarge: return "larger than 16 MiB";
     case ProfileCheck::Magic: return "wrong magic";
     case ProfileCheck::HeaderSize: return "wrong header size";
     case ProfileCheck::ProfileAreas: return "wrong number of profile areas";

@@ -26,6 +26,9 @@ namespace vardex::persistence {
 
 inline constexpr size_t kProfileBlockSize = hostmodel::kAssignmentTableSize;  // 32832
 inline constexpr size_t kProfileMinFileSize = kProfileBlockSize;
+// Far above the 3.3 MB that 100 full macros and 2048 long texts take; a larger file is refused
+// without reading its body.
+inline constexpr uint64_t kProfileMaxFileSize = 16u * 1024u * 1024u;
 inline constexpr uint16_t kProfileMaxMacros = 100;
 inline constexpr uint8_t kProfileMaxFlag = 1;
 
@@ -33,6 +36,7 @@ inline constexpr uint8_t kProfileMaxFlag = 1;
 enum class ProfileCheck {
   Valid,
   TooShort,          // below 32832 bytes: refused without the format message
+  TooLarge,          // above kProfileMaxFileSize
   Magic,
   HeaderSize,
   ProfileAreas,
@@ -46,8 +50,11 @@ enum class ProfileCheck {
 };
 
 // Checks the header of a whole file. The file's real size is not compared with the header's
-// total size (only TooShort looks at it).
+// total size (only TooShort and TooLarge look at it).
 ProfileCheck CheckProfileBytes(std::span<const uint8_t> file);
+// The same checks from the first 32 bytes of a file (header; fewer when the file is shorter)
+// and the file's size alone.
+ProfileCheck CheckProfileHeader(std::span<const uint8_t> header, uint64_t fileSize);
 const char* DescribeProfileCheck(ProfileCheck check);
 
 // A file's contents, fully parsed, ready to be installed into the host model.

@@ -24,7 +24,7 @@ std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLi
     if (device::ReadKeyMap(link, image, static_cast<uint32_t>(profile)) != device::kResultOk) {
       return std::nullopt;
     }
-    if (!devicemodel::ParseKeyMapImage(image, link.defaultKeyMap, layout, profile, table)) {
+    if (!devicemodel::ParseKeyMapImage(image, link.defaultKeyMap(), layout, profile, table)) {
       return std::nullopt;
     }
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "device/command_frame.h"
 #include "device/consumer_report_reader.h"
 #include "device/device_monitor.h"
+#include "device/supported_devices.h"
 #include "support/fake_hid_backend.h"
 #include "support/wait_until.h"
 
@@ -92,7 +95,7 @@ TEST_F(MonitorTest, FirstScanWithoutKeyboardSuppressesTheAutomaticOpening) {
   ASSERT_TRUE(monitor_.scan());
   EXPECT_EQ(window_.events(), (Events{"UM_PROFILE", "tray 141"}));
   EXPECT_EQ(app_.macroCapacity, 32u * 128u);
-  EXPECT_EQ(link_.defaultKeyMap[0], 0x5A);
+  EXPECT_EQ(link_.defaultKeyMap()[0], 0x5A);
 }
 
 TEST_F(MonitorTest, FirstConnectionOpensTheWindowOnceOnly) {
@@ -146,7 +149,9 @@ TEST_F(MonitorTest, ConnectingAModelSetsItsSizes) {
 }
 
 TEST_F(MonitorTest, UnreadableDefaultKeyMapIsReportedAndTheOldOneKept) {
-  link_.defaultKeyMap.fill(7);
+  DefaultKeyMapImage sevens{};
+  sevens.fill(7);
+  link_.setDefaultKeyMap(sevens);
   FakeInterface iface = CommandInterface("a", 0x0C45, 0x5004);
   iface.responder = [](const Bytes& request) -> std::optional<Bytes> {
     if (request[frame::kCommand] == 15) return std::nullopt;
@@ -155,8 +160,37 @@ TEST_F(MonitorTest, UnreadableDefaultKeyMapIsReportedAndTheOldOneKept) {
   backend_->plug(iface);
   ASSERT_TRUE(monitor_.scan());
   EXPECT_EQ(window_.events().front(), "MAIN_DEFAULT_MATRIX_PROMPT");
-  EXPECT_EQ(link_.defaultKeyMap[0], 7);
+  EXPECT_EQ(link_.defaultKeyMap()[0], 7);
   EXPECT_EQ(app_.macroCapacity, 32u * 128u);
+}
+
+// Every link starts with the initial image, so an owner that applies after a failed read never
+// sends zeros; a replaced image is published whole to readers on other threads.
+TEST(DeviceLinkTest, DefaultKeyMapStartsInitialAndIsReplacedWhole) {
+  DeviceLink link(std::make_shared<FakeHidBackend>());
+  const DefaultKeyMapImage initial = link.defaultKeyMap();
+  EXPECT_EQ(initial, InitialDefaultKeyMapImage());
+  EXPECT_EQ((std::vector<uint8_t>(initial.begin(), initial.begin() + 3)), (Bytes{5, 0, 0}));
+  EXPECT_EQ((std::vector<uint8_t>(initial.begin() + 24, initial.begin() + 27)),
+            (Bytes{2, 2, 0x29}));
+  EXPECT_TRUE(std::all_of(initial.begin() + 64 * 3, initial.end(), [](uint8_t b) { return !b; }));
+
+  DefaultKeyMapImage ones{};
+  ones.fill(1);
+  DefaultKeyMapImage twos{};
+  twos.fill(2);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 2000; ++i) link.setDefaultKeyMap(i % 2 ? ones : twos);
+    done = true;
+  });
+  int torn = 0;
+  while (!done) {
+    const DefaultKeyMapImage seen = link.defaultKeyMap();
+    if (seen != ones && seen != twos && seen != initial) ++torn;
+  }
+  writer.join();
+  EXPECT_EQ(torn, 0);
 }
 
 TEST_F(MonitorTest, ThreadFindsAKeyboardThatArrivesLater) {
@@ -168,6 +202,24 @@ TEST_F(MonitorTest, ThreadFindsAKeyboardThatArrivesLater) {
   backend_->unplug(link_.commandChannel().devicePath());
   EXPECT_TRUE(testing::WaitUntil([&] { return !app_.deviceConnected.load(); }));
   monitor.stop();
+}
+
+// A keyboard that is there but may not be opened is named as such, not as "no keyboard".
+TEST(DeniedInterfacesTest, CommandInterfacesThatMayNotBeOpenedAreListed) {
+  class DenyingBackend : public FakeHidBackend {
+   public:
+    bool accessDenied(const std::string& path, platform::HidAccess access) override {
+      return path.rfind("denied", 0) == 0 && access.read;
+    }
+  };
+  auto backend = std::make_shared<DenyingBackend>();
+  backend->plug(CommandInterface("denied", 0x0C45, 0x5004));
+  backend->plug(CommandInterface("open", 0x320F, 0x5000));
+  backend->plug(FakeInterface{"denied-consumer?vid_0c45&pid_5004&mi_01&col01",
+                              {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1, nullptr});
+  backend->plug(CommandInterface("denied-other", 0x046D, 0xC077));  // not a supported keyboard
+  EXPECT_EQ(DeniedCommandInterfaces(backend),
+            (std::vector<std::string>{"denied?vid_0c45&pid_5004&mi_01&col02"}));
 }
 
 TEST_F(MonitorTest, EnumerationFailureEndsTheThread) {
@@ -227,6 +279,57 @@ TEST_F(ConsumerReaderTest, StopWakesAReadWithoutTimeOut) {
   ASSERT_TRUE(waitForOpens(1));
   reader_.stop();  // must return although the keyboard never sends anything
   // The woken reader ended instead of going back to scanning and opening the keyboard again.
+  EXPECT_EQ(backend_->openCount(kPath), 1);
+}
+
+// A backend whose opens wait at a gate, so that a test can act while the reader is inside open().
+class GatedBackend : public platform::HidBackend {
+ public:
+  explicit GatedBackend(std::shared_ptr<FakeHidBackend> inner) : inner_(std::move(inner)) {}
+  std::optional<std::vector<std::string>> enumerate() override { return inner_->enumerate(); }
+  std::unique_ptr<platform::HidChannel> open(const std::string& path,
+                                             platform::HidAccess access) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+    return inner_->open(path, access);
+  }
+  bool waitEntered() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return entered_; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::shared_ptr<FakeHidBackend> inner_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool released_ = false;
+};
+
+// Stopping never touches the reader's device from outside: a stop that comes while the reader
+// opens the keyboard lets the open finish on the reader's thread, which then ends without
+// reading.
+TEST_F(ConsumerReaderTest, StopWhileTheReaderOpensTheKeyboard) {
+  auto gated = std::make_shared<GatedBackend>(backend_);
+  ConsumerReportReader reader(gated, window_, tray_, std::chrono::milliseconds(5));
+  reader.start();
+  ASSERT_TRUE(gated->waitEntered());
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    reader.stop();
+    stopped = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  gated->release();
+  EXPECT_TRUE(testing::WaitUntil([&] { return stopped.load(); }));
+  stopper.join();
   EXPECT_EQ(backend_->openCount(kPath), 1);
 }
 

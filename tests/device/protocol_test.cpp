@@ -100,6 +100,24 @@ TEST_F(ProtocolTest, MissingRepliesAreRetriedFourTimes) {
   EXPECT_EQ(written().size(), 4u);
 }
 
+// A keyboard whose replies do not echo the request keeps working: its replies are taken (the
+// first one once the read time showed that no echoing reply comes).
+TEST_F(ProtocolTest, KeyboardThatDoesNotEchoKeepsWorking) {
+  backend_->plug(FakeInterface{kPath, {0x320F, 0x5000, 1}, testing::VendorCommandDescriptor(), 1,
+                               [this](const Bytes& request) {
+                                 auto reply = respond(request);
+                                 std::fill(reply->begin() + 1, reply->begin() + 7, 0);
+                                 return reply;
+                               }});
+  ASSERT_TRUE(link_->commandChannel().open(kPath, true, true));
+  for (int i = 0; i < 3; ++i) {
+    std::array<uint8_t, kDeviceBlockSize> block{};
+    ASSERT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
+    EXPECT_EQ(block[5], 5);
+  }
+  EXPECT_EQ(written().size(), 3u);
+}
+
 TEST_F(ProtocolTest, FailedWriteIsNotRetried) {
   backend_->unplug(kPath);
   EXPECT_EQ(BeginConfig(*link_), kResultWriteFailed);

@@ -66,7 +66,7 @@ class KeyboardWriterTest : public ::testing::Test {
   // Position of the entry whose default names keyId.
   int PositionOf(uint16_t keyId) {
     for (int i = 0; i < conn_.link.keyCount; ++i) {
-      if (KeyOfDefaultEntry(*EntryAt(conn_.link.defaultKeyMap, i)) == keyId) return i;
+      if (KeyOfDefaultEntry(*EntryAt(conn_.link.defaultKeyMap(), i)) == keyId) return i;
     }
     return -1;
   }
@@ -79,7 +79,7 @@ class KeyboardWriterTest : public ::testing::Test {
   }
 
   std::vector<uint8_t> DefaultMap() {
-    return Slice(conn_.link.defaultKeyMap, 0, static_cast<size_t>(conn_.link.imageLength.load()));
+    return Slice(conn_.link.defaultKeyMap(), 0, static_cast<size_t>(conn_.link.imageLength.load()));
   }
 
   std::vector<uint8_t> CommandsReceived() {
@@ -192,7 +192,7 @@ TEST_F(KeyboardWriterTest, WrittenConfigurationReadsBackAsTheHostHasIt) {
   std::vector<uint8_t> keyMap(static_cast<size_t>(conn_.link.imageLength.load()));
   ASSERT_EQ(device::ReadKeyMap(conn_.link, keyMap, 1), device::kResultOk);
   hostmodel::AssignmentTable read = hostmodel::AssignmentTable::makeDefault();
-  ASSERT_TRUE(ParseKeyMapImage(keyMap, conn_.link.defaultKeyMap, LayoutOf(conn_.link), 1, read));
+  ASSERT_TRUE(ParseKeyMapImage(keyMap, conn_.link.defaultKeyMap(), LayoutOf(conn_.link), 1, read));
   EXPECT_EQ(read.record(1, keys::rowOfKey(kKeyA)), Record(AssignmentKind::Macro, 2));
   EXPECT_EQ(read.record(1, keys::rowOfKey(0x030)), Record(AssignmentKind::Multimedia, 7));
   EXPECT_EQ(read.record(1, keys::rowOfKey(0x02E)), Record(AssignmentKind::FunctionKey, 2));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <iterator>
@@ -121,10 +122,60 @@ TEST_F(ProfileFileTest, HeaderPromisingMoreThanTheFileHoldsValidatesButDoesNotLo
   EXPECT_EQ(model.strings.text(5), u"kept");  // the model is untouched
 }
 
+// Validation reads the header and the size only: a sparse file of any size is answered at once,
+// and one above 16 MiB is refused with the message whatever its header says.
+TEST_F(ProfileFileTest, SizeLimitIsCheckedWithoutReadingTheBody) {
+  struct Case {
+    uint64_t size;
+    int expected;
+  };
+  for (const Case c : {Case{16u << 20, kProfileValid}, Case{(16u << 20) + 1, kProfileInvalid},
+                       Case{3ull << 30, kProfileInvalid}}) {
+    // A header whose string area fills the file exactly, then a sparse body.
+    auto bytes = GoldenProfile();
+    const auto total = static_cast<uint32_t>(c.size);
+    testing::WriteLeU32(bytes, 8, total);
+    testing::WriteLeU32(bytes, 16, total - 32832);
+    SealHeader(bytes);
+    WriteFile(file_, bytes);
+    std::filesystem::resize_file(file_, c.size);
+    messages_.clear();
+    EXPECT_EQ(ValidateProfileFile(file_, [this](const auto& p) { messages_.push_back(p); }),
+              c.expected)
+        << c.size;
+    EXPECT_EQ(messages_.size(), c.expected == kProfileValid ? 0u : 1u) << c.size;
+    EXPECT_EQ(CheckProfileFile(file_),
+              c.expected == kProfileValid ? ProfileCheck::Valid : ProfileCheck::TooLarge);
+    if (c.expected != kProfileValid) EXPECT_EQ(ReadProfileBytes(file_), std::nullopt);
+  }
+}
+
+// What is not a regular file is refused at once (with the message), never opened for a read
+// that would wait for a writer or read a device.
+TEST_F(ProfileFileTest, FifosDevicesAndFoldersAreRefusedAtOnce) {
+  const std::filesystem::path fifo = folder_ / "pipe.zpr";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path folder = folder_ / "folder.zpr";
+  std::filesystem::create_directory(folder);
+  for (const std::filesystem::path& path : {fifo, folder, std::filesystem::path("/dev/null")}) {
+    messages_.clear();
+    EXPECT_EQ(ValidateProfileFile(path, [this](const auto& p) { messages_.push_back(p); }),
+              kProfileInvalid)
+        << path;
+    EXPECT_EQ(messages_.size(), 1u) << path;
+    EXPECT_EQ(ReadProfileBytes(path), std::nullopt) << path;
+    EXPECT_EQ(CheckProfileFile(path), ProfileCheck::TooShort) << path;
+    hm::HostModel model;
+    EXPECT_EQ(LoadProfileFile(model, path), 0) << path;
+  }
+}
+
 TEST_F(ProfileFileTest, UnopenableFileGivesMinusTwo) {
-  // A folder by the file's name cannot be opened for reading and writing, not even by root.
-  std::filesystem::create_directory(file_);
-  EXPECT_EQ(ValidateProfileFile(file_), kProfileCannotOpen);
+  // A read-only sysfs attribute is a regular file that the kernel refuses to open for writing,
+  // even to root (a folder will not do: it is refused as not a regular file).
+  const std::filesystem::path readOnly = "/sys/kernel/uevent_seqnum";
+  if (!std::filesystem::exists(readOnly)) GTEST_SKIP() << "no sysfs";
+  EXPECT_EQ(ValidateProfileFile(readOnly), kProfileCannotOpen);
 }
 
 // A model with a text block on profile 0 row 30, a launch key on profile 2 row 31, a single key,

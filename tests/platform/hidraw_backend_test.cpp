@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -319,6 +320,49 @@ TEST_F(HidrawChannelTest, WriteAfterCancelFailsAtOnce) {
   ASSERT_NE(channel, nullptr);
   channel->cancel();
   EXPECT_FALSE(channel->write(std::vector<uint8_t>(64, 4), -1).ok);
+}
+
+}  // namespace
+}  // namespace vardex::platform
+
+namespace vardex::platform {
+namespace {
+
+// A node that exists but may not be opened (no udev rule) is told apart from a missing one.
+TEST_F(HidrawFixture, AccessDeniedIsToldApartFromAMissingNode) {
+  addNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+  addNode({"hidraw2", 0x0003, 0x0C45, 0x5004, 2, kComposite});
+  HidrawBackend hidraw(sys(), dev(), [this](const std::string& node, int flags) {
+    if (node == (dev() / "hidraw1").string()) {
+      errno = EACCES;
+      return -1;
+    }
+    return ::open(node.c_str(), flags);
+  });
+  const std::string denied = path("hidraw1", "vid_0c45&pid_5004&mi_01&col03");
+  EXPECT_TRUE(hidraw.accessDenied(denied, kReadWrite));
+  EXPECT_EQ(hidraw.open(denied, kReadWrite), nullptr);
+  EXPECT_FALSE(hidraw.accessDenied(path("hidraw2", "vid_0c45&pid_5004&mi_02&col03"), kReadWrite));
+  EXPECT_FALSE(hidraw.accessDenied(path("hidraw9", "vid_0c45&pid_5004&mi_01&col03"), kReadWrite));
+}
+
+// The exchange lock is taken on the node's own descriptor: two channels on one node exclude each
+// other, as two programs do.
+TEST_F(HidrawFixture, ExchangeLockIsHeldOnTheNode) {
+  addNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+  HidrawBackend hidraw(sys(), dev(), [](const std::string& node, int flags) {
+    return ::open(node.c_str(), flags);  // the placeholder file stands in for the node
+  });
+  const std::string command = path("hidraw1", "vid_0c45&pid_5004&mi_01&col03");
+  auto first = hidraw.open(command, kReadWrite);
+  auto second = hidraw.open(command, kReadWrite);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(first->lockExchange(1000));
+  EXPECT_FALSE(second->lockExchange(20));
+  first->unlockExchange();
+  EXPECT_TRUE(second->lockExchange(1000));
+  second->unlockExchange();
 }
 
 }  // namespace

@@ -54,4 +54,48 @@ message=$("$ctl" info 2>&1 >/dev/null); rc=$?
 set -e
 [ "$rc" = 1 ] || fail "vanishing keyboard: rc $rc ($message)"
 [[ "$message" == *"result"* ]] || fail "vanishing keyboard message: $message"
+# Two programs on one keyboard at once (the keyboard answers every connection with every reply):
+# each gets only its own replies, so every backup equals the one taken alone.
+"$sim" ctl "$bus/ctl" clear >/dev/null
+"$sim" ctl "$bus/ctl" replug >/dev/null
+for _ in $(seq 100); do compgen -G "$bus/*if1.sock" >/dev/null && break; sleep 0.05; done
+"$ctl" backup "$bus/alone.zpr" >/dev/null || fail "backup alone"
+hammer() {
+  local end=$((SECONDS + 3)) n=0
+  while [ $SECONDS -lt $end ]; do
+    "$ctl" backup "$bus/$1.zpr" >/dev/null 2>&1 || { echo "backup $1 failed"; return 1; }
+    cmp -s "$bus/$1.zpr" "$bus/alone.zpr" || { echo "backup $1 differs"; return 1; }
+    n=$((n + 1))
+  done
+  echo "$n"
+}
+hammer a >"$bus/a.out" & a_pid=$!
+hammer b >"$bus/b.out" & b_pid=$!
+wait "$a_pid" && wait "$b_pid" || fail "two programs: $(cat "$bus/a.out" "$bus/b.out")"
+rm -f "$bus"/*.zpr "$bus"/*.out
+
+# A simulator that is told to end (SIGTERM, SIGINT), even in the middle of an exchange, takes both
+# files of every interface off the bus.
+for signal in TERM INT; do
+  "$sim" ctl "$bus/ctl" clear >/dev/null
+  kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true
+  "$sim" --bus "$bus" --model 320f:5000 --latency 200 --control "$bus/ctl" &
+  sim_pid=$!
+  for _ in $(seq 100); do
+    [ -S "$bus/ctl" ] && compgen -G "$bus/*if1.sock" >/dev/null && break
+    sleep 0.05
+  done
+  "$ctl" info >/dev/null 2>&1 &
+  ctl_pid=$!
+  sleep 0.3
+  kill -"$signal" "$sim_pid"
+  wait "$sim_pid" || fail "SIG$signal: exit code $?"
+  sim_pid=
+  wait "$ctl_pid" 2>/dev/null || true
+  left=$(ls -A "$bus")
+  [ -z "$left" ] || fail "SIG$signal left on the bus: $left"
+  "$sim" --bus "$bus" --model 320f:5000 --control "$bus/ctl" &
+  sim_pid=$!
+  for _ in $(seq 100); do [ -S "$bus/ctl" ] && break; sleep 0.05; done
+done
 echo "vardexctl link commands: ok"

@@ -39,6 +39,21 @@ set -e
 [ "$rc2" = 1 ] && [ -n "$message" ] || fail "restore of a damaged file: rc $rc2"
 [ "$(frames)" = "$before" ] || fail "a refused restore talked to the keyboard"
 
+# Paths that cannot be examined, and files that are not regular files, get a message and exit 1
+# at once: no abort, no wait for a FIFO's writer.
+ln -s loop2 "$top/loop"
+ln -s loop "$top/loop2"
+mkfifo "$top/pipe.zpr"
+long=$top/$(printf 'x%.0s' $(seq 300)).zpr
+for path in "$long" "$top/loop/a.zpr" "$top/loop" "$top/pipe.zpr" "$top"; do
+  for command in check show; do
+    set +e
+    message=$(timeout 10 "$ctl" "$command" "$path" 2>&1); rc=$?
+    set -e
+    [ "$rc" = 1 ] && [ -n "$message" ] || fail "$command ${path:0:60}...: rc $rc ($message)"
+  done
+done
+
 # Restore writes the key maps of all three profiles and leaves the profile cache behind.
 trace=$("$ctl" --trace restore "$top/backup.zpr" 2>&1 >/dev/null)
 offsets=$(echo "$trace" | awk '/^> 04 .. .. 08 / {print $8 $7}' | sort -u | tr '\n' ' ')

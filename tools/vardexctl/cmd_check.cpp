@@ -1,6 +1,8 @@
 // vardexctl check FILE: checks a profile file's format. Prints "valid" and exits 0, or prints
 // the format message (or why the file could not be checked) and exits 1.
 #include <cstdio>
+#include <string>
+#include <system_error>
 
 #include "commands.h"
 #include "persistence/profile_file.h"
@@ -31,12 +33,17 @@ int RunCheck(CtlContext& context) {
     return kExitOk;
   }
   if (!messageShown) {
-    const char* why = result == persistence::kProfileCannotOpen ? "cannot be opened for reading "
-                                                                  "and writing"
-                      : result == persistence::kProfileNoMemory ? "too large to read"
-                      : std::filesystem::exists(file)           ? "shorter than a profile file"
-                                                                : "does not exist";
-    std::printf("%s: %s\n", file.c_str(), why);
+    // A path that cannot be examined (a name over 255 bytes, a symlink loop, a folder without
+    // search permission) is reported, never thrown.
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error);
+    const std::string why = result == persistence::kProfileCannotOpen
+                                ? "cannot be opened for reading and writing"
+                            : result == persistence::kProfileNoMemory ? "too large to read"
+                            : error  ? "cannot be examined: " + error.message()
+                            : exists ? "shorter than a profile file"
+                                     : "does not exist";
+    std::printf("%s: %s\n", file.c_str(), why.c_str());
   }
   return kExitFailure;
 }

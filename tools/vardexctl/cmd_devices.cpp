@@ -1,4 +1,5 @@
-// vardexctl devices: one line per interface of a supported keyboard.
+// vardexctl devices: one line per interface of a supported keyboard; an interface this user may
+// not open is marked.
 #include <cstdio>
 
 #include "commands.h"
@@ -16,8 +17,10 @@ int RunDevices(CtlContext& context) {
     // Without access rights: listing needs no permission to talk to the keyboard.
     device.open(*path, false, false);
     const auto& caps = device.capabilities();
-    std::printf("%s %04x:%04x %04x:%04x\n", path->c_str(), accepted->vendorId,
-                accepted->productId, caps.usagePage, caps.usage);
+    const bool denied = context.link().backend().accessDenied(*path, device::AccessFor(device));
+    std::printf("%s %04x:%04x %04x:%04x%s\n", path->c_str(), accepted->vendorId,
+                accepted->productId, caps.usagePage, caps.usage,
+                denied ? " (may not be opened: see the udev rule)" : "");
     device.close();
   }
   return kExitOk;

@@ -120,6 +120,12 @@ int RunShow(CtlContext& context) {
   const auto& positional = context.args().positional;
   if (positional.size() != 1) return CtlContext::fail("show takes one FILE", kExitUsage);
   const std::filesystem::path file = positional[0];
+  // A file too large to be a profile is named as such without reading its body.
+  if (persistence::CheckProfileFile(file) == persistence::ProfileCheck::TooLarge) {
+    return CtlContext::fail(file.string() + ": not a valid profile file (" +
+                            persistence::DescribeProfileCheck(persistence::ProfileCheck::TooLarge) +
+                            ")");
+  }
   const auto bytes = persistence::ReadProfileBytes(file);
   if (!bytes) return CtlContext::fail(file.string() + ": cannot be read");
   const persistence::ProfileCheck check = persistence::CheckProfileBytes(*bytes);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "device/result_codes.h"
-#include "devicemodel/default_key_map.h"
+#include "device/supported_devices.h"
 #include "session/keyboard_connection.h"
 
 namespace vardex::ctl {
@@ -57,8 +57,6 @@ bool CtlArgs::hasFlag(const std::string& flag) const {
 CtlContext::CtlContext(CtlArgs args)
     : args_(std::move(args)),
       link_(std::make_unique<device::DeviceLink>(platform::MakeSystemHidBackend())) {
-  // Until the keyboard's own default key map has been read, images start from the known one.
-  link_->defaultKeyMap = devicemodel::InitialDefaultKeyMap();
   if (args_.trace) link_->commandChannel().setTrace(PrintReport);
 }
 
@@ -69,6 +67,14 @@ int CtlContext::connect() {
     return fail("cannot list the HID interfaces of this system");
   }
   if (connected == session::ConnectResult::NoKeyboard) {
+    const auto denied = device::DeniedCommandInterfaces(link_->sharedBackend());
+    if (!denied.empty()) {
+      return fail("a Vardex Tolmar keyboard was found but may not be opened (" + denied.front() +
+                      "): install the udev rule " + std::string(device::kUdevRuleFile) + " as " +
+                      std::string(device::kUdevRuleInstalledPath) +
+                      ", then unplug the keyboard and plug it in again",
+                  kExitNoKeyboard);
+    }
     return fail("no Vardex Tolmar keyboard found (is it plugged in, and may you open its "
                 "hidraw device?)",
                 kExitNoKeyboard);

@@ -22,6 +22,9 @@ struct ChannelSetup {
   bool numbered = false;    // the descriptor numbers its reports
   HidAccess access;
   os::UniqueFd fd;
+  // What the exchange lock is taken on when the transport's own descriptor cannot carry it;
+  // invalid: fd itself.
+  os::UniqueFd exchangeLockFd;
 };
 
 // Checks that identity (FormatIdentity's text from a path) names this interface: vendor and

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os/file_lock.h"
 #include "platform/os/poll_wait.h"
 
 namespace vardex::platform {
@@ -83,6 +84,13 @@ FdHidChannel::Received FdHidChannel::receive(std::span<uint8_t> buffer, size_t& 
   if (copied > 0) std::memcpy(buffer.data(), report.data(), copied);
   return Received::Report;
 }
+
+bool FdHidChannel::lockExchange(int timeoutMs) {
+  if (!usable()) return false;
+  return os::LockExclusive(exchangeLockFd(), os::Deadline::AfterMs(timeoutMs), cancelFd());
+}
+
+void FdHidChannel::unlockExchange() { os::Unlock(exchangeLockFd()); }
 
 void FdHidChannel::cancel() {
   if (cancelled_.exchange(true)) return;

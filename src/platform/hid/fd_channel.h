@@ -26,6 +26,9 @@ class FdHidChannel : public HidChannel {
   HidTransferResult read(std::span<uint8_t> buffer, int timeoutMs) final;
   void cancel() final;
   bool removed() const final { return removed_; }
+  // flock on the exchange lock descriptor (the channel's own one unless the setup names another).
+  bool lockExchange(int timeoutMs) final;
+  void unlockExchange() final;
 
  protected:
   // report is in the channel layout (report id first, 0 when unnumbered) and not empty.
@@ -43,6 +46,9 @@ class FdHidChannel : public HidChannel {
   enum class Received { Report, Skipped, NoData, Gone, Failed };
   // Without a cancel event a transfer could not be woken, so it is not started at all.
   bool usable() const { return setup_.fd.valid() && cancelEvent_.valid() && !cancelled_; }
+  int exchangeLockFd() const {
+    return setup_.exchangeLockFd.valid() ? setup_.exchangeLockFd.get() : setup_.fd.get();
+  }
   Received receive(std::span<uint8_t> buffer, size_t& copied);
 
   ChannelSetup setup_;

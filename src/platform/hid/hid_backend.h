@@ -58,6 +58,17 @@ class HidChannel {
   virtual void cancel() = 0;
   // The device behind the channel has gone (read/write saw removal).
   virtual bool removed() const = 0;
+
+  // The exchange lock of the device behind the channel: an inter-process lock that every program
+  // takes around one request and the read of its reply, so that exchanges of different programs
+  // (or of different channels) on one device never interleave. Waits at most timeoutMs (< 0: for
+  // ever) and gives up at once when the channel is cancelled; false when not taken. Only a
+  // channel that can transfer has one; a transport without such a lock always succeeds.
+  virtual bool lockExchange(int timeoutMs) {
+    (void)timeoutMs;
+    return true;
+  }
+  virtual void unlockExchange() {}
 };
 
 class HidBackend {
@@ -74,6 +85,15 @@ class HidBackend {
   // interface still exists (the returned channel cannot transfer). nullptr on failure, including a
   // descriptor that cannot be parsed.
   virtual std::unique_ptr<HidChannel> open(const std::string& path, HidAccess access) = 0;
+
+  // True when the interface named by path is there but this user may not open it with access
+  // (permission denied: on hidraw, no udev rule gives the seat's user the node). A transport
+  // without permissions answers false.
+  virtual bool accessDenied(const std::string& path, HidAccess access) {
+    (void)path;
+    (void)access;
+    return false;
+  }
 };
 
 // The virtual HID bus when VARDEX_VHID_DIR is set and not empty, else Linux hidraw.

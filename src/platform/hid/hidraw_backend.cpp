@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <mutex>
 
@@ -17,7 +20,8 @@ constexpr std::string_view kScheme = "hidraw";
 
 // Reads and cancel come from FdHidChannel; writes go through a writer thread because a hidraw
 // write() blocks until the device took the report. Reports go out exactly as given: for an
-// unnumbered interface hidraw takes the leading 0 as the report number and strips it.
+// unnumbered interface hidraw takes the leading 0 as the report number and strips it. The
+// exchange lock is an flock on the node's open descriptor.
 class HidrawChannel final : public FdHidChannel {
  public:
   explicit HidrawChannel(ChannelSetup setup) : FdHidChannel(std::move(setup)) {}
@@ -105,6 +109,17 @@ std::unique_ptr<HidChannel> HidrawBackend::open(const std::string& path, HidAcce
   if (fd < 0) return nullptr;
   setup->fd.reset(fd);
   return std::make_unique<HidrawChannel>(std::move(*setup));
+}
+
+bool HidrawBackend::accessDenied(const std::string& path, HidAccess access) {
+  const auto parts = SplitBackendPath(path, kScheme);
+  if (!parts || (!access.read && !access.write)) return false;
+  const int fd = opener_(parts->node, OpenFlags(access));
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
 }
 
 }  // namespace vardex::platform

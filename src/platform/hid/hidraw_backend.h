@@ -26,6 +26,8 @@ class HidrawBackend : public HidBackend {
   // read and write access: the node exists and sysfs still shows the same identity.
   // The exclusive flag has no hidraw counterpart and is ignored.
   std::unique_ptr<HidChannel> open(const std::string& path, HidAccess access) override;
+  // Tries to open the node (and closes it at once): EACCES or EPERM.
+  bool accessDenied(const std::string& path, HidAccess access) override;
 
  private:
   std::filesystem::path sysfsRoot_;

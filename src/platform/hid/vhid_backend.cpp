@@ -137,6 +137,10 @@ std::unique_ptr<HidChannel> VhidBackend::open(const std::string& path, HidAccess
     if (!IsSocketFile(socketPath)) return nullptr;
     return std::make_unique<VhidChannel>(std::move(*setup));
   }
+  // Every program that talks to this interface locks its description file around an exchange.
+  setup->exchangeLockFd.reset(
+      ::open(WithSuffix(parts->node, ".desc").c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!setup->exchangeLockFd.valid()) return nullptr;
   setup->fd = ConnectSeqpacket(socketPath);
   if (!setup->fd.valid()) return nullptr;
   return std::make_unique<VhidChannel>(std::move(*setup));

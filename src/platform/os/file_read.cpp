@@ -41,7 +41,8 @@ std::optional<std::string> ReadTextFileBounded(const std::filesystem::path& path
 }
 
 bool CanOpenForReadWrite(const std::filesystem::path& path) {
-  return UniqueFd(::open(path.c_str(), O_RDWR | O_CLOEXEC)).valid();
+  // O_NONBLOCK: should the file have been replaced by a FIFO meanwhile, the open does not wait.
+  return UniqueFd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)).valid();
 }
 
 }  // namespace vardex::platform::os

@@ -1,7 +1,8 @@
 #include "skin/qt/fatal_exit.h"
 
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace vardex::skin {
@@ -23,12 +24,14 @@ void endForMissingSkinPicture(const QString& what, const QString& file) {
         "vardex-tolmar: the %1 picture \"%2\" of the skin is missing or cannot be decoded; "
         "the installation is incomplete.\n").arg(what, file).toLocal8Bit();
     std::fputs(message.constData(), stderr);
-    std::fflush(stderr);
+    std::fflush(nullptr);
     if (const FatalExitHook& hook = currentHook()) {
         hook(kMissingSkinExitCode);
         return;
     }
-    std::exit(kMissingSkinExitCode);
+    // At once: the device threads may still run, so neither exit handlers nor static destructors
+    // may run under them.
+    ::_exit(kMissingSkinExitCode);
 }
 
 }  // namespace vardex::skin

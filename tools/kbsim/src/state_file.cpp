@@ -115,7 +115,8 @@ std::string StateFile::save(const SimStorage& storage) {
   if (setAsideBeforeSave_) {
     std::error_code ec;
     std::filesystem::rename(path_, damagedCopyPath(), ec);
-    if (ec && std::filesystem::exists(path_)) {
+    std::error_code gone;
+    if (ec && (std::filesystem::exists(path_, gone) || gone)) {
       return "cannot move the damaged state file aside: " + ec.message();
     }
     setAsideBeforeSave_ = false;

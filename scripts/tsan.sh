@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the core and the tools with ThreadSanitizer in build-tsan/ and runs the tests of the
+# layers whose objects are shared between threads: device, kbsim (and session once it exists),
+# and the vardexctl scripts, which run the simulator's and vardexctl's own threads. Any report of
+# ThreadSanitizer fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${TSAN_BUILD_DIR:-build-tsan}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEX_BUILD_QT=OFF \
+  -DVARDEX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}" >/dev/null
+
+suites=()
+for suite in device_tests kbsim_tests session_tests; do
+  cmake --build "$dir" --target help | grep -q "^$suite:" && suites+=("$suite")
+done
+cmake --build "$dir" -j"${JOBS:-2}" --target "${suites[@]}" vardexctl vardex-kbsim
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+for suite in "${suites[@]}"; do
+  echo "== $suite"
+  "$dir/bin/$suite" --gtest_brief=1
+done
+echo "== vardexctl scripts"
+(cd "$dir" && ctest --output-on-failure -R '^vardexctl_' --timeout 300)
