@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "devicemodel/key_map_image.h"
-#include "keys/key_ids.h"
-#include "keys/language_texts.h"
 #include "devicemodel/macro_event.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/assignment_table.h"
 #include "kbsim/default_key_map.h"
 #include "kbsim/sim_model.h"
+#include "keys/key_ids.h"
+#include "keys/language_texts.h"
 
 namespace {
 
@@ -20,16 +20,15 @@ namespace hm = vardex::hostmodel;
 
 // Every key of profile 0 remapped, cycling through the kinds the keyboard stores.
 hm::AssignmentTable RemappedTable() {
-  auto table = hm::AssignmentTable::makeDefault();
-  const hm::AssignmentKind kinds[] = {hm::AssignmentKind::SingleKey, hm::AssignmentKind::Macro,
-                                      hm::AssignmentKind::Multimedia,
-                                      hm::AssignmentKind::FunctionKey,
-                                      hm::AssignmentKind::Disabled, hm::AssignmentKind::StopMacro};
+  auto table = hm::AssignmentTable::MakeDefault();
+  const hm::AssignmentKind kinds[] = {
+      hm::AssignmentKind::SingleKey,   hm::AssignmentKind::Macro,    hm::AssignmentKind::Multimedia,
+      hm::AssignmentKind::FunctionKey, hm::AssignmentKind::Disabled, hm::AssignmentKind::StopMacro};
   for (int row = 0; row < hm::kExtraKeyRowEnd; ++row) {
     hm::KeyAssignment r;
-    r.setKind(kinds[row % 6]);
-    r.value = r.is(hm::AssignmentKind::SingleKey) ? 0x01E : static_cast<uint32_t>(row % 10);
-    table.setRecord(0, row, r);
+    r.SetKind(kinds[row % 6]);
+    r.value = r.Is(hm::AssignmentKind::SingleKey) ? 0x01E : static_cast<uint32_t>(row % 10);
+    table.SetRecord(0, row, r);
   }
   return table;
 }
@@ -48,32 +47,32 @@ std::vector<hm::MacroRecord> Library(size_t macros, size_t steps) {
   return library;
 }
 
-void BM_BuildKeyMapImage128(benchmark::State& state) {
+void BmBuildKeyMapImage128(benchmark::State& state) {
   const auto defaults = vardex::kbsim::BuildDefaultKeyMap(vardex::kbsim::kSimModel128);
   const auto table = RemappedTable();
   const auto macros = Library(10, 0);
   for (auto _ : state) {
     auto image = dm::BuildKeyMapImage(table, macros, 0, defaults, dm::kKeyMapLayout128);
-    benchmark::DoNotOptimize(image.bytes().data());
+    benchmark::DoNotOptimize(image.Bytes().data());
   }
 }
-BENCHMARK(BM_BuildKeyMapImage128);
+BENCHMARK(BmBuildKeyMapImage128);
 
-void BM_ParseKeyMapImage128(benchmark::State& state) {
+void BmParseKeyMapImage128(benchmark::State& state) {
   const auto defaults = vardex::kbsim::BuildDefaultKeyMap(vardex::kbsim::kSimModel128);
-  const auto image = dm::BuildKeyMapImage(RemappedTable(), Library(10, 0), 0, defaults,
-                                          dm::kKeyMapLayout128);
-  auto table = hm::AssignmentTable::makeDefault();
+  const auto image =
+      dm::BuildKeyMapImage(RemappedTable(), Library(10, 0), 0, defaults, dm::kKeyMapLayout128);
+  auto table = hm::AssignmentTable::MakeDefault();
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        dm::ParseKeyMapImage(image.bytes(), defaults, dm::kKeyMapLayout128, 1, table));
+        dm::ParseKeyMapImage(image.Bytes(), defaults, dm::kKeyMapLayout128, 1, table));
   }
 }
-BENCHMARK(BM_ParseKeyMapImage128);
+BENCHMARK(BmParseKeyMapImage128);
 
 // 100 macros of 4000 steps against a large capacity: 1.6 MB of image, more than the format's
 // 16-bit length can describe, so the build ends in the refusal once the sizes are known.
-void BM_BuildMacroImage100x4000(benchmark::State& state) {
+void BmBuildMacroImage100x4000(benchmark::State& state) {
   const auto library = Library(100, 4000);
   for (auto _ : state) {
     auto image = dm::BuildMacroImage(library, 16u << 20);
@@ -81,10 +80,10 @@ void BM_BuildMacroImage100x4000(benchmark::State& state) {
   }
   state.counters["steps"] = 400000;
 }
-BENCHMARK(BM_BuildMacroImage100x4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BmBuildMacroImage100x4000)->Unit(benchmark::kMicrosecond);
 
 // The encoding work such a build would do: 400 000 events into one buffer.
-void BM_EncodeEvents100x4000(benchmark::State& state) {
+void BmEncodeEvents100x4000(benchmark::State& state) {
   const auto library = Library(100, 4000);
   std::vector<uint8_t> out(400000 * dm::kMacroEventSize);
   for (auto _ : state) {
@@ -100,11 +99,11 @@ void BM_EncodeEvents100x4000(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 400000);
 }
-BENCHMARK(BM_EncodeEvents100x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmEncodeEvents100x4000)->Unit(benchmark::kMillisecond);
 
 // The largest library that still fits the 16-bit image: 100 macros of 160 steps (64 616 bytes
 // without names), built and parsed back.
-void BM_BuildMacroImage100x160(benchmark::State& state) {
+void BmBuildMacroImage100x160(benchmark::State& state) {
   const auto library = Library(100, 160);
   for (auto _ : state) {
     auto image = dm::BuildMacroImage(library, dm::kMacroImageMaxLength);
@@ -112,9 +111,9 @@ void BM_BuildMacroImage100x160(benchmark::State& state) {
     benchmark::DoNotOptimize(image->bytes.data());
   }
 }
-BENCHMARK(BM_BuildMacroImage100x160)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BmBuildMacroImage100x160)->Unit(benchmark::kMicrosecond);
 
-void BM_ParseMacroImage100x160(benchmark::State& state) {
+void BmParseMacroImage100x160(benchmark::State& state) {
   const auto image = dm::BuildMacroImage(Library(100, 160), dm::kMacroImageMaxLength);
   const vardex::keys::MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"Macro "}});
   for (auto _ : state) {
@@ -122,6 +121,6 @@ void BM_ParseMacroImage100x160(benchmark::State& state) {
     benchmark::DoNotOptimize(parsed.macros.data());
   }
 }
-BENCHMARK(BM_ParseMacroImage100x160)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BmParseMacroImage100x160)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "keys/key_code_table.h"
 #include "hostmodel/host_model.h"
+#include "keys/key_code_table.h"
 #include "persistence/app_settings.h"
-#include "persistence/profile_file.h"
 #include "persistence/language.h"
+#include "persistence/profile_file.h"
 
 namespace {
 
@@ -27,32 +27,33 @@ fs::path BenchFolder() {
 void FillModel(hm::HostModel& model) {
   std::vector<hm::MacroRecord> macros;
   for (uint16_t id = 1; id <= 100; ++id) {
-    hm::MacroRecord macro{u"Macro " + std::u16string(1, static_cast<char16_t>(u'0' + id % 10)),
-                          1, 0, id, {}};
+    hm::MacroRecord macro{
+        u"Macro " + std::u16string(1, static_cast<char16_t>(u'0' + id % 10)), 1, 0, id, {}};
     for (uint16_t s = 0; s < hm::kMacroMaxSteps; ++s) {
-      macro.steps.push_back({10u * s, static_cast<uint16_t>(0x1E + s % 26),
-                             static_cast<uint16_t>(s % 2)});
+      macro.steps.push_back(
+          {10u * s, static_cast<uint16_t>(0x1E + s % 26), static_cast<uint16_t>(s % 2)});
     }
     macros.push_back(std::move(macro));
   }
-  model.macros.install(std::move(macros));
-  model.table.setRecord(0, 30, hm::KeyAssignment{6, 0, 0, 0, 0});
-  model.strings.setText(hm::recordNumber(0, 30), u"a text block typed by the key");
+  model.macros.Install(std::move(macros));
+  model.table.SetRecord(0, 30, hm::KeyAssignment{6, 0, 0, 0, 0});
+  model.strings.SetText(hm::RecordNumber(0, 30), u"a text block typed by the key");
 }
 
-void BM_SaveProfile100Macros(benchmark::State& state) {
+void BmSaveProfile100Macros(benchmark::State& state) {
   const fs::path folder = BenchFolder();
   hm::HostModel model;
   FillModel(model);
   for (auto _ : state) {
     benchmark::DoNotOptimize(ps::SaveProfileFile(model, folder / "big.zpr", true));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(folder / "big.zpr")));
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * fs::file_size(folder / "big.zpr")));
   fs::remove_all(folder);
 }
-BENCHMARK(BM_SaveProfile100Macros)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmSaveProfile100Macros)->Unit(benchmark::kMillisecond);
 
-void BM_LoadProfile100Macros(benchmark::State& state) {
+void BmLoadProfile100Macros(benchmark::State& state) {
   const fs::path folder = BenchFolder();
   {
     hm::HostModel model;
@@ -64,38 +65,99 @@ void BM_LoadProfile100Macros(benchmark::State& state) {
     if (ps::ValidateProfileFile(folder / "big.zpr") != 1) state.SkipWithError("invalid");
     benchmark::DoNotOptimize(ps::LoadProfileFile(loaded, folder / "big.zpr"));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(folder / "big.zpr")));
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * fs::file_size(folder / "big.zpr")));
   fs::remove_all(folder);
 }
-BENCHMARK(BM_LoadProfile100Macros)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmLoadProfile100Macros)->Unit(benchmark::kMillisecond);
 
 // Every "TEXT" key of the key list and the key table, every "LIGHT" label and "MODE" name.
 std::vector<std::pair<std::string, std::string>> AllKeys() {
   std::vector<std::pair<std::string, std::string>> keys;
-  for (const char* key :
-       {"LANG_ABOUT_TITLE", "GUANYU_JIESHAO", "GUANYU_BANQUAN", "LANG_ABOUT_OK", "MAIN_CAPTION",
-        "KEYBOARD_TRAY_DESC", "MAIN_HELP_PROMPT", "MAIN_CLOSE_PROMPT", "MAIN_MINIMIZE_PROMPT",
-        "MAIN_MENU_PROMPT", "PROFILE_1", "PROFILE_2", "PROFILE_3", "PROFILE_DEFAULT",
-        "PROFILE_MACRO", "PROFILE_OK", "PROFILE_CANCLE", "PROFILE_APPLY", "MAIN_PROMPT_DEFAULT",
-        "MAIN_PROMPT_INPORT", "MAIN_NO_DEVICE_PROMPT", "MAIN_DEFAULT_MATRIX_PROMPT", "MENU_11",
-        "MENU_22", "MENU_33", "MENU_1", "MENU_2", "MENU_3", "MENU_4", "UNKNOWN_KEY",
-        "KEY_PROMPT_SET", "KEY_PROMPT_SINGLE", "KEY_PROMPT_MACRO", "KEY_PROMPT_MEDIA",
-        "KEY_PROMPT_FUNCTION", "EXTRA_MACRO_TOO_LONG", "EXTRA_PROFILE_SPACE_TIGHT",
-        "DEFAULT_PROFILE_NAME", "PROFILE_TIP", "PROFILE_NEW", "PROFILE_SELECT_PROMPT",
-        "PROFILE_SEELCT_PROMPT2", "PROFILE_FORMAT_ERROR", "SINGLE_KEY", "MULTI_MEDIA",
-        "FUNCTION_KEY", "MACRO_SETTING", "KEY_SETTING_TISHI", "MEDIA_EDIT_TISHI",
-        "FUNCTION_TISHI", "MACRO_EDIT_TISHI", "SINGLE_STATIC", "MACRO_NAME_SETTING",
-        "IDS_MACRO_KB_KEY", "IDS_MACRO_MOU_KEY", "MACRO_CYCLES", "RECORD_DELAY", "A_RECORD",
-        "A_DELETE", "A_CLEAR", "A_TOP", "A_UP", "A_DOWN", "A_BOTTOM", "MACRO_OK", "MACRO_CANCLE",
-        "COMPOSITE_PROMPT_CLEAR", "COMPOSITE_PROMPT_OSK", "MACRO_KEYS_TISHI",
-        "MACRO_ACTION_TISHI", "MACRO_DELAY_MS", "MACRO_ACTION_RECORD",
-        "MACRO_ACTION_STOP_RECORD", "MACRO_NEW_PREFIX", "MACRO_ERR_MAX",
-        "MACRO_ACTION_ERR_DELAY_MAX", "MACRO_ACTION_ERR_MODIFY", "MACRO_ACTION_CLEAR_CONFIRM",
-        "MACRO_DELETE_CONFIRM_OF_KEYS", "MACRO_ACTION_RECORD_DELAY"}) {
+  for (const char* key : {"LANG_ABOUT_TITLE",
+                          "GUANYU_JIESHAO",
+                          "GUANYU_BANQUAN",
+                          "LANG_ABOUT_OK",
+                          "MAIN_CAPTION",
+                          "KEYBOARD_TRAY_DESC",
+                          "MAIN_HELP_PROMPT",
+                          "MAIN_CLOSE_PROMPT",
+                          "MAIN_MINIMIZE_PROMPT",
+                          "MAIN_MENU_PROMPT",
+                          "PROFILE_1",
+                          "PROFILE_2",
+                          "PROFILE_3",
+                          "PROFILE_DEFAULT",
+                          "PROFILE_MACRO",
+                          "PROFILE_OK",
+                          "PROFILE_CANCLE",
+                          "PROFILE_APPLY",
+                          "MAIN_PROMPT_DEFAULT",
+                          "MAIN_PROMPT_INPORT",
+                          "MAIN_NO_DEVICE_PROMPT",
+                          "MAIN_DEFAULT_MATRIX_PROMPT",
+                          "MENU_11",
+                          "MENU_22",
+                          "MENU_33",
+                          "MENU_1",
+                          "MENU_2",
+                          "MENU_3",
+                          "MENU_4",
+                          "UNKNOWN_KEY",
+                          "KEY_PROMPT_SET",
+                          "KEY_PROMPT_SINGLE",
+                          "KEY_PROMPT_MACRO",
+                          "KEY_PROMPT_MEDIA",
+                          "KEY_PROMPT_FUNCTION",
+                          "EXTRA_MACRO_TOO_LONG",
+                          "EXTRA_PROFILE_SPACE_TIGHT",
+                          "DEFAULT_PROFILE_NAME",
+                          "PROFILE_TIP",
+                          "PROFILE_NEW",
+                          "PROFILE_SELECT_PROMPT",
+                          "PROFILE_SEELCT_PROMPT2",
+                          "PROFILE_FORMAT_ERROR",
+                          "SINGLE_KEY",
+                          "MULTI_MEDIA",
+                          "FUNCTION_KEY",
+                          "MACRO_SETTING",
+                          "KEY_SETTING_TISHI",
+                          "MEDIA_EDIT_TISHI",
+                          "FUNCTION_TISHI",
+                          "MACRO_EDIT_TISHI",
+                          "SINGLE_STATIC",
+                          "MACRO_NAME_SETTING",
+                          "IDS_MACRO_KB_KEY",
+                          "IDS_MACRO_MOU_KEY",
+                          "MACRO_CYCLES",
+                          "RECORD_DELAY",
+                          "A_RECORD",
+                          "A_DELETE",
+                          "A_CLEAR",
+                          "A_TOP",
+                          "A_UP",
+                          "A_DOWN",
+                          "A_BOTTOM",
+                          "MACRO_OK",
+                          "MACRO_CANCLE",
+                          "COMPOSITE_PROMPT_CLEAR",
+                          "COMPOSITE_PROMPT_OSK",
+                          "MACRO_KEYS_TISHI",
+                          "MACRO_ACTION_TISHI",
+                          "MACRO_DELAY_MS",
+                          "MACRO_ACTION_RECORD",
+                          "MACRO_ACTION_STOP_RECORD",
+                          "MACRO_NEW_PREFIX",
+                          "MACRO_ERR_MAX",
+                          "MACRO_ACTION_ERR_DELAY_MAX",
+                          "MACRO_ACTION_ERR_MODIFY",
+                          "MACRO_ACTION_CLEAR_CONFIRM",
+                          "MACRO_DELETE_CONFIRM_OF_KEYS",
+                          "MACRO_ACTION_RECORD_DELAY"}) {
     keys.emplace_back("TEXT", key);
   }
   for (int n = 1; n <= 11; ++n) keys.emplace_back("TEXT", "FUNC_KEY_DESC" + std::to_string(n));
-  for (const auto& row : vardex::keys::keyCodeTable()) {
+  for (const auto& row : vardex::keys::KeyCodeRecords()) {
     if (!row.languageKey.empty()) keys.emplace_back("TEXT", std::string(row.languageKey));
   }
   for (const char* key : {"Usb", "Deng", "Light", "FX", "Speed", "Color", "JColor", "DC", "Tool"}) {
@@ -105,7 +167,7 @@ std::vector<std::pair<std::string, std::string>> AllKeys() {
   return keys;
 }
 
-void BM_LookUpEveryLanguageKey(benchmark::State& state) {
+void BmLookUpEveryLanguageKey(benchmark::State& state) {
   const fs::path folder = BenchFolder();
   fs::copy_file(fs::path(VARDEX_DATA_DIR) / "Lang0409.ini", folder / "Lang0409.ini");
   const ps::SettingsPaths paths{folder, folder / "data", folder / "config"};
@@ -115,13 +177,13 @@ void BM_LookUpEveryLanguageKey(benchmark::State& state) {
   for (auto _ : state) {
     const int index = language.GetLanguageIndex();
     for (const auto& [section, key] : keys) {
-      benchmark::DoNotOptimize(language.lookup(section, key, index));
+      benchmark::DoNotOptimize(language.Lookup(section, key, index));
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
   state.counters["keys"] = static_cast<double>(keys.size());
   fs::remove_all(folder);
 }
-BENCHMARK(BM_LookUpEveryLanguageKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmLookUpEveryLanguageKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace

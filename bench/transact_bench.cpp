@@ -21,13 +21,13 @@ struct Rig {
       : keyboard(std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128)),
         backend(std::make_shared<kbsim::SimulatedBackend>(keyboard)),
         link(backend) {
-    for (const auto& path : backend->enumerate().value_or(std::vector<std::string>{})) {
+    for (const auto& path : backend->Enumerate().value_or(std::vector<std::string>{})) {
       if (path.find("&col02") != std::string::npos) {
-        opened = link.commandChannel().open(path, true, true);
+        opened = link.CommandChannel().Open(path, true, true);
       }
     }
     link.present = opened;
-    link.setModel(0x320F, 0x5000);
+    link.SetModel(0x320F, 0x5000);
   }
   std::shared_ptr<kbsim::SimKeyboard> keyboard;
   std::shared_ptr<kbsim::SimulatedBackend> backend;
@@ -35,7 +35,7 @@ struct Rig {
   bool opened = false;
 };
 
-void BM_Transact(benchmark::State& state) {
+void BmTransact(benchmark::State& state) {
   Rig rig;
   if (!rig.opened) return state.SkipWithError("no simulated command channel");
   const kbsim::Frame request = kbsim::BuildRequest(3, 44, 0);
@@ -48,9 +48,9 @@ void BM_Transact(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Transact);
+BENCHMARK(BmTransact);
 
-void BM_WriteKeyMap512(benchmark::State& state) {
+void BmWriteKeyMap512(benchmark::State& state) {
   Rig rig;
   if (!rig.opened) return state.SkipWithError("no simulated command channel");
   std::vector<uint8_t> image(512, 0x02);
@@ -62,6 +62,6 @@ void BM_WriteKeyMap512(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * 512);
 }
-BENCHMARK(BM_WriteKeyMap512);
+BENCHMARK(BmWriteKeyMap512);
 
 }  // namespace

@@ -12,12 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vardex::persistence;
   const DecodedText decoded = DecodeFileText(std::span<const uint8_t>(data, size));
   IniDocument document(decoded.text);
-  document.value(u"TEXT", u"MAIN_CAPTION");
-  document.value(u"", u"");
-  document.keys(u"Mode0");
-  document.setValue(u"Fuzz", u"Key", u"Value 1");
-  document.setValue(u"TEXT", u"MAIN_CAPTION", u"Caption");
-  const std::string encoded = EncodeFileText(document.text(), decoded.encoding, decoded.utf8Bom);
+  document.Value(u"TEXT", u"MAIN_CAPTION");
+  document.Value(u"", u"");
+  document.Keys(u"Mode0");
+  document.SetValue(u"Fuzz", u"Key", u"Value 1");
+  document.SetValue(u"TEXT", u"MAIN_CAPTION", u"Caption");
+  const std::string encoded = EncodeFileText(document.Text(), decoded.encoding, decoded.utf8Bom);
   const DecodedText again = DecodeFileText(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size()));
   // A Latin-1 file may become valid UTF-8 only if the fuzzer gave no high bytes at all.
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const IniDocument reread(again.text);
-  if (reread.value(u"fuzz", u"KEY") != u"Value 1") std::abort();
-  if (reread.value(u"text", u"main_caption") != u"Caption") std::abort();
+  if (reread.Value(u"fuzz", u"KEY") != u"Value 1") std::abort();
+  if (reread.Value(u"text", u"main_caption") != u"Caption") std::abort();
   return 0;
 }

@@ -33,18 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const dm::DefaultKeyMap kDefaults = dm::InitialDefaultKeyMap();
   static const auto kMacros = MacrosWithIds1To256();
 
-  static const auto kDefaultTable = vardex::hostmodel::AssignmentTable::makeDefault();
+  static const auto kDefaultTable = vardex::hostmodel::AssignmentTable::MakeDefault();
   auto table = kDefaultTable;
   if (dm::ParseKeyMapImage(image, kDefaults, layout, profile, table)) {
     const auto built = dm::BuildKeyMapImage(table, kMacros, profile, kDefaults, layout);
-    if (built.bytes().size() != layout.imageLength) __builtin_trap();
+    if (built.Bytes().size() != layout.imageLength) __builtin_trap();
   }
   // The image as its own default map: every entry equals its default, nothing changes.
   if (dm::ParseKeyMapImage(image, image, layout, profile, table)) {
     const auto built = dm::BuildKeyMapImage(table, kMacros, profile, image, layout);
     const size_t compared = std::min(image.size(), layout.imageLength);
     for (size_t i = 0; i < compared; ++i) {
-      if (built.bytes()[i] != image[i]) __builtin_trap();
+      if (built.Bytes()[i] != image[i]) __builtin_trap();
     }
   }
   return 0;

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!parsed) return 0;
   // One text table for every run: building its 2048 empty slots anew cost more than a parse.
   static hostmodel::AssignmentStrings strings;
-  strings.clear();
-  for (const auto& [slot, text] : parsed->texts) strings.setText(slot, text);
+  strings.Clear();
+  for (const auto& [slot, text] : parsed->texts) strings.SetText(slot, text);
   const auto saved = persistence::BuildProfileBytes(parsed->table, parsed->macros, strings);
   if (persistence::CheckProfileBytes(saved) != persistence::ProfileCheck::Valid) std::abort();
   const auto reloaded = persistence::ParseProfileBytes(saved);

@@ -30,7 +30,8 @@ std::optional<fs::path> FindInstallFolder(const fs::path& executable) {
 std::optional<fs::path> FindCompanionProgram(const fs::path& executable) {
   const fs::path own = executable.parent_path();
   for (const fs::path& candidate :
-       {own / kCompanionProgramName, (own / kLibexecFolder / kCompanionProgramName).lexically_normal()}) {
+       {own / kCompanionProgramName,
+        (own / kLibexecFolder / kCompanionProgramName).lexically_normal()}) {
     if (IsFile(candidate)) return candidate;
   }
   return std::nullopt;

@@ -15,14 +15,14 @@ namespace vardex::app {
 struct InstallPaths {
   std::filesystem::path executableName;  // file name only
   std::filesystem::path installFolder;
-  std::filesystem::path helpFolder;       // Help/
-  std::filesystem::path mainSkinFile;     // Skins/Main.ini
-  std::filesystem::path skinFolder;       // Skins/ (the folder of every skin file)
-  std::filesystem::path userColourTemplatePrefix;  // Skins/UserDengColor_
-  std::filesystem::path profileSkinFile;  // Skins/Profile.ini
-  std::filesystem::path updateSkinFile;   // Skins/UpdateDlg.ini
-  std::filesystem::path keyEditorSkinFile;  // Skins/Composite.ini
-  std::filesystem::path packageFolder;    // Package
+  std::filesystem::path helpFolder;                       // Help/
+  std::filesystem::path mainSkinFile;                     // Skins/Main.ini
+  std::filesystem::path skinFolder;                       // Skins/ (the folder of every skin file)
+  std::filesystem::path userColourTemplatePrefix;         // Skins/UserDengColor_
+  std::filesystem::path profileSkinFile;                  // Skins/Profile.ini
+  std::filesystem::path updateSkinFile;                   // Skins/UpdateDlg.ini
+  std::filesystem::path keyEditorSkinFile;                // Skins/Composite.ini
+  std::filesystem::path packageFolder;                    // Package
   std::optional<std::filesystem::path> companionProgram;  // none found: nothing is started
 };
 

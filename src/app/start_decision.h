@@ -15,12 +15,12 @@ enum class InstanceState {
 };
 
 enum class StartAction {
-  PrintHelp,         // print the help text, exit 0
-  PrintVersion,      // print the version, exit 0
-  RunAsInstance,     // the lock is ours: run
-  RunUnguarded,      // run without the instance channel (say so once on stderr)
-  SendOpenAndExit,   // deliver the open message to the running instance, exit 0
-  SendKillAndExit,   // deliver the exit message to the running instance, exit 0
+  PrintHelp,        // print the help text, exit 0
+  PrintVersion,     // print the version, exit 0
+  RunAsInstance,    // the lock is ours: run
+  RunUnguarded,     // run without the instance channel (say so once on stderr)
+  SendOpenAndExit,  // deliver the open message to the running instance, exit 0
+  SendKillAndExit,  // deliver the exit message to the running instance, exit 0
 };
 
 struct StartDecision {

@@ -75,7 +75,7 @@ bool ReadReplyTo(DeviceLink& link, const FrameBytes& request, std::span<uint8_t>
                  size_t& got) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(link.readTimeoutMs);
-  HidDevice& channel = link.commandChannel();
+  HidDevice& channel = link.CommandChannel();
   std::vector<uint8_t> held;
   size_t heldLength = 0;
   for (;;) {
@@ -84,24 +84,22 @@ bool ReadReplyTo(DeviceLink& link, const FrameBytes& request, std::span<uint8_t>
     std::fill(reply.begin(), reply.end(), 0);
     got = 0;
     const bool read =
-        channel.readReport(reply, &got, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        channel.ReadReport(reply, &got, static_cast<int>(std::max<int64_t>(left.count(), 0)));
     if (read) {
-      switch (link.replyEcho.judge(request, reply.first(std::min(got, reply.size())))) {
-        case ReplyEcho::Verdict::Take:
-          return true;
+      switch (link.replyEcho.Judge(request, reply.first(std::min(got, reply.size())))) {
+        case ReplyEcho::Verdict::Take: return true;
         case ReplyEcho::Verdict::Hold:
           if (held.empty()) {
             held.assign(reply.begin(), reply.end());
             heldLength = got;
           }
           break;
-        case ReplyEcho::Verdict::Drop:
-          break;
+        case ReplyEcho::Verdict::Drop: break;
       }
     }
     if (!read || Clock::now() >= deadline) {
       if (held.empty()) return false;
-      link.replyEcho.noEchoCame();
+      link.replyEcho.NoEchoCame();
       std::copy(held.begin(), held.end(), reply.begin());
       got = heldLength;
       return true;
@@ -118,17 +116,17 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
   if (bytesRead) *bytesRead = 0;
   if (!link.present) return kResultNoDevice;
   const FrameBytes frameBytes = CopyToFrame(request);
-  HidDevice& channel = link.commandChannel();
+  HidDevice& channel = link.CommandChannel();
   for (int attempt = 0; attempt < link.attempts; ++attempt) {
     std::lock_guard<std::mutex> guard(link.commandLock);
-    const HidDevice::ExchangeLock deviceLock = channel.lockExchange(link.exchangeLockWaitMs);
+    const HidDevice::ExchangeLock deviceLock = channel.LockExchange(link.exchangeLockWaitMs);
     // Another program kept the keyboard too long. (Without an open channel the write below fails.)
-    if (!deviceLock && channel.isOpen()) continue;
+    if (!deviceLock && channel.IsOpen()) continue;
     // Whatever already waits answers an earlier request; it must not pass for this one's reply.
-    channel.discardPendingInput();
-    const uint64_t connection = channel.openGeneration();
-    if (!channel.writeReport(frameBytes, nullptr, link.writeTimeoutMs)) return kResultWriteFailed;
-    link.replyEcho.noteRequest(connection, frameBytes);
+    channel.DiscardPendingInput();
+    const uint64_t connection = channel.OpenGeneration();
+    if (!channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs)) return kResultWriteFailed;
+    link.replyEcho.NoteRequest(connection, frameBytes);
     size_t got = 0;
     if (ReadReplyTo(link, frameBytes, reply, got)) {
       if (bytesRead) *bytesRead = got;
@@ -141,12 +139,12 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
 int32_t SendOnly(DeviceLink& link, std::span<const uint8_t> request) {
   if (!link.present) return kResultNoDevice;
   const FrameBytes frameBytes = CopyToFrame(request);
-  HidDevice& channel = link.commandChannel();
+  HidDevice& channel = link.CommandChannel();
   std::lock_guard<std::mutex> guard(link.commandLock);
-  const HidDevice::ExchangeLock deviceLock = channel.lockExchange(link.exchangeLockWaitMs);
-  if (!deviceLock && channel.isOpen()) return kResultNoDevice;
-  return channel.writeReport(frameBytes, nullptr, link.writeTimeoutMs) ? kResultOk
-                                                                         : kResultNoDevice;
+  const HidDevice::ExchangeLock deviceLock = channel.LockExchange(link.exchangeLockWaitMs);
+  if (!deviceLock && channel.IsOpen()) return kResultNoDevice;
+  return channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs) ? kResultOk
+                                                                       : kResultNoDevice;
 }
 
 int32_t BeginConfig(DeviceLink& link) { return SimpleCommand(link, kCmdBeginConfig, false); }
@@ -263,8 +261,7 @@ int32_t ReadKeyColours(DeviceLink& link, std::span<uint8_t, kParamsReplySize> de
   return kResultOk;
 }
 
-int32_t WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source,
-                        uint16_t firstKeyIndex) {
+int32_t WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source, uint16_t firstKeyIndex) {
   const size_t length = std::min(source.size(), kPayloadSize);
   const auto profile = static_cast<uint32_t>(link.currentProfileIndex.load());
   FrameBytes request = MakeRequest(kCmdWriteKeyColours, static_cast<uint8_t>(length),

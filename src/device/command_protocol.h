@@ -68,8 +68,7 @@ int32_t ReadDefaultKeyMap(DeviceLink& link, std::span<uint8_t> destination);
 int32_t ReadKeyColours(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
                        uint8_t length, uint16_t firstKeyIndex, uint32_t profile);
 // Profile is the link's current profile index. source.size() is the length (at most 56).
-int32_t WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source,
-                        uint16_t firstKeyIndex);
+int32_t WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source, uint16_t firstKeyIndex);
 // Commands 11, 12 (after a 10 ms pause) and 14: length 0, offset 0.
 int32_t SendPlainCommand(DeviceLink& link, uint8_t command);
 // Hands the keyboard to its boot loader; no checksum, no reply read.

@@ -11,19 +11,19 @@ ConsumerReportReader::ConsumerReportReader(std::shared_ptr<platform::HidBackend>
                                            std::chrono::milliseconds scanInterval)
     : device_(std::move(backend)), window_(window), tray_(tray), scanInterval_(scanInterval) {}
 
-ConsumerReportReader::~ConsumerReportReader() { stop(); }
+ConsumerReportReader::~ConsumerReportReader() { Stop(); }
 
-void ConsumerReportReader::start() {
+void ConsumerReportReader::Start() {
   if (thread_.joinable()) return;
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] { Run(); });
 }
 
-void ConsumerReportReader::stop() {
+void ConsumerReportReader::Stop() {
   // Cancel, then join: the reader's thread alone opens, unpacks and closes its device. Cancelling
   // only fails the transfers of the handle that is open now; a handle the reader opens after
   // this sees the stop request before its first read.
-  stop_.request();
-  device_.cancelTransfers();  // wakes a read waiting without time-out
+  stop_.Request();
+  device_.CancelTransfers();  // wakes a read waiting without time-out
   if (thread_.joinable()) thread_.join();
   std::vector<TrayThread> pending;
   {
@@ -33,61 +33,52 @@ void ConsumerReportReader::stop() {
   for (auto& t : pending) t.thread.join();
 }
 
-void ConsumerReportReader::run() {
-  while (!stop_.requested()) {
-    if (!scanOnce()) return;  // the system's interface list cannot be read: this thread ends
-    if (!stop_.sleepFor(scanInterval_)) return;
+void ConsumerReportReader::Run() {
+  while (!stop_.Requested()) {
+    if (!ScanOnce()) return;  // the system's interface list cannot be read: this thread ends
+    if (!stop_.SleepFor(scanInterval_)) return;
   }
 }
 
-bool ConsumerReportReader::scanOnce() {
-  if (!device_.enumerate()) return false;
-  while (const std::string* path = device_.nextPath()) {
+bool ConsumerReportReader::ScanOnce() {
+  if (!device_.Enumerate()) return false;
+  while (const std::string* path = device_.NextPath()) {
     const auto accepted = AcceptedPath(*path);
-    if (!accepted || !device_.open(*path, true, false)) continue;
+    if (!accepted || !device_.Open(*path, true, false)) continue;
     const bool matches = OpenedInterfaceMatches(device_, *accepted, kConsumerChannelUsage);
-    if (matches && !stop_.requested()) readUntilFailure();
-    device_.close();
-    if (matches || stop_.requested()) break;
+    if (matches && !stop_.Requested()) ReadUntilFailure();
+    device_.Close();
+    if (matches || stop_.Requested()) break;
   }
-  device_.freePaths();
+  device_.FreePaths();
   return true;
 }
 
-void ConsumerReportReader::readUntilFailure() {
-  std::vector<uint8_t> report(device_.capabilities().inputReportByteLength);
+void ConsumerReportReader::ReadUntilFailure() {
+  std::vector<uint8_t> report(device_.Capabilities().inputReportByteLength);
   if (report.empty()) return;
-  while (!stop_.requested()) {
+  while (!stop_.Requested()) {
     size_t got = 0;
-    if (!device_.readReport(report, &got, kInfiniteTimeout)) return;
+    if (!device_.ReadReport(report, &got, kInfiniteTimeout)) return;
     if (got == 0) continue;
     std::fill(report.begin() + static_cast<std::ptrdiff_t>(std::min(got, report.size())),
               report.end(), 0);
-    if (device_.unpackInputReport(report)) dispatch(device_.firstInputUsage());
+    if (device_.UnpackInputReport(report)) Dispatch(device_.FirstInputUsage());
   }
 }
 
-void ConsumerReportReader::dispatch(uint16_t usage) {
+void ConsumerReportReader::Dispatch(uint16_t usage) {
   switch (usage) {
-    case kUsageLightingChanged:
-      window_.startOneShotTimer(kTimerLightingChanged, 0);
-      break;
-    case kUsageProfileChanged:
-      window_.startOneShotTimer(kTimerProfileChanged, 0);
-      break;
-    case kUsageActivityEnd:
-      trayRequest([this] { tray_.restore(); });
-      break;
-    case kUsageActivity:
-      trayRequest([this] { tray_.showActivity(); });
-      break;
-    default:
-      break;  // 0x1801..0x1804 and everything else: nothing to do
+    case kUsageLightingChanged: window_.StartOneShotTimer(kTimerLightingChanged, 0); break;
+    case kUsageProfileChanged: window_.StartOneShotTimer(kTimerProfileChanged, 0); break;
+    case kUsageActivityEnd: TrayRequest([this] { tray_.Restore(); }); break;
+    case kUsageActivity: TrayRequest([this] { tray_.ShowActivity(); }); break;
+    default: break;  // 0x1801..0x1804 and everything else: nothing to do
   }
 }
 
 template <typename Request>
-void ConsumerReportReader::trayRequest(Request request) {
+void ConsumerReportReader::TrayRequest(Request request) {
   std::lock_guard<std::mutex> guard(trayThreadsMutex_);
   std::erase_if(trayThreads_, [](TrayThread& t) {
     if (!*t.done) return false;

@@ -31,23 +31,23 @@ class ConsumerReportReader {
   ConsumerReportReader(const ConsumerReportReader&) = delete;
   ConsumerReportReader& operator=(const ConsumerReportReader&) = delete;
 
-  void start();
+  void Start();
   // Ends the thread: wakes a pending read and waits for the thread and its tray requests. Only
   // the reader's thread touches its device, even while it is being stopped.
-  void stop();
+  void Stop();
 
   // One scan: reads the first matching interface until its reads fail. false when the
   // enumeration failed.
-  bool scanOnce();
+  bool ScanOnce();
   // Acts on one reported usage.
-  void dispatch(uint16_t usage);
+  void Dispatch(uint16_t usage);
 
  private:
-  void run();
-  void readUntilFailure();
+  void Run();
+  void ReadUntilFailure();
   // Runs a tray request on a short-lived thread, serialised with the others by a busy flag.
   template <typename Request>
-  void trayRequest(Request request);
+  void TrayRequest(Request request);
 
   HidDevice device_;
   MainWindowPort& window_;

@@ -5,7 +5,7 @@ namespace vardex::device {
 DeviceLink::DeviceLink(std::shared_ptr<platform::HidBackend> backend)
     : backend_(std::move(backend)), commandChannel_(backend_) {}
 
-void DeviceLink::setModel(uint16_t vendor, uint16_t product) {
+void DeviceLink::SetModel(uint16_t vendor, uint16_t product) {
   const KeyboardModel& model =
       (vendor == kModel126.vendorId && product == kModel126.productId) ? kModel126 : kModel128;
   keyCount = model.keyCount;
@@ -15,12 +15,12 @@ void DeviceLink::setModel(uint16_t vendor, uint16_t product) {
   productId = product;
 }
 
-DefaultKeyMapImage DeviceLink::defaultKeyMap() const {
+DefaultKeyMapImage DeviceLink::DefaultKeyMap() const {
   std::lock_guard<std::mutex> guard(defaultKeyMapMutex_);
   return defaultKeyMap_;
 }
 
-void DeviceLink::setDefaultKeyMap(const DefaultKeyMapImage& image) {
+void DeviceLink::SetDefaultKeyMap(const DefaultKeyMapImage& image) {
   std::lock_guard<std::mutex> guard(defaultKeyMapMutex_);
   defaultKeyMap_ = image;
 }

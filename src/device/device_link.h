@@ -31,17 +31,17 @@ class DeviceLink {
  public:
   explicit DeviceLink(std::shared_ptr<platform::HidBackend> backend);
 
-  HidDevice& commandChannel() { return commandChannel_; }
-  platform::HidBackend& backend() { return *backend_; }
-  const std::shared_ptr<platform::HidBackend>& sharedBackend() const { return backend_; }
+  HidDevice& CommandChannel() { return commandChannel_; }
+  platform::HidBackend& Backend() { return *backend_; }
+  const std::shared_ptr<platform::HidBackend>& SharedBackend() const { return backend_; }
 
   // Sets key count, image length and profile stride for the model with these ids.
-  void setModel(uint16_t vendorId, uint16_t productId);
+  void SetModel(uint16_t vendorId, uint16_t productId);
 
   // The keyboard's own default key map, refreshed at every connection; the initial image until
   // one was read. Any thread may read it while the monitor replaces it.
-  DefaultKeyMapImage defaultKeyMap() const;
-  void setDefaultKeyMap(const DefaultKeyMapImage& image);
+  DefaultKeyMapImage DefaultKeyMap() const;
+  void SetDefaultKeyMap(const DefaultKeyMapImage& image);
 
   // True while the command channel is open on a supported keyboard.
   std::atomic<bool> present{false};

@@ -10,74 +10,74 @@ DeviceMonitor::DeviceMonitor(DeviceLink& link, AppState& app, MainWindowPort& wi
                              TrayIconState& tray, MonitorTiming timing)
     : link_(link), app_(app), window_(window), tray_(tray), timing_(timing) {}
 
-DeviceMonitor::~DeviceMonitor() { stop(); }
+DeviceMonitor::~DeviceMonitor() { Stop(); }
 
-void DeviceMonitor::start() {
+void DeviceMonitor::Start() {
   if (thread_.joinable()) return;
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] { Run(); });
 }
 
-void DeviceMonitor::stop() {
-  stop_.request();
+void DeviceMonitor::Stop() {
+  stop_.Request();
   if (thread_.joinable()) thread_.join();
 }
 
-bool DeviceMonitor::openCommandChannel(const std::string& path) {
+bool DeviceMonitor::OpenCommandChannel(const std::string& path) {
   const auto accepted = AcceptedPath(path);
   if (!accepted) return false;
-  HidDevice& channel = link_.commandChannel();
-  if (!channel.open(path, true, true)) return false;
+  HidDevice& channel = link_.CommandChannel();
+  if (!channel.Open(path, true, true)) return false;
   if (OpenedInterfaceMatches(channel, *accepted, kCommandChannelUsage)) return true;
-  channel.close();
+  channel.Close();
   return false;
 }
 
-bool DeviceMonitor::firstContact() {
-  HidDevice& channel = link_.commandChannel();
-  if (!channel.enumerate()) return false;
-  while (const std::string* path = channel.nextPath()) {
-    if (!openCommandChannel(*path)) continue;
+bool DeviceMonitor::FirstContact() {
+  HidDevice& channel = link_.CommandChannel();
+  if (!channel.Enumerate()) return false;
+  while (const std::string* path = channel.NextPath()) {
+    if (!OpenCommandChannel(*path)) continue;
     link_.present = true;
     std::array<uint8_t, kDeviceBlockSize> block{};
     ReadDeviceBlock(link_, block);  // wakes the keyboard; the reply is not needed
-    channel.close();
+    channel.Close();
     break;
   }
-  channel.freePaths();
+  channel.FreePaths();
   link_.present = false;
   return true;
 }
 
-bool DeviceMonitor::scan() {
-  HidDevice& channel = link_.commandChannel();
-  if (!channel.enumerate()) return false;
-  while (const std::string* path = channel.nextPath()) {
-    if (!openCommandChannel(*path)) continue;
-    const auto& attributes = channel.attributes();
+bool DeviceMonitor::Scan() {
+  HidDevice& channel = link_.CommandChannel();
+  if (!channel.Enumerate()) return false;
+  while (const std::string* path = channel.NextPath()) {
+    if (!OpenCommandChannel(*path)) continue;
+    const auto& attributes = channel.Attributes();
     link_.present = true;
-    link_.setModel(attributes.vendorId, attributes.productId);
-    connectionCallback(true);
+    link_.SetModel(attributes.vendorId, attributes.productId);
+    ConnectionCallback(true);
     break;
   }
   if (!firstScanDone_) {
     firstScanDone_ = true;
     const bool found = link_.present;
-    connectionCallback(found);
+    ConnectionCallback(found);
     if (!found) app_.suppressAutoShow = true;
   }
-  channel.freePaths();
+  channel.FreePaths();
   return true;
 }
 
-void DeviceMonitor::probe() {
+void DeviceMonitor::Probe() {
   // The command channel's own handle stays open; a second handle without access rights only
   // tests that the interface still exists.
-  if (link_.backend().open(link_.commandChannel().devicePath(), platform::HidAccess{})) return;
+  if (link_.Backend().Open(link_.CommandChannel().DevicePath(), platform::HidAccess{})) return;
   link_.present = false;
-  connectionCallback(false);
+  ConnectionCallback(false);
 }
 
-void DeviceMonitor::connectionCallback(bool connected) {
+void DeviceMonitor::ConnectionCallback(bool connected) {
   app_.callbackBusy = true;
   if (connected == app_.deviceConnected) {
     app_.callbackBusy = false;
@@ -86,39 +86,39 @@ void DeviceMonitor::connectionCallback(bool connected) {
   if (connected) {
     DefaultKeyMapImage defaults{};
     if (ReadDefaultKeyMap(link_, defaults) == kResultOk) {
-      link_.setDefaultKeyMap(defaults);
+      link_.SetDefaultKeyMap(defaults);
     } else {
-      window_.showMessage("MAIN_DEFAULT_MATRIX_PROMPT");
+      window_.ShowMessage("MAIN_DEFAULT_MATRIX_PROMPT");
     }
     std::array<uint8_t, kDeviceBlockSize> block{};
     if (ReadDeviceBlock(link_, block) == kResultOk) app_.macroCapacity = block[11] * 128u;
-    window_.sendProfileMessage();
-    tray_.request(kTrayIconConnected);
+    window_.SendProfileMessage();
+    tray_.Request(kTrayIconConnected);
   } else {
     if (app_.deviceConnected) {
       app_.currentProfile = -1;
-      window_.sendDeviceLost();
-      window_.hideMainWindow();
+      window_.SendDeviceLost();
+      window_.HideMainWindow();
     }
-    tray_.request(kTrayIconDisconnected);
+    tray_.Request(kTrayIconDisconnected);
   }
   app_.deviceConnected = connected;
   if (!app_.suppressAutoShow) {
-    if (connected) window_.postOpen();
+    if (connected) window_.PostOpen();
     app_.suppressAutoShow = true;
   }
   app_.callbackBusy = false;
 }
 
-void DeviceMonitor::run() {
-  if (!firstContact()) return;
-  while (!stop_.requested()) {
+void DeviceMonitor::Run() {
+  if (!FirstContact()) return;
+  while (!stop_.Requested()) {
     if (link_.present) {
-      probe();
-    } else if (!scan()) {
+      Probe();
+    } else if (!Scan()) {
       return;  // the system's interface list cannot be read: this thread ends
     }
-    if (!stop_.sleepFor(link_.present ? timing_.probeInterval : timing_.scanInterval)) return;
+    if (!stop_.SleepFor(link_.present ? timing_.probeInterval : timing_.scanInterval)) return;
   }
 }
 

@@ -16,8 +16,8 @@
 namespace vardex::device {
 
 struct MonitorTiming {
-  std::chrono::milliseconds scanInterval{1000};   // while no keyboard is present
-  std::chrono::milliseconds probeInterval{100};   // while the keyboard is present
+  std::chrono::milliseconds scanInterval{1000};  // while no keyboard is present
+  std::chrono::milliseconds probeInterval{100};  // while the keyboard is present
 };
 
 class DeviceMonitor {
@@ -28,24 +28,24 @@ class DeviceMonitor {
   DeviceMonitor(const DeviceMonitor&) = delete;
   DeviceMonitor& operator=(const DeviceMonitor&) = delete;
 
-  void start();
+  void Start();
   // Ends the thread after its current step (tools and tests; the program never stops it).
-  void stop();
+  void Stop();
 
   // The steps of the thread, callable directly.
   // First contact: opens a supported command interface, sends a device-block read to wake it, and
   // closes it again. false when the enumeration failed.
-  bool firstContact();
+  bool FirstContact();
   // One scan while no keyboard is present. false when the enumeration failed.
-  bool scan();
+  bool Scan();
   // One presence probe while the keyboard is present.
-  void probe();
-  void connectionCallback(bool connected);
+  void Probe();
+  void ConnectionCallback(bool connected);
 
  private:
-  void run();
+  void Run();
   // Opens path as the command channel when it is a supported command interface.
-  bool openCommandChannel(const std::string& path);
+  bool OpenCommandChannel(const std::string& path);
 
   DeviceLink& link_;
   AppState& app_;

@@ -19,13 +19,13 @@ HidDevice::HidDevice(std::shared_ptr<platform::HidBackend> backend)
     : backend_(std::move(backend)) {}
 
 HidDevice::~HidDevice() {
-  close();
-  freePaths();
+  Close();
+  FreePaths();
 }
 
-bool HidDevice::enumerate() {
+bool HidDevice::Enumerate() {
   cursor_ = 0;
-  auto list = backend_->enumerate();
+  auto list = backend_->Enumerate();
   if (!list) {
     paths_.clear();
     return false;
@@ -34,25 +34,25 @@ bool HidDevice::enumerate() {
   return true;
 }
 
-const std::string* HidDevice::nextPath() {
+const std::string* HidDevice::NextPath() {
   if (cursor_ >= paths_.size()) return nullptr;
   return &paths_[cursor_++];
 }
 
-void HidDevice::freePaths() {
+void HidDevice::FreePaths() {
   paths_.clear();
   paths_.shrink_to_fit();
   cursor_ = 0;
 }
 
-std::shared_ptr<platform::HidChannel> HidDevice::currentChannel() const {
+std::shared_ptr<platform::HidChannel> HidDevice::CurrentChannel() const {
   std::lock_guard<std::mutex> guard(handleMutex_);
   return channel_;
 }
 
-bool HidDevice::isOpen() const { return currentChannel() != nullptr; }
+bool HidDevice::IsOpen() const { return CurrentChannel() != nullptr; }
 
-void HidDevice::close() {
+void HidDevice::Close() {
   std::shared_ptr<platform::HidChannel> old;
   {
     std::lock_guard<std::mutex> guard(handleMutex_);
@@ -60,35 +60,35 @@ void HidDevice::close() {
     channel_.reset();
   }
   // Wakes a transfer still waiting on the old handle; it holds its own reference and fails.
-  if (old) old->cancel();
-  releaseCaps();
+  if (old) old->Cancel();
+  ReleaseCaps();
 }
 
-void HidDevice::releaseCaps() {
+void HidDevice::ReleaseCaps() {
   for (auto& k : kinds_) k = HidKindState{};
   collection_.reset();
   caps_ = HidCapabilities{};
   attributes_ = platform::HidAttributes{};
 }
 
-bool HidDevice::open(const std::string& path, bool readAccess, bool writeAccess, bool exclusive) {
-  close();
+bool HidDevice::Open(const std::string& path, bool readAccess, bool writeAccess, bool exclusive) {
+  Close();
   devicePath_ = path;
   openForReading_ = readAccess;
   openForWriting_ = writeAccess;
   exclusive_ = exclusive;
 
   platform::HidAccess access{readAccess, writeAccess, exclusive};
-  std::shared_ptr<platform::HidChannel> channel = backend_->open(path, access);
+  std::shared_ptr<platform::HidChannel> channel = backend_->Open(path, access);
   if (!channel) return false;
-  attributes_ = channel->attributes();
+  attributes_ = channel->Attributes();
 
   // An open without access rights only proves the interface is still there; its capabilities
   // are filled when its descriptor can be read, but are not required.
-  const bool parsed = parseCapabilities(*channel);
+  const bool parsed = ParseCapabilities(*channel);
   if (!parsed && (readAccess || writeAccess)) {
-    channel->cancel();
-    releaseCaps();
+    channel->Cancel();
+    ReleaseCaps();
     return false;
   }
 
@@ -100,9 +100,9 @@ bool HidDevice::open(const std::string& path, bool readAccess, bool writeAccess,
   return true;
 }
 
-bool HidDevice::parseCapabilities(const platform::HidChannel& channel) {
-  auto parsed = hid::ParseReportDescriptor(channel.reportDescriptor());
-  const int index = channel.collection() - 1;
+bool HidDevice::ParseCapabilities(const platform::HidChannel& channel) {
+  auto parsed = hid::ParseReportDescriptor(channel.ReportDescriptor());
+  const int index = channel.Collection() - 1;
   if (!parsed.descriptor || index < 0 ||
       index >= static_cast<int>(parsed.descriptor->collections.size())) {
     return false;
@@ -110,19 +110,19 @@ bool HidDevice::parseCapabilities(const platform::HidChannel& channel) {
   collection_ = parsed.descriptor->collections[static_cast<size_t>(index)];
   caps_.usage = collection_->usage;
   caps_.usagePage = collection_->usagePage;
-  caps_.inputReportByteLength = collection_->caps(hid::ReportKind::Input).reportByteLength;
-  caps_.outputReportByteLength = collection_->caps(hid::ReportKind::Output).reportByteLength;
-  caps_.featureReportByteLength = collection_->caps(hid::ReportKind::Feature).reportByteLength;
+  caps_.inputReportByteLength = collection_->Caps(hid::ReportKind::Input).reportByteLength;
+  caps_.outputReportByteLength = collection_->Caps(hid::ReportKind::Output).reportByteLength;
+  caps_.featureReportByteLength = collection_->Caps(hid::ReportKind::Feature).reportByteLength;
   caps_.numberLinkCollectionNodes = collection_->linkCollectionCount;
-  buildKind(hid::ReportKind::Input);
-  buildKind(hid::ReportKind::Output);
-  buildKind(hid::ReportKind::Feature);
+  BuildKind(hid::ReportKind::Input);
+  BuildKind(hid::ReportKind::Output);
+  BuildKind(hid::ReportKind::Feature);
   return true;
 }
 
 // One button item per button capability, then one value item per usage of each value capability.
-void HidDevice::buildKind(hid::ReportKind kind) {
-  const hid::KindCaps& caps = collection_->caps(kind);
+void HidDevice::BuildKind(hid::ReportKind kind) {
+  const hid::KindCaps& caps = collection_->Caps(kind);
   HidKindState& state = kinds_[static_cast<int>(kind)];
   state.reportBuffer.assign(caps.reportByteLength, 0);
   state.buttonCaps = caps.buttons;
@@ -170,48 +170,48 @@ class PendingScope {
 
 }  // namespace
 
-bool HidDevice::writeReport(std::span<const uint8_t> report, size_t* transferred, int timeoutMs) {
+bool HidDevice::WriteReport(std::span<const uint8_t> report, size_t* transferred, int timeoutMs) {
   PendingScope pending(writePending_);
   if (transferred) *transferred = 0;
-  auto channel = currentChannel();
+  auto channel = CurrentChannel();
   if (!channel) return false;
-  const auto result = channel->write(report, timeoutMs);
+  const auto result = channel->Write(report, timeoutMs);
   if (transferred) *transferred = result.transferred;
   if (result.ok && trace_) trace_('>', report);
   return result.ok;
 }
 
-bool HidDevice::readReport(std::span<uint8_t> buffer, size_t* transferred, int timeoutMs) {
+bool HidDevice::ReadReport(std::span<uint8_t> buffer, size_t* transferred, int timeoutMs) {
   PendingScope pending(readPending_);
   if (transferred) *transferred = 0;
-  auto channel = currentChannel();
+  auto channel = CurrentChannel();
   if (!channel) return false;
-  const auto result = channel->read(buffer, timeoutMs);
+  const auto result = channel->Read(buffer, timeoutMs);
   if (transferred) *transferred = result.transferred;
   if (result.ok && trace_) trace_('<', buffer.first(std::min(result.transferred, buffer.size())));
   return result.ok;
 }
 
-HidDevice::ExchangeLock HidDevice::lockExchange(int timeoutMs) {
-  auto channel = currentChannel();
-  if (!channel || !channel->lockExchange(timeoutMs)) return ExchangeLock{};
+HidDevice::ExchangeLock HidDevice::LockExchange(int timeoutMs) {
+  auto channel = CurrentChannel();
+  if (!channel || !channel->LockExchange(timeoutMs)) return ExchangeLock{};
   return ExchangeLock(std::move(channel));
 }
 
-size_t HidDevice::discardPendingInput() {
-  auto channel = currentChannel();
+size_t HidDevice::DiscardPendingInput() {
+  auto channel = CurrentChannel();
   if (!channel) return 0;
   std::array<uint8_t, 64> scratch{};  // a longer report is cut; only its arrival counts
   size_t dropped = 0;
-  while (dropped < kMaxDiscardedReports && channel->read(scratch, 0).ok) ++dropped;
+  while (dropped < kMaxDiscardedReports && channel->Read(scratch, 0).ok) ++dropped;
   return dropped;
 }
 
-void HidDevice::cancelTransfers() {
-  if (auto channel = currentChannel()) channel->cancel();
+void HidDevice::CancelTransfers() {
+  if (auto channel = CurrentChannel()) channel->Cancel();
 }
 
-bool HidDevice::unpackInputReport(std::span<const uint8_t> report) {
+bool HidDevice::UnpackInputReport(std::span<const uint8_t> report) {
   if (report.empty() || !collection_) return false;
   const uint8_t reportId = report[0];
   auto& items = kinds_[static_cast<int>(hid::ReportKind::Input)].items;
@@ -246,7 +246,7 @@ bool HidDevice::unpackInputReport(std::span<const uint8_t> report) {
   return true;
 }
 
-uint16_t HidDevice::firstInputUsage() const {
+uint16_t HidDevice::FirstInputUsage() const {
   const auto& items = kinds_[static_cast<int>(hid::ReportKind::Input)].items;
   if (items.empty()) return 0;
   const HidDataItem& first = items.front();

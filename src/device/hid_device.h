@@ -70,7 +70,7 @@ class HidDevice {
     explicit ExchangeLock(std::shared_ptr<platform::HidChannel> channel)
         : channel_(std::move(channel)) {}
     ~ExchangeLock() {
-      if (channel_) channel_->unlockExchange();
+      if (channel_) channel_->UnlockExchange();
     }
     ExchangeLock(ExchangeLock&& other) noexcept = default;
     ExchangeLock& operator=(ExchangeLock&&) = delete;
@@ -88,56 +88,56 @@ class HidDevice {
   HidDevice& operator=(const HidDevice&) = delete;
 
   // Builds the path list anew and resets the cursor. false when the system list cannot be read.
-  bool enumerate();
+  bool Enumerate();
   // The next path of the list, or nullptr when exhausted. Valid until the list changes.
-  const std::string* nextPath();
-  void freePaths();
-  size_t pathCount() const { return paths_.size(); }
+  const std::string* NextPath();
+  void FreePaths();
+  size_t PathCount() const { return paths_.size(); }
 
   // Closes whatever was open, then opens path. A request without read and write access only
   // checks that the interface exists. false leaves the object closed.
-  bool open(const std::string& path, bool readAccess, bool writeAccess, bool exclusive = false);
+  bool Open(const std::string& path, bool readAccess, bool writeAccess, bool exclusive = false);
   // Wakes a pending transfer (which then fails) and releases the handle; keeps the device path.
-  void close();
-  bool isOpen() const;
+  void Close();
+  bool IsOpen() const;
 
-  bool writeReport(std::span<const uint8_t> report, size_t* transferred, int timeoutMs);
-  bool readReport(std::span<uint8_t> buffer, size_t* transferred, int timeoutMs);
+  bool WriteReport(std::span<const uint8_t> report, size_t* transferred, int timeoutMs);
+  bool ReadReport(std::span<uint8_t> buffer, size_t* transferred, int timeoutMs);
   // Takes the exchange lock of the open interface, waiting at most timeoutMs.
-  ExchangeLock lockExchange(int timeoutMs);
+  ExchangeLock LockExchange(int timeoutMs);
   // Reads and drops every input report already waiting, without waiting for more. Returns how
   // many were dropped.
-  size_t discardPendingInput();
+  size_t DiscardPendingInput();
   // Wakes a pending transfer on the open handle and fails every later one on it; closes nothing
   // and touches no other state, so any thread may call it while another uses the device.
-  void cancelTransfers();
+  void CancelTransfers();
   // Changes at every successful open: tells one connection of the interface from the next.
-  uint64_t openGeneration() const { return openGeneration_.load(); }
+  uint64_t OpenGeneration() const { return openGeneration_.load(); }
   // Fills the input data items from report (report[0] is its id). false when a value cannot be
   // read out of the report.
-  bool unpackInputReport(std::span<const uint8_t> report);
+  bool UnpackInputReport(std::span<const uint8_t> report);
   // The usage a consumer-style report carries: the first usage of the first input item; 0 when
   // none.
-  uint16_t firstInputUsage() const;
+  uint16_t FirstInputUsage() const;
 
-  const platform::HidAttributes& attributes() const { return attributes_; }
-  const HidCapabilities& capabilities() const { return caps_; }
-  const HidKindState& kind(platform::hid::ReportKind k) const {
+  const platform::HidAttributes& Attributes() const { return attributes_; }
+  const HidCapabilities& Capabilities() const { return caps_; }
+  const HidKindState& Kind(platform::hid::ReportKind k) const {
     return kinds_[static_cast<int>(k)];
   }
-  const std::string& devicePath() const { return devicePath_; }
-  int interfaceNumber() const { return interfaceNumber_; }
-  int collectionNumber() const { return collectionNumber_; }
-  bool readPending() const { return readPending_; }
-  bool writePending() const { return writePending_; }
+  const std::string& DevicePath() const { return devicePath_; }
+  int InterfaceNumber() const { return interfaceNumber_; }
+  int CollectionNumber() const { return collectionNumber_; }
+  bool ReadPending() const { return readPending_; }
+  bool WritePending() const { return writePending_; }
 
-  void setTrace(ReportTrace trace) { trace_ = std::move(trace); }
+  void SetTrace(ReportTrace trace) { trace_ = std::move(trace); }
 
  private:
-  std::shared_ptr<platform::HidChannel> currentChannel() const;
-  bool parseCapabilities(const platform::HidChannel& channel);
-  void buildKind(platform::hid::ReportKind kind);
-  void releaseCaps();
+  std::shared_ptr<platform::HidChannel> CurrentChannel() const;
+  bool ParseCapabilities(const platform::HidChannel& channel);
+  void BuildKind(platform::hid::ReportKind kind);
+  void ReleaseCaps();
 
   std::shared_ptr<platform::HidBackend> backend_;
   std::vector<std::string> paths_;

@@ -32,18 +32,18 @@ class MainWindowPort {
   virtual ~MainWindowPort() = default;
 
   // UM_PROFILE: reload everything from the keyboard. Returns once the window has handled it.
-  virtual void sendProfileMessage() = 0;
+  virtual void SendProfileMessage() = 0;
   // UM_DEVICE_LOST: close the secondary dialogs. Returns once handled.
-  virtual void sendDeviceLost() = 0;
-  virtual void hideMainWindow() = 0;
+  virtual void SendDeviceLost() = 0;
+  virtual void HideMainWindow() = 0;
   // UM_OPEN: posted; open and show the main window.
-  virtual void postOpen() = 0;
+  virtual void PostOpen() = 0;
   // Shows a tray picture (one of the kTrayIcon ids).
-  virtual void setTrayIcon(int iconId) = 0;
+  virtual void SetTrayIcon(int iconId) = 0;
   // Starts the window's one-shot timer timerId with the period in milliseconds.
-  virtual void startOneShotTimer(int timerId, int periodMs) = 0;
+  virtual void StartOneShotTimer(int timerId, int periodMs) = 0;
   // A message box (OK button) with the language text of key.
-  virtual void showMessage(std::string_view languageKey) = 0;
+  virtual void ShowMessage(std::string_view languageKey) = 0;
 };
 
 }  // namespace vardex::device

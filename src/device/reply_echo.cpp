@@ -6,18 +6,18 @@
 
 namespace vardex::device {
 
-bool ReplyEcho::keyOf(std::span<const uint8_t> frame, Key& key) {
+bool ReplyEcho::KeyOf(std::span<const uint8_t> frame, Key& key) {
   if (frame.size() <= frame::kOffsetHigh) return false;
   std::copy_n(frame.begin() + frame::kCommand, key.size(), key.begin());
   return true;
 }
 
-bool ReplyEcho::sentRecently(const Key& key) const {
+bool ReplyEcho::SentRecently(const Key& key) const {
   return std::find(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_),
                    key) != recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_);
 }
 
-void ReplyEcho::noteRequest(uint64_t connection, std::span<const uint8_t> request) {
+void ReplyEcho::NoteRequest(uint64_t connection, std::span<const uint8_t> request) {
   if (connection != connection_) {
     connection_ = connection;
     state_ = State::Unknown;
@@ -25,22 +25,22 @@ void ReplyEcho::noteRequest(uint64_t connection, std::span<const uint8_t> reques
     next_ = 0;
   }
   Key key{};
-  if (!keyOf(request, key)) return;
+  if (!KeyOf(request, key)) return;
   recent_[next_] = key;
   next_ = (next_ + 1) % kRecentRequests;
   recentCount_ = std::min(recentCount_ + 1, kRecentRequests);
 }
 
-ReplyEcho::Verdict ReplyEcho::judge(std::span<const uint8_t> request,
+ReplyEcho::Verdict ReplyEcho::Judge(std::span<const uint8_t> request,
                                     std::span<const uint8_t> reply) {
   Key wanted{};
   Key got{};
-  if (keyOf(request, wanted) && keyOf(reply, got)) {
+  if (KeyOf(request, wanted) && KeyOf(reply, got)) {
     if (got == wanted) {
       state_ = State::Echoing;
       return Verdict::Take;
     }
-    if (sentRecently(got)) {  // a late reply to an earlier request
+    if (SentRecently(got)) {  // a late reply to an earlier request
       state_ = State::Echoing;
       return Verdict::Drop;
     }
@@ -53,7 +53,7 @@ ReplyEcho::Verdict ReplyEcho::judge(std::span<const uint8_t> request,
   return Verdict::Hold;
 }
 
-void ReplyEcho::noEchoCame() {
+void ReplyEcho::NoEchoCame() {
   if (state_ == State::Unknown) state_ = State::NotEchoing;
 }
 

@@ -22,7 +22,7 @@ class ReplyEcho {
  public:
   // Starts learning afresh when connection (HidDevice::openGeneration) differs from the last one
   // seen. Remembers the request as sent on this connection.
-  void noteRequest(uint64_t connection, std::span<const uint8_t> request);
+  void NoteRequest(uint64_t connection, std::span<const uint8_t> request);
   enum class Verdict {
     Take,  // the reply to request
     Drop,  // the reply to another request
@@ -30,17 +30,17 @@ class ReplyEcho {
   };
   // What to do with reply, read after request was written. A reply that echoes request, or one
   // of the requests sent shortly before it on this connection, teaches that the keyboard echoes.
-  Verdict judge(std::span<const uint8_t> request, std::span<const uint8_t> reply);
+  Verdict Judge(std::span<const uint8_t> request, std::span<const uint8_t> reply);
   // The read time ended with a held reply and no echoing one: the keyboard does not echo (until
   // a reply shows otherwise).
-  void noEchoCame();
-  bool echoes() const { return state_ == State::Echoing; }
+  void NoEchoCame();
+  bool Echoes() const { return state_ == State::Echoing; }
 
  private:
   // Bytes 3 to 6 of a frame.
   using Key = std::array<uint8_t, 4>;
-  static bool keyOf(std::span<const uint8_t> frame, Key& key);
-  bool sentRecently(const Key& key) const;
+  static bool KeyOf(std::span<const uint8_t> frame, Key& key);
+  bool SentRecently(const Key& key) const;
 
   // Late replies belong to the last few attempts; this many requests cover several commands.
   static constexpr size_t kRecentRequests = 32;

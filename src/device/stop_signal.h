@@ -10,19 +10,19 @@ namespace vardex::device {
 
 class StopSignal {
  public:
-  void request() {
+  void Request() {
     {
       std::lock_guard<std::mutex> guard(mutex_);
       stopped_ = true;
     }
     wake_.notify_all();
   }
-  bool requested() const {
+  bool Requested() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return stopped_;
   }
   // Sleeps for the period; false when a stop was requested (at once or meanwhile).
-  bool sleepFor(std::chrono::milliseconds period) {
+  bool SleepFor(std::chrono::milliseconds period) {
     std::unique_lock<std::mutex> lock(mutex_);
     return !wake_.wait_for(lock, period, [this] { return stopped_; });
   }

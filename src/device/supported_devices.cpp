@@ -19,14 +19,14 @@ std::optional<DeviceIds> AcceptedPath(std::string_view path) {
 }
 
 bool OpenedInterfaceMatches(const HidDevice& device, DeviceIds accepted, ChannelUsage usage) {
-  const auto& attributes = device.attributes();
-  const auto& caps = device.capabilities();
+  const auto& attributes = device.Attributes();
+  const auto& caps = device.Capabilities();
   return attributes.vendorId == accepted.vendorId && attributes.productId == accepted.productId &&
          caps.usagePage == usage.usagePage && caps.usage == usage.usage;
 }
 
 platform::HidAccess AccessFor(const HidDevice& device) {
-  const auto& caps = device.capabilities();
+  const auto& caps = device.Capabilities();
   const bool command =
       caps.usagePage == kCommandChannelUsage.usagePage && caps.usage == kCommandChannelUsage.usage;
   return platform::HidAccess{true, command, false};
@@ -36,13 +36,13 @@ std::vector<std::string> DeniedCommandInterfaces(
     const std::shared_ptr<platform::HidBackend>& backend) {
   std::vector<std::string> denied;
   HidDevice device(backend);
-  if (!device.enumerate()) return denied;
-  while (const std::string* path = device.nextPath()) {
+  if (!device.Enumerate()) return denied;
+  while (const std::string* path = device.NextPath()) {
     const auto accepted = AcceptedPath(*path);
-    if (!accepted || !device.open(*path, false, false)) continue;
+    if (!accepted || !device.Open(*path, false, false)) continue;
     const bool command = OpenedInterfaceMatches(device, *accepted, kCommandChannelUsage);
-    device.close();
-    if (command && backend->accessDenied(*path, platform::HidAccess{true, true, false})) {
+    device.Close();
+    if (command && backend->AccessDenied(*path, platform::HidAccess{true, true, false})) {
       denied.push_back(*path);
     }
   }

@@ -2,34 +2,34 @@
 
 namespace vardex::device {
 
-void TrayIconState::show(int iconId) {
+void TrayIconState::Show(int iconId) {
   if (iconId == shown_) return;
   shown_ = iconId;
-  port_.setTrayIcon(iconId);
+  port_.SetTrayIcon(iconId);
 }
 
-void TrayIconState::request(int iconId) {
+void TrayIconState::Request(int iconId) {
   std::lock_guard<std::mutex> guard(mutex_);
   remembered_ = iconId;
-  show(iconId);
+  Show(iconId);
 }
 
-void TrayIconState::restore() {
+void TrayIconState::Restore() {
   std::lock_guard<std::mutex> guard(mutex_);
-  show(remembered_);
+  Show(remembered_);
 }
 
-void TrayIconState::showActivity() {
+void TrayIconState::ShowActivity() {
   std::lock_guard<std::mutex> guard(mutex_);
-  show(kTrayIconActivity);
+  Show(kTrayIconActivity);
 }
 
-int TrayIconState::shown() const {
+int TrayIconState::Shown() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return shown_;
 }
 
-int TrayIconState::remembered() const {
+int TrayIconState::Remembered() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return remembered_;
 }

@@ -14,16 +14,16 @@ class TrayIconState {
   explicit TrayIconState(MainWindowPort& port) : port_(port) {}
 
   // Shows iconId and remembers it as the connection picture.
-  void request(int iconId);
+  void Request(int iconId);
   // Shows the remembered picture again.
-  void restore();
+  void Restore();
   // Shows the activity picture without changing the remembered one.
-  void showActivity();
-  int shown() const;
-  int remembered() const;
+  void ShowActivity();
+  int Shown() const;
+  int Remembered() const;
 
  private:
-  void show(int iconId);
+  void Show(int iconId);
 
   MainWindowPort& port_;
   mutable std::mutex mutex_;

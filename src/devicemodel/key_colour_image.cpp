@@ -9,36 +9,36 @@ namespace {
 
 // Position in the keyboard view's key table -> colour index.
 constexpr std::array<uint8_t, kViewKeyCount> kViewColourIndex{
-    64,  90,  88,  66,  45,  67,  68,  69,  50,  70,  71,  72,  92,  91,  51,   //
-    52,  43,  46,  65,  47,  49,  89,  44,  87,  48,  86,  22,  23,  24,  25,   //
-    26,  27,  28,  29,  30,  31,  76,  0,   34,  42,  108, 32,  33,  53,  54,   //
-    55,  73,  74,  21,  93,  94,  95,  1,   2,   3,   4,   5,   6,   7,   8,    //
-    9,   10,  11,  12,  14,  16,  35,  56,  36,  57,  37,  58,  99,  120, 119,  //
-    121, 15,  63,  111, 105, 113, 84,  97,  107, 109, 106, 116, 101, 102, 103,  //
-    80,  81,  82,  59,  60,  61,  123, 38,  104, 124, 39,  40,  41,  62,  85};
+    64,  90, 88, 66,  45,  67,  68,  69, 50,  70,  71,  72,  92,  91,  51,   //
+    52,  43, 46, 65,  47,  49,  89,  44, 87,  48,  86,  22,  23,  24,  25,   //
+    26,  27, 28, 29,  30,  31,  76,  0,  34,  42,  108, 32,  33,  53,  54,   //
+    55,  73, 74, 21,  93,  94,  95,  1,  2,   3,   4,   5,   6,   7,   8,    //
+    9,   10, 11, 12,  14,  16,  35,  56, 36,  57,  37,  58,  99,  120, 119,  //
+    121, 15, 63, 111, 105, 113, 84,  97, 107, 109, 106, 116, 101, 102, 103,  //
+    80,  81, 82, 59,  60,  61,  123, 38, 104, 124, 39,  40,  41,  62,  85};
 
 bool IsValidProfile(int profile) { return profile >= 0 && profile < device::kMaxProfiles; }
 bool IsValidColourIndex(int index) { return index >= 0 && index <= kMaxColourIndex; }
 
 }  // namespace
 
-std::optional<Rgb> KeyColourImage::colour(int profile, int colourIndex) const {
+std::optional<Rgb> KeyColourImage::Colour(int profile, int colourIndex) const {
   if (!IsValidProfile(profile) || !IsValidColourIndex(colourIndex)) return std::nullopt;
-  return ReadRgb(profileBytes(profile), static_cast<size_t>(colourIndex) * 3);
+  return ReadRgb(ProfileBytes(profile), static_cast<size_t>(colourIndex) * 3);
 }
 
-bool KeyColourImage::setColour(int profile, int colourIndex, Rgb colour) {
+bool KeyColourImage::SetColour(int profile, int colourIndex, Rgb colour) {
   if (!IsValidProfile(profile) || !IsValidColourIndex(colourIndex)) return false;
-  return WriteRgb(profileBytes(profile), static_cast<size_t>(colourIndex) * 3, colour);
+  return WriteRgb(ProfileBytes(profile), static_cast<size_t>(colourIndex) * 3, colour);
 }
 
-std::span<const uint8_t, kKeyColourProfileSize> KeyColourImage::profileBytes(int profile) const {
+std::span<const uint8_t, kKeyColourProfileSize> KeyColourImage::ProfileBytes(int profile) const {
   return std::span<const uint8_t>(bytes_)
       .subspan(kKeyColourProfileSize * static_cast<size_t>(profile))
       .first<kKeyColourProfileSize>();
 }
 
-std::span<uint8_t, kKeyColourProfileSize> KeyColourImage::profileBytes(int profile) {
+std::span<uint8_t, kKeyColourProfileSize> KeyColourImage::ProfileBytes(int profile) {
   return std::span<uint8_t>(bytes_)
       .subspan(kKeyColourProfileSize * static_cast<size_t>(profile))
       .first<kKeyColourProfileSize>();
@@ -61,7 +61,7 @@ std::optional<int> ColourIndexOfButtonControl(int controlId) {
 int32_t WriteKeyColourProfile(device::DeviceLink& link, const KeyColourImage& image) {
   const int profile = link.currentProfileIndex.load();
   if (!IsValidProfile(profile)) return device::kResultProfileOutOfRange;
-  const auto bytes = image.profileBytes(profile);
+  const auto bytes = image.ProfileBytes(profile);
   constexpr size_t kFrameBytes = kLightsPerColourFrame * 3;
   const int frames = link.keyCount.load() / kLightsPerColourFrame + 1;
   device::BeginConfig(link);
@@ -80,10 +80,9 @@ int32_t WriteKeyColour(device::DeviceLink& link, const KeyColourImage& image, in
   const int profile = link.currentProfileIndex.load();
   if (!IsValidProfile(profile)) return device::kResultProfileOutOfRange;
   if (!IsValidColourIndex(colourIndex)) return device::kResultWriteFailed;
-  const auto light = image.profileBytes(profile).subspan(static_cast<size_t>(colourIndex) * 3, 3);
+  const auto light = image.ProfileBytes(profile).subspan(static_cast<size_t>(colourIndex) * 3, 3);
   device::BeginConfig(link);
-  const int32_t result =
-      device::WriteKeyColours(link, light, static_cast<uint16_t>(colourIndex));
+  const int32_t result = device::WriteKeyColours(link, light, static_cast<uint16_t>(colourIndex));
   device::EndConfig(link);
   return result;
 }

@@ -28,11 +28,11 @@ inline constexpr int kLightsPerColourFrame = 18;
 class KeyColourImage {
  public:
   // nullopt for a profile outside 0..2 or an index outside 0..kMaxColourIndex.
-  std::optional<Rgb> colour(int profile, int colourIndex) const;
-  bool setColour(int profile, int colourIndex, Rgb colour);
+  std::optional<Rgb> Colour(int profile, int colourIndex) const;
+  bool SetColour(int profile, int colourIndex, Rgb colour);
   // The 512 bytes of profile (0..2).
-  std::span<const uint8_t, kKeyColourProfileSize> profileBytes(int profile) const;
-  std::span<uint8_t, kKeyColourProfileSize> profileBytes(int profile);
+  std::span<const uint8_t, kKeyColourProfileSize> ProfileBytes(int profile) const;
+  std::span<uint8_t, kKeyColourProfileSize> ProfileBytes(int profile);
 
  private:
   std::array<uint8_t, kKeyColourImageSize> bytes_{};

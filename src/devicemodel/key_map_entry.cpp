@@ -52,10 +52,10 @@ uint16_t KeyOfDefaultEntry(KeyMapEntry e) {
   switch (e.type) {
     case kEntryMouse: return KeyOfMouseEntry(e);
     case kEntryKeyboard:
-      if (e.subType == kKeyboardUsage) return keys::keyOfUsage(keys::kUsagePageKeyboard, e.value);
-      return keys::keyOfModifierBit(e.value);
-    case kEntryConsumer: return keys::keyOfUsage(keys::kUsagePageConsumer, UsageOf(e));
-    case kEntrySystem: return keys::keyOfUsage(keys::kUsagePageSystem, UsageOf(e));
+      if (e.subType == kKeyboardUsage) return keys::KeyOfUsage(keys::kUsagePageKeyboard, e.value);
+      return keys::KeyOfModifierBit(e.value);
+    case kEntryConsumer: return keys::KeyOfUsage(keys::kUsagePageConsumer, UsageOf(e));
+    case kEntrySystem: return keys::KeyOfUsage(keys::kUsagePageSystem, UsageOf(e));
     case kEntrySpecial:
       if (e.subType == kSpecialGKey) return static_cast<uint16_t>(0x1FF + e.value);
       return keys::kNoKey;

@@ -27,8 +27,8 @@ inline constexpr uint8_t kEntrySystem = 4;
 inline constexpr uint8_t kEntryMacro = 5;
 inline constexpr uint8_t kEntrySpecial = 6;
 
-inline constexpr uint8_t kMouseButtons = 1;     // sub-type of kEntryMouse
-inline constexpr uint8_t kMouseWheel = 5;       // sub-type of kEntryMouse
+inline constexpr uint8_t kMouseButtons = 1;  // sub-type of kEntryMouse
+inline constexpr uint8_t kMouseWheel = 5;    // sub-type of kEntryMouse
 inline constexpr uint8_t kWheelUp = 0x01;
 inline constexpr uint8_t kWheelDown = 0xFF;
 inline constexpr uint8_t kKeyboardModifier = 1;  // sub-type of kEntryKeyboard
@@ -36,7 +36,7 @@ inline constexpr uint8_t kKeyboardUsage = 2;     // sub-type of kEntryKeyboard
 inline constexpr uint8_t kMacroPlay = 1;         // sub-types of kEntryMacro
 inline constexpr uint8_t kMacroStop = 2;
 inline constexpr uint8_t kMacroFunction = 5;
-inline constexpr uint8_t kSpecialGKey = 0xA2;    // sub-type of kEntrySpecial
+inline constexpr uint8_t kSpecialGKey = 0xA2;  // sub-type of kEntrySpecial
 
 struct KeyMapEntry {
   uint8_t type = 0;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "hostmodel/macro_library.h"
 #include "keys/key_code_table.h"
 #include "keys/key_ids.h"
 #include "keys/media_usages.h"
-#include "hostmodel/macro_library.h"
 #include "platform/le_bytes.h"
 
 namespace vardex::devicemodel {
@@ -43,19 +43,19 @@ constexpr std::array<SingleKeyEntry, 13> kSpecialSingleKeys{{
 // The entry of a record, or nullopt to keep the position's default entry.
 std::optional<KeyMapEntry> EntryOfRecord(const KeyAssignment& record,
                                          std::span<const hostmodel::MacroRecord> macros) {
-  switch (record.assignmentKind()) {
+  switch (record.Kind()) {
     case AssignmentKind::Disabled:
     case AssignmentKind::TextBlock: return kEntryDisabled;
     case AssignmentKind::SingleKey:
       return EntryOfSingleKey(static_cast<uint16_t>(record.value & 0xFFFF));
     case AssignmentKind::Macro: {
-      const int position = hostmodel::macroPosition(macros, record.macroId());
+      const int position = hostmodel::MacroPosition(macros, record.MacroId());
       return KeyMapEntry{kEntryMacro, kMacroPlay, static_cast<uint8_t>(position)};
     }
     case AssignmentKind::StopMacro: return kEntryStopMacro;
     case AssignmentKind::Multimedia: {
       // A value outside the list (only a damaged file holds one) keeps the default entry.
-      const auto usage = keys::multimediaUsage(record.value);
+      const auto usage = keys::MultimediaUsage(record.value);
       if (!usage) return std::nullopt;
       return KeyMapEntry{kEntryConsumer, platform::LowByte(*usage), platform::HighByte(*usage)};
     }
@@ -67,19 +67,19 @@ std::optional<KeyMapEntry> EntryOfRecord(const KeyAssignment& record,
 
 KeyAssignment RecordOfMacroEntry(KeyAssignment record, KeyMapEntry e) {
   if (e.subType == kMacroPlay) {
-    record.setKind(AssignmentKind::Macro);
+    record.SetKind(AssignmentKind::Macro);
     record.value = e.value + 1u;  // macros read back from the keyboard have id position + 1
   } else if (e.subType == kMacroStop) {
-    record.setKind(AssignmentKind::StopMacro);
+    record.SetKind(AssignmentKind::StopMacro);
   } else if (e.subType == kMacroFunction) {
-    record.setKind(AssignmentKind::FunctionKey);
+    record.SetKind(AssignmentKind::FunctionKey);
     record.value = e.value;
   }
   return record;
 }
 
 KeyAssignment SingleKeyRecord(KeyAssignment record, uint16_t keyId) {
-  record.setKind(AssignmentKind::SingleKey);
+  record.SetKind(AssignmentKind::SingleKey);
   record.value = keyId;
   return record;
 }
@@ -91,24 +91,25 @@ KeyAssignment RecordOfMouseEntry(KeyAssignment record, KeyMapEntry e) {
 
 KeyAssignment RecordOfKeyboardEntry(KeyAssignment record, KeyMapEntry e) {
   if (e.subType == kKeyboardUsage) {
-    const uint16_t key = keys::keyOfUsage(keys::kUsagePageKeyboard, e.value);
+    const uint16_t key = keys::KeyOfUsage(keys::kUsagePageKeyboard, e.value);
     return key == keys::kNoKey ? record : SingleKeyRecord(record, key);
   }
-  if (e.subType == kKeyboardModifier) return SingleKeyRecord(record, keys::keyOfModifierBit(e.value));
+  if (e.subType == kKeyboardModifier)
+    return SingleKeyRecord(record, keys::KeyOfModifierBit(e.value));
   return record;
 }
 
 // What an image entry that differs from the default entry makes of a record: Disabled, refined
 // by the entry's type.
 KeyAssignment RecordOfEntry(KeyAssignment record, KeyMapEntry e) {
-  record.setKind(AssignmentKind::Disabled);
+  record.SetKind(AssignmentKind::Disabled);
   record.value = 0;
   switch (e.type) {
     case kEntryMacro: return RecordOfMacroEntry(record, e);
     case kEntryConsumer: {
-      const auto index = keys::multimediaIndexOfUsage(platform::JoinLeU16(e.subType, e.value));
+      const auto index = keys::MultimediaIndexOfUsage(platform::JoinLeU16(e.subType, e.value));
       if (!index) return record;
-      record.setKind(AssignmentKind::Multimedia);
+      record.SetKind(AssignmentKind::Multimedia);
       record.value = *index;
       return record;
     }
@@ -129,11 +130,11 @@ KeyMapImage::KeyMapImage(KeyMapLayout layout, std::span<const uint8_t> source)
   std::copy_n(source.begin(), std::min(source.size(), bytes_.size()), bytes_.begin());
 }
 
-KeyMapEntry KeyMapImage::entry(int index) const {
+KeyMapEntry KeyMapImage::Entry(int index) const {
   return EntryAt(bytes_, static_cast<size_t>(index)).value_or(KeyMapEntry{});
 }
 
-void KeyMapImage::setEntry(int index, KeyMapEntry e) {
+void KeyMapImage::SetEntry(int index, KeyMapEntry e) {
   SetEntryAt(bytes_, static_cast<size_t>(index), e);
 }
 
@@ -141,7 +142,7 @@ KeyMapEntry EntryOfSingleKey(uint16_t keyId) {
   for (const auto& special : kSpecialSingleKeys) {
     if (special.keyId == keyId) return special.entry;
   }
-  const keys::KeyUsage usage = keys::usageOfKey(keyId);
+  const keys::KeyUsage usage = keys::UsageOfKey(keyId);
   const auto code = usage.page == keys::kUsagePageKeyboard ? static_cast<uint8_t>(usage.code) : 0;
   return KeyMapEntry{kEntryKeyboard, kKeyboardUsage, static_cast<uint8_t>(code)};
 }
@@ -151,29 +152,29 @@ KeyMapImage BuildKeyMapImage(const hostmodel::AssignmentTable& table,
                              std::span<const uint8_t> defaultImage, KeyMapLayout layout) {
   KeyMapImage image(layout, defaultImage);
   for (int i = 0; i < layout.keyCount; ++i) {
-    const uint16_t key = KeyOfDefaultEntry(image.entry(i));
+    const uint16_t key = KeyOfDefaultEntry(image.Entry(i));
     if (key == keys::kNoKey) continue;
-    const auto e = EntryOfRecord(table.record(profile, keys::rowOfKey(key)), macros);
-    if (e) image.setEntry(i, *e);
+    const auto e = EntryOfRecord(table.Record(profile, keys::RowOfKey(key)), macros);
+    if (e) image.SetEntry(i, *e);
   }
   return image;
 }
 
 bool ParseKeyMapImage(std::span<const uint8_t> image, std::span<const uint8_t> defaultImage,
                       KeyMapLayout layout, int profile, hostmodel::AssignmentTable& table) {
-  if (layout.keyCount < 0 || image.size() < layout.entryBytes() ||
-      defaultImage.size() < layout.entryBytes() || profile < 0 ||
+  if (layout.keyCount < 0 || image.size() < layout.EntryBytes() ||
+      defaultImage.size() < layout.EntryBytes() || profile < 0 ||
       profile >= hostmodel::kProfileSections) {
     return false;
   }
-  table.resetProfileSection(profile);
+  table.ResetProfileSection(profile);
   for (size_t i = 0; i < static_cast<size_t>(layout.keyCount); ++i) {
     const KeyMapEntry e = *EntryAt(image, i);
     const KeyMapEntry d = *EntryAt(defaultImage, i);
     if (e == d) continue;
-    const int row = keys::rowOfKey(KeyOfDefaultEntry(d));
+    const int row = keys::RowOfKey(KeyOfDefaultEntry(d));
     if (row == 0) continue;
-    table.setRecord(profile, row, RecordOfEntry(table.record(profile, row), e));
+    table.SetRecord(profile, row, RecordOfEntry(table.Record(profile, row), e));
   }
   return true;
 }

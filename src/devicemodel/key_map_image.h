@@ -23,7 +23,7 @@ namespace vardex::devicemodel {
 struct KeyMapLayout {
   int keyCount;
   size_t imageLength;
-  size_t entryBytes() const { return static_cast<size_t>(keyCount) * kKeyMapEntrySize; }
+  size_t EntryBytes() const { return static_cast<size_t>(keyCount) * kKeyMapEntrySize; }
 };
 
 inline constexpr KeyMapLayout kKeyMapLayout126{126, 378};
@@ -36,12 +36,12 @@ class KeyMapImage {
   // An image of the layout's length; its bytes start as a copy of source (zeros past its end).
   KeyMapImage(KeyMapLayout layout, std::span<const uint8_t> source);
 
-  const KeyMapLayout& layout() const { return layout_; }
-  std::span<const uint8_t> bytes() const { return bytes_; }
-  std::span<uint8_t> bytes() { return bytes_; }
+  const KeyMapLayout& Layout() const { return layout_; }
+  std::span<const uint8_t> Bytes() const { return bytes_; }
+  std::span<uint8_t> Bytes() { return bytes_; }
   // Entry i (0..key count - 1) of the image.
-  KeyMapEntry entry(int index) const;
-  void setEntry(int index, KeyMapEntry entry);
+  KeyMapEntry Entry(int index) const;
+  void SetEntry(int index, KeyMapEntry entry);
 
  private:
   KeyMapLayout layout_;

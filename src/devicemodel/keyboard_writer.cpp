@@ -13,12 +13,12 @@ DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link, device::App
                                            std::atomic<bool>& macroDeletedInUse)
     : link_(link), app_(app), messages_(messages), macroDeletedInUse_(macroDeletedInUse) {}
 
-int32_t DeviceKeyboardWriter::writeConfiguration(const hostmodel::DeviceSnapshot& snapshot,
+int32_t DeviceKeyboardWriter::WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
                                                  bool allProfiles) {
   if (!snapshot.table) return device::kResultWriteFailed;
   const auto image = BuildMacroImage(snapshot.macros, app_.macroCapacity.load());
   if (!image) {
-    messages_.showMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
+    messages_.ShowMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
     return kResultMacroImageTooLarge;
   }
   int firstProfile = 0;
@@ -30,24 +30,24 @@ int32_t DeviceKeyboardWriter::writeConfiguration(const hostmodel::DeviceSnapshot
   }
   device::BeginConfig(link_);
   int32_t result = device::WriteMacroArea(link_, image->bytes);
-  if (result == device::kResultOk) result = writeKeyMaps(snapshot, firstProfile, lastProfile);
+  if (result == device::kResultOk) result = WriteKeyMaps(snapshot, firstProfile, lastProfile);
   device::EndConfig(link_);
   if (result != device::kResultOk) return result;
   // Only a complete write lets the other profiles' key maps forget the deleted macro.
   macroDeletedInUse_ = false;
   if (!image->namesIncluded) {
-    messages_.showMessage(kProfileSpaceTightText, hostmodel::MessageStyle::Topmost);
+    messages_.ShowMessage(kProfileSpaceTightText, hostmodel::MessageStyle::Topmost);
   }
   return device::kResultOk;
 }
 
-int32_t DeviceKeyboardWriter::writeKeyMaps(const hostmodel::DeviceSnapshot& snapshot,
+int32_t DeviceKeyboardWriter::WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot,
                                            int firstProfile, int lastProfile) {
   const KeyMapLayout layout = LayoutOf(link_);
   for (int p = firstProfile; p <= lastProfile; ++p) {
     const KeyMapImage keyMap =
-        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link_.defaultKeyMap(), layout);
-    const int32_t result = device::WriteKeyMap(link_, keyMap.bytes(), static_cast<uint32_t>(p));
+        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link_.DefaultKeyMap(), layout);
+    const int32_t result = device::WriteKeyMap(link_, keyMap.Bytes(), static_cast<uint32_t>(p));
     if (result != device::kResultOk) return result;
   }
   return device::kResultOk;

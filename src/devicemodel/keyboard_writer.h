@@ -29,10 +29,10 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   // kResultMacroImageTooLarge (nothing sent), kResultProfileOutOfRange when only the current
   // profile is to be written and the keyboard's active profile is unknown (nothing sent), or the
   // code of the failing transfer (the group is closed with EndConfig and the rest not sent).
-  int32_t writeConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override;
+  int32_t WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override;
 
  private:
-  int32_t writeKeyMaps(const hostmodel::DeviceSnapshot& snapshot, int firstProfile,
+  int32_t WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot, int firstProfile,
                        int lastProfile);
 
   device::DeviceLink& link_;

@@ -14,8 +14,8 @@ bool IsValidProfileIndex(int profile) { return profile >= 0 && profile < device:
 void ReadRecords(device::DeviceLink& link, LightingCopies& copies) {
   std::array<uint8_t, device::kParamsReplySize> reply{};
   for (int p = 0; p < device::kMaxProfiles; ++p) {
-    copies.recordReads[p] = device::ReadParams(link, reply, device::kParamsReplySize,
-                                               ParameterOffset(p, 0));
+    copies.recordReads[p] =
+        device::ReadParams(link, reply, device::kParamsReplySize, ParameterOffset(p, 0));
     auto record = RecordSpan(copies.records, p);
     std::copy_n(reply.begin(), kLightingRecordSize, record.begin());
   }
@@ -38,8 +38,7 @@ int32_t ReadLighting(device::DeviceLink& link, LightingCopies& copies, int32_t* 
   return device::kResultOk;
 }
 
-int32_t WriteLightingFields(device::DeviceLink& link,
-                            std::span<const LightingFieldWrite> fields) {
+int32_t WriteLightingFields(device::DeviceLink& link, std::span<const LightingFieldWrite> fields) {
   const int profile = link.currentProfileIndex.load();
   if (!IsValidProfileIndex(profile)) return device::kResultProfileOutOfRange;
   for (const auto& field : fields) {
@@ -72,8 +71,8 @@ int32_t WriteReportRate(device::DeviceLink& link, LightingPanelState& panel, uin
 
 int32_t WriteDefaultLighting(device::DeviceLink& link) {
   const LightingRecord record = DefaultLightingRecord();
-  return WriteLightingField(
-      link, 0, std::span<const uint8_t>(record).first(kDefaultRecordWriteLength));
+  return WriteLightingField(link, 0,
+                            std::span<const uint8_t>(record).first(kDefaultRecordWriteLength));
 }
 
 }  // namespace vardex::devicemodel

@@ -45,8 +45,7 @@ struct LightingFieldWrite {
 // is sent (kResultWriteFailed). The first failing WriteParams ends the group (EndConfig is still
 // sent) and its result is returned; 1 when every field was written.
 int32_t WriteLightingFields(device::DeviceLink& link, std::span<const LightingFieldWrite> fields);
-int32_t WriteLightingField(device::DeviceLink& link, size_t offset,
-                           std::span<const uint8_t> bytes);
+int32_t WriteLightingField(device::DeviceLink& link, size_t offset, std::span<const uint8_t> bytes);
 
 // Sets the panel's report rate to rate and writes it (field 15) to the current profile's record.
 int32_t WriteReportRate(device::DeviceLink& link, LightingPanelState& panel, uint8_t rate);

@@ -18,18 +18,18 @@ inline constexpr size_t kParameterAreaSize = kLightingRecordSize * kLightingReco
 
 // Offsets within a record.
 inline constexpr size_t kLightEffect = 0;
-inline constexpr size_t kLightBrightness = 1;    // 0..5
-inline constexpr size_t kLightSpeed = 2;         // 0..5; the speed slider shows 5 - value
-inline constexpr size_t kLightDirection = 3;     // 255 or 0
-inline constexpr size_t kLightMultiColour = 4;   // 0: the colour below; else the effect's own
-inline constexpr size_t kLightColour = 5;        // 3 bytes
-inline constexpr size_t kLightReportRate = 15;   // 0..3; above 3 shows as 3
-inline constexpr size_t kLightEffectOption = 17; // 0..3
-inline constexpr size_t kLightMultiColour2 = 18; // 0 or 1, taken by the panel only for effect 7
-inline constexpr size_t kLightTrigger = 19;      // 0 or 1
-inline constexpr size_t kLightColour2 = 25;      // 3 bytes
+inline constexpr size_t kLightBrightness = 1;     // 0..5
+inline constexpr size_t kLightSpeed = 2;          // 0..5; the speed slider shows 5 - value
+inline constexpr size_t kLightDirection = 3;      // 255 or 0
+inline constexpr size_t kLightMultiColour = 4;    // 0: the colour below; else the effect's own
+inline constexpr size_t kLightColour = 5;         // 3 bytes
+inline constexpr size_t kLightReportRate = 15;    // 0..3; above 3 shows as 3
+inline constexpr size_t kLightEffectOption = 17;  // 0..3
+inline constexpr size_t kLightMultiColour2 = 18;  // 0 or 1, taken by the panel only for effect 7
+inline constexpr size_t kLightTrigger = 19;       // 0 or 1
+inline constexpr size_t kLightColour2 = 25;       // 3 bytes
 inline constexpr size_t kLightColour2Multi = 28;
-inline constexpr size_t kLightColour3 = 30;      // 3 bytes
+inline constexpr size_t kLightColour3 = 30;  // 3 bytes
 inline constexpr size_t kLightColour3Multi = 33;
 
 inline constexpr uint8_t kMaxBrightness = 5;

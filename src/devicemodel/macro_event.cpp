@@ -26,12 +26,12 @@ ClassAndBytes MouseBytes(uint16_t deviceCode) {
 }
 
 ClassAndBytes ClassOfKey(uint16_t keyId) {
-  const keys::KeyUsage usage = keys::usageOfKey(keyId);
+  const keys::KeyUsage usage = keys::UsageOfKey(keyId);
   const uint8_t low = platform::LowByte(usage.code);
   const uint8_t high = platform::HighByte(usage.code);
   switch (usage.page) {
     case keys::kUsagePageKeyboard: {
-      const uint8_t bit = keys::modifierBitOfKey(keyId);
+      const uint8_t bit = keys::ModifierBitOfKey(keyId);
       if (bit != 0) return {kEntryKeyboard, kKeyboardModifier, bit};
       return {kEntryKeyboard, kKeyboardUsage, low};
     }
@@ -48,7 +48,7 @@ MacroEvent EncodeMacroEvent(const hostmodel::MacroAction& action) {
   const ClassAndBytes c = ClassOfKey(action.key);
   uint16_t word = static_cast<uint16_t>((action.delay / kMacroDelayUnitMs) & kMacroDelayMask);
   word = static_cast<uint16_t>(word | (c.keyClass << kMacroClassShift));
-  if (action.isPress()) word = static_cast<uint16_t>(word | kMacroPressBit);
+  if (action.IsPress()) word = static_cast<uint16_t>(word | kMacroPressBit);
   return MacroEvent{platform::LowByte(word), platform::HighByte(word), c.byte2, c.byte3};
 }
 

@@ -4,8 +4,8 @@
 
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
-#include "platform/le_bytes.h"
 #include "devicemodel/macro_event.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::devicemodel {
 
@@ -72,8 +72,7 @@ MacroImageSizes ComputeMacroImageSizes(std::span<const MacroRecord> macros) {
   return sizes;
 }
 
-std::optional<MacroImage> BuildMacroImage(std::span<const MacroRecord> macros,
-                                          uint32_t capacity) {
+std::optional<MacroImage> BuildMacroImage(std::span<const MacroRecord> macros, uint32_t capacity) {
   const MacroImageSizes sizes = ComputeMacroImageSizes(macros);
   const size_t room = std::min<size_t>(capacity, kMacroImageMaxLength);
   if (sizes.withoutNames > room) return std::nullopt;

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "device/device_link.h"
-#include "keys/language_texts.h"
 #include "hostmodel/macro_record.h"
+#include "keys/language_texts.h"
 
 namespace vardex::devicemodel {
 
@@ -66,7 +66,7 @@ std::optional<MacroImage> BuildMacroImage(std::span<const hostmodel::MacroRecord
 
 enum class MacroImageError {
   kNone,
-  kTooShort,          // shorter than the header
+  kTooShort,  // shorter than the header
   kBadMagic,
   kLengthPastEnd,     // the stated image length exceeds the bytes at hand, or is below 16
   kTooManyMacros,     // more than a library holds, or an offset table past the image
@@ -78,7 +78,7 @@ enum class MacroImageError {
 struct MacroImageParse {
   std::vector<hostmodel::MacroRecord> macros;
   MacroImageError error = MacroImageError::kNone;
-  bool ok() const { return error == MacroImageError::kNone; }
+  bool Ok() const { return error == MacroImageError::kNone; }
 };
 
 // Parses an image read from the keyboard. Nothing in it is trusted: every count and offset is

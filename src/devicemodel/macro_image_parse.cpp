@@ -1,10 +1,10 @@
 // Parsing of a macro image read from the keyboard: outside input, checked field by field.
 #include <algorithm>
 
-#include "platform/le_bytes.h"
 #include "devicemodel/macro_event.h"
 #include "devicemodel/macro_image.h"
 #include "keys/text_format.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::devicemodel {
 
@@ -53,7 +53,7 @@ ParsedBlock ParseBlock(std::span<const uint8_t> image, size_t offset, size_t fir
   }
   if (nameLength == 0) {
     const auto number = static_cast<long long>(index + 1);
-    macro.name = keys::appendDecimal(texts.getText(kNewMacroPrefixText), number);
+    macro.name = keys::AppendDecimal(texts.GetText(kNewMacroPrefixText), number);
   }
   return ParsedBlock{std::move(macro), MacroImageError::kNone};
 }
@@ -81,7 +81,7 @@ MacroImageError CheckHeader(std::span<const uint8_t>& image) {
 MacroImageParse ParseMacroImage(std::span<const uint8_t> image, const keys::LanguageTexts& texts) {
   MacroImageParse result;
   result.error = CheckHeader(image);
-  if (!result.ok()) return result;
+  if (!result.Ok()) return result;
   const size_t count = ReadLeU16(image, kMacroImageCountOffset);
   const size_t firstBlockOffset = kMacroImageHeaderSize + 2 * count;
   std::vector<MacroRecord> macros;

@@ -10,7 +10,7 @@ using platform::WriteLeU16;
 
 namespace {
 
-bool validSlot(int slot) { return slot >= 0 && slot < kTextSlotCount; }
+bool ValidSlot(int slot) { return slot >= 0 && slot < kTextSlotCount; }
 
 constexpr uint64_t kMaxTotal = std::numeric_limits<uint32_t>::max();
 
@@ -18,8 +18,8 @@ constexpr uint64_t kMaxTotal = std::numeric_limits<uint32_t>::max();
 
 AssignmentStrings::AssignmentStrings() : slots_(kTextSlotCount) {}
 
-bool AssignmentStrings::setText(int slot, std::u16string_view text) {
-  if (!validSlot(slot)) return false;
+bool AssignmentStrings::SetText(int slot, std::u16string_view text) {
+  if (!ValidSlot(slot)) return false;
   const uint64_t length = (uint64_t{text.size()} + 1) * 2;
   const uint64_t otherTotal = uint64_t{total_} - slots_[static_cast<size_t>(slot)].length;
   if (length > kMaxTotal || otherTotal + length > kMaxTotal) return false;
@@ -30,44 +30,44 @@ bool AssignmentStrings::setText(int slot, std::u16string_view text) {
   return true;
 }
 
-void AssignmentStrings::release(int slot) {
-  if (!validSlot(slot)) return;
+void AssignmentStrings::Release(int slot) {
+  if (!ValidSlot(slot)) return;
   Slot& target = slots_[static_cast<size_t>(slot)];
   total_ -= target.length;
   target.length = 0;
   std::u16string().swap(target.text);
 }
 
-void AssignmentStrings::clear() {
-  for (int slot = 0; slot < kTextSlotCount; ++slot) release(slot);
+void AssignmentStrings::Clear() {
+  for (int slot = 0; slot < kTextSlotCount; ++slot) Release(slot);
   total_ = 0;
 }
 
-std::optional<std::u16string_view> AssignmentStrings::text(int slot) const {
-  if (!validSlot(slot) || slots_[static_cast<size_t>(slot)].length == 0) return std::nullopt;
+std::optional<std::u16string_view> AssignmentStrings::Text(int slot) const {
+  if (!ValidSlot(slot) || slots_[static_cast<size_t>(slot)].length == 0) return std::nullopt;
   return std::u16string_view(slots_[static_cast<size_t>(slot)].text);
 }
 
-uint32_t AssignmentStrings::length(int slot) const {
-  return validSlot(slot) ? slots_[static_cast<size_t>(slot)].length : 0;
+uint32_t AssignmentStrings::Length(int slot) const {
+  return ValidSlot(slot) ? slots_[static_cast<size_t>(slot)].length : 0;
 }
 
-std::vector<uint8_t> packTextSlots(const AssignmentStrings& strings, AssignmentTable& table) {
-  std::vector<uint8_t> block(strings.total(), 0);
+std::vector<uint8_t> PackTextSlots(const AssignmentStrings& strings, AssignmentTable& table) {
+  std::vector<uint8_t> block(strings.Total(), 0);
   const std::span<uint8_t> out(block);
   uint64_t offset = 0;
   for (int slot = 0; slot < kTextSlotCount; ++slot) {
-    const uint32_t length = strings.length(slot);
+    const uint32_t length = strings.Length(slot);
     if (length == 0) continue;
-    KeyAssignment record = table.recordAt(slot);
-    if (!kindHasText(record.kind)) continue;
+    KeyAssignment record = table.RecordAt(slot);
+    if (!KindHasText(record.kind)) continue;
     if (offset + length > block.size()) continue;
-    const std::u16string_view text = strings.text(slot).value_or(std::u16string_view{});
+    const std::u16string_view text = strings.Text(slot).value_or(std::u16string_view{});
     const size_t start = static_cast<size_t>(offset) & ~size_t{1};
     for (size_t i = 0; i < text.size() && 2 * i + 2 <= length; ++i)
       WriteLeU16(out, start + 2 * i, text[i]);
     record.value = static_cast<uint32_t>(start);
-    table.setRecordAt(slot, record);
+    table.SetRecordAt(slot, record);
     offset += length;
   }
   return block;

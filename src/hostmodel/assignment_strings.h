@@ -26,16 +26,16 @@ class AssignmentStrings {
   // Replaces slot n's text (releasing the old one); length = (characters + 1) x 2, so an empty
   // text gives length 2. False, slot unchanged, for n outside 0..2047 or when the length or the
   // total would overflow 32 bits.
-  bool setText(int slot, std::u16string_view text);
+  bool SetText(int slot, std::u16string_view text);
   // Frees the slot's text, subtracts its length from the total, sets the length to 0.
-  void release(int slot);
+  void Release(int slot);
   // ClearTextSlots: releases every slot; the total becomes 0.
-  void clear();
+  void Clear();
 
   // The slot's text; nullopt for an empty slot or n out of range.
-  std::optional<std::u16string_view> text(int slot) const;
-  uint32_t length(int slot) const;
-  uint32_t total() const { return total_; }
+  std::optional<std::u16string_view> Text(int slot) const;
+  uint32_t Length(int slot) const;
+  uint32_t Total() const { return total_; }
 
  private:
   struct Slot {
@@ -51,6 +51,6 @@ class AssignmentStrings {
 // only if offset + length fits the block, is copied at the offset, the offset is written into that
 // record's value, and the offset advances by the length. Other slots are skipped even if they hold
 // text; bytes no text fills are 0. Throws std::bad_alloc only through the block allocation.
-std::vector<uint8_t> packTextSlots(const AssignmentStrings& strings, AssignmentTable& table);
+std::vector<uint8_t> PackTextSlots(const AssignmentStrings& strings, AssignmentTable& table);
 
 }  // namespace vardex::hostmodel

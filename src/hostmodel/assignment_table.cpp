@@ -16,47 +16,47 @@ AssignmentTable& AssignmentTable::operator=(const AssignmentTable& other) {
   return *this;
 }
 
-AssignmentTable AssignmentTable::makeDefault() {
+AssignmentTable AssignmentTable::MakeDefault() {
   AssignmentTable table;
-  table.resetProfileSection(0);
-  writeTableHeader(table.headerArea(), 0, 0, 0);
+  table.ResetProfileSection(0);
+  WriteTableHeader(table.HeaderArea(), 0, 0, 0);
   return table;
 }
 
-std::optional<AssignmentTable> AssignmentTable::fromBytes(std::span<const uint8_t> block) {
+std::optional<AssignmentTable> AssignmentTable::FromBytes(std::span<const uint8_t> block) {
   if (block.size() != kAssignmentTableSize) return std::nullopt;
   AssignmentTable table;
   std::copy(block.begin(), block.end(), table.block_->begin());
   return table;
 }
 
-KeyAssignment AssignmentTable::record(int profile, int row) const {
-  return recordAt(recordNumber(profile, row));
+KeyAssignment AssignmentTable::Record(int profile, int row) const {
+  return RecordAt(RecordNumber(profile, row));
 }
 
-bool AssignmentTable::setRecord(int profile, int row, const KeyAssignment& record) {
-  return setRecordAt(recordNumber(profile, row), record);
+bool AssignmentTable::SetRecord(int profile, int row, const KeyAssignment& record) {
+  return SetRecordAt(RecordNumber(profile, row), record);
 }
 
-KeyAssignment AssignmentTable::recordAt(int number) const {
+KeyAssignment AssignmentTable::RecordAt(int number) const {
   if (number < 0 || number >= kAssignmentRecordCount) return {};
-  return decodeKeyAssignment(bytes().subspan(recordOffset(number), kKeyAssignmentSize));
+  return DecodeKeyAssignment(Bytes().subspan(RecordOffset(number), kKeyAssignmentSize));
 }
 
-bool AssignmentTable::setRecordAt(int number, const KeyAssignment& record) {
+bool AssignmentTable::SetRecordAt(int number, const KeyAssignment& record) {
   if (number < 0 || number >= kAssignmentRecordCount) return false;
-  return encodeKeyAssignment(record, bytes().subspan(recordOffset(number), kKeyAssignmentSize));
+  return EncodeKeyAssignment(record, Bytes().subspan(RecordOffset(number), kKeyAssignmentSize));
 }
 
-bool AssignmentTable::resetProfileSection(int profile) {
-  const int first = recordNumber(profile, 0);
+bool AssignmentTable::ResetProfileSection(int profile) {
+  const int first = RecordNumber(profile, 0);
   if (first < 0) return false;
-  auto section = bytes().subspan(recordOffset(first), kProfileSectionSize);
+  auto section = Bytes().subspan(RecordOffset(first), kProfileSectionSize);
   std::fill(section.begin(), section.end(), uint8_t{0});
   for (int row = kExtraKeyRowBankA; row < kExtraKeyRowEnd; ++row) {
     KeyAssignment record;
-    record.extra = extraKeyCode(row);
-    setRecord(profile, row, record);
+    record.extra = ExtraKeyCode(row);
+    SetRecord(profile, row, record);
   }
   return true;
 }

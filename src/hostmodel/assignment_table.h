@@ -39,16 +39,16 @@ inline constexpr uint16_t kExtraKeyCodeBankA = 0x0301;  // extra field of bank A
 inline constexpr uint16_t kExtraKeyCodeBankB = 0x1301;
 
 // Record number of (profile, row), or -1 when either is out of range.
-constexpr int recordNumber(int profile, int row) {
+constexpr int RecordNumber(int profile, int row) {
   if (profile < 0 || profile >= kProfileSections || row < 0 || row >= kRowsPerProfile) return -1;
   return profile * kRowsPerProfile + row;
 }
 // Byte offset of a record number (0..2047) in the block.
-constexpr size_t recordOffset(int number) {
+constexpr size_t RecordOffset(int number) {
   return kTableHeaderAreaSize + static_cast<size_t>(number) * kKeyAssignmentSize;
 }
 // The extra field the G-key row 256..273 carries in a default table; 0 for other rows.
-constexpr uint16_t extraKeyCode(int row) {
+constexpr uint16_t ExtraKeyCode(int row) {
   if (row >= kExtraKeyRowBankA && row < kExtraKeyRowBankB)
     return static_cast<uint16_t>(kExtraKeyCodeBankA + (row - kExtraKeyRowBankA));
   if (row >= kExtraKeyRowBankB && row < kExtraKeyRowEnd)
@@ -71,28 +71,28 @@ class AssignmentTable {
   // The default table: every record zero except profile 0's rows 256..273, whose extra field
   // carries the G-key codes with kind Default. The header area is written for a new file
   // (macro count 0, string size 0, flag 0; table_header.h).
-  static AssignmentTable makeDefault();
+  static AssignmentTable MakeDefault();
   // A table from a stored block; nullopt unless exactly kAssignmentTableSize bytes.
-  static std::optional<AssignmentTable> fromBytes(std::span<const uint8_t> block);
+  static std::optional<AssignmentTable> FromBytes(std::span<const uint8_t> block);
 
   // Records by (profile, row); out-of-range reads give a zero record, writes return false.
-  KeyAssignment record(int profile, int row) const;
-  bool setRecord(int profile, int row, const KeyAssignment& record);
+  KeyAssignment Record(int profile, int row) const;
+  bool SetRecord(int profile, int row, const KeyAssignment& record);
   // Records by number 0..2047.
-  KeyAssignment recordAt(int number) const;
-  bool setRecordAt(int number, const KeyAssignment& record);
+  KeyAssignment RecordAt(int number) const;
+  bool SetRecordAt(int number, const KeyAssignment& record);
 
   // Sets every record of one profile section to zero, then gives rows 256..273 their G-key codes
   // (the reset before a key map is parsed into the section). False for a profile outside 0..3.
-  bool resetProfileSection(int profile);
+  bool ResetProfileSection(int profile);
 
-  std::span<const uint8_t, kAssignmentTableSize> bytes() const { return *block_; }
-  std::span<uint8_t, kAssignmentTableSize> bytes() { return *block_; }
-  std::span<uint8_t, kTableHeaderAreaSize> headerArea() {
-    return bytes().first<kTableHeaderAreaSize>();
+  std::span<const uint8_t, kAssignmentTableSize> Bytes() const { return *block_; }
+  std::span<uint8_t, kAssignmentTableSize> Bytes() { return *block_; }
+  std::span<uint8_t, kTableHeaderAreaSize> HeaderArea() {
+    return Bytes().first<kTableHeaderAreaSize>();
   }
-  std::span<const uint8_t, kTableHeaderAreaSize> headerArea() const {
-    return bytes().first<kTableHeaderAreaSize>();
+  std::span<const uint8_t, kTableHeaderAreaSize> HeaderArea() const {
+    return Bytes().first<kTableHeaderAreaSize>();
   }
 
  private:

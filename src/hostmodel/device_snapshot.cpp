@@ -7,7 +7,7 @@
 
 namespace vardex::hostmodel {
 
-void DeviceSnapshot::release() {
+void DeviceSnapshot::Release() {
   std::vector<uint8_t>().swap(strings);
   std::vector<MacroRecord>().swap(macros);
   table.reset();
@@ -16,13 +16,13 @@ void DeviceSnapshot::release() {
 namespace {
 
 // Steps 2 to 4 of taking the snapshot; false when memory ran out (snapshot left released).
-bool buildSnapshot(HostModel& model, DeviceSnapshot& snapshot) {
+bool BuildSnapshot(HostModel& model, DeviceSnapshot& snapshot) {
   try {
     // Packing writes the string offsets into the live table first, so the copy carries them too.
-    std::vector<uint8_t> strings = packTextSlots(model.strings, model.table);
+    std::vector<uint8_t> strings = PackTextSlots(model.strings, model.table);
     AssignmentTable table(model.table);
-    const auto macros = model.macros.records();
-    writeTableHeader(table.headerArea(), static_cast<uint16_t>(macros.size()),
+    const auto macros = model.macros.Records();
+    WriteTableHeader(table.HeaderArea(), static_cast<uint16_t>(macros.size()),
                      static_cast<uint32_t>(strings.size()), 0);
     std::vector<MacroRecord> macroCopy(macros.begin(), macros.end());
     snapshot.table.emplace(std::move(table));
@@ -30,20 +30,20 @@ bool buildSnapshot(HostModel& model, DeviceSnapshot& snapshot) {
     snapshot.strings = std::move(strings);
     return true;
   } catch (const std::bad_alloc&) {
-    snapshot.release();
+    snapshot.Release();
     return false;
   }
 }
 
 }  // namespace
 
-bool takeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfiles) {
-  auto guard = model.locks.lockConfigThenHostAction();
-  model.snapshot.release();
-  if (!buildSnapshot(model, model.snapshot)) return false;
+bool TakeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfiles) {
+  auto guard = model.locks.LockConfigThenHostAction();
+  model.snapshot.Release();
+  if (!BuildSnapshot(model, model.snapshot)) return false;
   // Key maps name macros by position: after a renumbering every profile's key map is rewritten.
   const bool renumbered = model.macroNumberingChanged.load();
-  if (writer.writeConfiguration(model.snapshot, allProfiles || renumbered) != 1) return false;
+  if (writer.WriteConfiguration(model.snapshot, allProfiles || renumbered) != 1) return false;
   model.macroNumberingChanged = false;
   return true;
 }

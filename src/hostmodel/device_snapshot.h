@@ -25,10 +25,10 @@ struct DeviceSnapshot {
   // The packed string block; its size is the string total.
   std::vector<uint8_t> strings;
 
-  uint16_t macroCount() const { return static_cast<uint16_t>(macros.size()); }
-  uint32_t stringSize() const { return static_cast<uint32_t>(strings.size()); }
+  uint16_t MacroCount() const { return static_cast<uint16_t>(macros.size()); }
+  uint32_t StringSize() const { return static_cast<uint32_t>(strings.size()); }
   // Releases the string block, the macro records and the table copy.
-  void release();
+  void Release();
 };
 
 // The keyboard writer: macro image, BeginConfig, WriteMacroArea, WriteKeyMap (the current
@@ -39,7 +39,7 @@ class KeyboardWriter {
   virtual ~KeyboardWriter() = default;
   // A device result code: 1 when everything was written; 0 or negative otherwise (including the
   // "EXTRA_MACRO_TOO_LONG" refusal).
-  virtual int32_t writeConfiguration(const DeviceSnapshot& snapshot, bool allProfiles) = 0;
+  virtual int32_t WriteConfiguration(const DeviceSnapshot& snapshot, bool allProfiles) = 0;
 };
 
 // TakeDeviceSnapshot: under configLock then hostActionLock, releases the previous snapshot,
@@ -48,6 +48,6 @@ class KeyboardWriter {
 // macroNumberingChanged is set (cleared when the writer returned 1). True when the writer returned
 // 1; false when memory ran out (the writer is then not called; the live table keeps its records)
 // or the writer failed.
-bool takeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfiles);
+bool TakeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfiles);
 
 }  // namespace vardex::hostmodel

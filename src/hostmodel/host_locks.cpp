@@ -22,23 +22,23 @@ void OwnedRecursiveMutex::unlock() {
   mutex_.unlock();
 }
 
-bool OwnedRecursiveMutex::heldByCurrentThread() const {
+bool OwnedRecursiveMutex::HeldByCurrentThread() const {
   return owner_.load() == std::this_thread::get_id();
 }
 
-HostLocks::ConfigGuard HostLocks::lockConfig() {
-  if (hostActionLock_.heldByCurrentThread() && !configLock_.heldByCurrentThread()) {
+HostLocks::ConfigGuard HostLocks::LockConfig() {
+  if (hostActionLock_.HeldByCurrentThread() && !configLock_.HeldByCurrentThread()) {
     violations_.fetch_add(1);
     assert(!"configLock taken while holding only hostActionLock");
   }
   return ConfigGuard(configLock_);
 }
 
-HostLocks::HostActionGuard HostLocks::lockHostAction() { return HostActionGuard(hostActionLock_); }
+HostLocks::HostActionGuard HostLocks::LockHostAction() { return HostActionGuard(hostActionLock_); }
 
-HostLocks::BothGuard HostLocks::lockConfigThenHostAction() {
-  BothGuard guard{lockConfig(), {}};
-  guard.hostAction = lockHostAction();
+HostLocks::BothGuard HostLocks::LockConfigThenHostAction() {
+  BothGuard guard{LockConfig(), {}};
+  guard.hostAction = LockHostAction();
   return guard;
 }
 

@@ -20,7 +20,7 @@ class OwnedRecursiveMutex {
   void lock();
   bool try_lock();
   void unlock();
-  bool heldByCurrentThread() const;
+  bool HeldByCurrentThread() const;
 
  private:
   std::recursive_mutex mutex_;
@@ -39,20 +39,20 @@ class HostLocks {
     HostActionGuard hostAction;
   };
 
-  ConfigGuard lockConfig();
-  HostActionGuard lockHostAction();
+  ConfigGuard LockConfig();
+  HostActionGuard LockHostAction();
   // configLock, then hostActionLock.
-  BothGuard lockConfigThenHostAction();
+  BothGuard LockConfigThenHostAction();
 
-  bool configHeldByCurrentThread() const { return configLock_.heldByCurrentThread(); }
-  bool hostActionHeldByCurrentThread() const { return hostActionLock_.heldByCurrentThread(); }
+  bool ConfigHeldByCurrentThread() const { return configLock_.HeldByCurrentThread(); }
+  bool HostActionHeldByCurrentThread() const { return hostActionLock_.HeldByCurrentThread(); }
   // Times configLock was taken by a thread that held hostActionLock without configLock.
-  uint64_t lockOrderViolations() const { return violations_.load(); }
+  uint64_t LockOrderViolations() const { return violations_.load(); }
 
   // For std::lock_guard/std::scoped_lock at call sites that prefer them; lockConfig() checks the
   // order, direct use of these does not.
-  OwnedRecursiveMutex& configLock() { return configLock_; }
-  OwnedRecursiveMutex& hostActionLock() { return hostActionLock_; }
+  OwnedRecursiveMutex& ConfigLock() { return configLock_; }
+  OwnedRecursiveMutex& HostActionLock() { return hostActionLock_; }
 
  private:
   OwnedRecursiveMutex configLock_;

@@ -4,38 +4,38 @@
 
 namespace vardex::hostmodel {
 
-std::optional<KeyAssignment> readRecord(HostModel& model, int profile, int row) {
-  if (recordNumber(profile, row) < 0) return std::nullopt;
-  auto guard = model.locks.lockConfig();
-  return model.table.record(profile, row);
+std::optional<KeyAssignment> ReadRecord(HostModel& model, int profile, int row) {
+  if (RecordNumber(profile, row) < 0) return std::nullopt;
+  auto guard = model.locks.LockConfig();
+  return model.table.Record(profile, row);
 }
 
-bool writeRecord(HostModel& model, int profile, int row, const KeyAssignment& record) {
-  if (recordNumber(profile, row) < 0) return false;
-  auto guard = model.locks.lockConfig();
-  return model.table.setRecord(profile, row, record);
+bool WriteRecord(HostModel& model, int profile, int row, const KeyAssignment& record) {
+  if (RecordNumber(profile, row) < 0) return false;
+  auto guard = model.locks.LockConfig();
+  return model.table.SetRecord(profile, row, record);
 }
 
-int macroPositionLocked(HostModel& model, uint16_t id) {
-  auto guard = model.locks.lockConfig();
-  return model.macros.position(id);
+int MacroPositionLocked(HostModel& model, uint16_t id) {
+  auto guard = model.locks.LockConfig();
+  return model.macros.Position(id);
 }
 
-uint16_t macroIdAtPositionLocked(HostModel& model, long long position) {
-  auto guard = model.locks.lockConfig();
-  return model.macros.idAtPosition(position);
+uint16_t MacroIdAtPositionLocked(HostModel& model, long long position) {
+  auto guard = model.locks.LockConfig();
+  return model.macros.IdAtPosition(position);
 }
 
-std::vector<MacroRecord> copyMacrosForEditor(HostModel& model) {
-  auto guard = model.locks.lockConfig();
-  return model.macros.copyForEditor();
+std::vector<MacroRecord> CopyMacrosForEditor(HostModel& model) {
+  auto guard = model.locks.LockConfig();
+  return model.macros.CopyForEditor();
 }
 
 namespace {
 
 // The library array the commit installs: a copy of working with the new flags cleared, made
 // before anything changes so that running out of memory (nullopt) leaves everything as it was.
-std::optional<std::vector<MacroRecord>> newLibraryArray(const std::vector<MacroRecord>& working) {
+std::optional<std::vector<MacroRecord>> NewLibraryArray(const std::vector<MacroRecord>& working) {
   try {
     std::vector<MacroRecord> records(working);
     for (MacroRecord& macro : records) macro.newFlag = 0;
@@ -47,21 +47,21 @@ std::optional<std::vector<MacroRecord>> newLibraryArray(const std::vector<MacroR
 
 }  // namespace
 
-bool commitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,
+bool CommitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,
                      const keys::LanguageTexts& texts, int currentProfile) {
   if (working.size() > kMacroLibraryMax) return false;
-  std::optional<std::vector<MacroRecord>> records = newLibraryArray(working);
+  std::optional<std::vector<MacroRecord>> records = NewLibraryArray(working);
   if (!records) return false;
-  auto guard = model.locks.lockConfig();
-  reconcileMacroRecords(model.table, working, [&](int number, MacroRecordChange change) {
+  auto guard = model.locks.LockConfig();
+  ReconcileMacroRecords(model.table, working, [&](int number, MacroRecordChange change) {
     if (panel == nullptr) return;
     if (change == MacroRecordChange::ResetToDefault)
-      resetKeyTooltip(*panel, texts, number, currentProfile);
-    panel->enableApply();
+      ResetKeyTooltip(*panel, texts, number, currentProfile);
+    panel->EnableApply();
   });
-  if (!keepsMacroPositions(model.macros.records(), working)) model.macroNumberingChanged = true;
+  if (!KeepsMacroPositions(model.macros.Records(), working)) model.macroNumberingChanged = true;
   for (MacroRecord& macro : working) macro.newFlag = 0;
-  model.macros.install(std::move(*records));
+  model.macros.Install(std::move(*records));
   return true;
 }
 

@@ -10,19 +10,19 @@
 #include <optional>
 #include <vector>
 
-#include "keys/language_texts.h"
 #include "hostmodel/assignment_strings.h"
 #include "hostmodel/assignment_table.h"
 #include "hostmodel/device_snapshot.h"
 #include "hostmodel/host_locks.h"
 #include "hostmodel/key_button_text.h"
 #include "hostmodel/macro_library.h"
+#include "keys/language_texts.h"
 
 namespace vardex::hostmodel {
 
 struct HostModel {
   HostLocks locks;
-  AssignmentTable table = AssignmentTable::makeDefault();
+  AssignmentTable table = AssignmentTable::MakeDefault();
   AssignmentStrings strings;
   MacroLibrary macros;
   DeviceSnapshot snapshot;
@@ -38,13 +38,13 @@ struct HostModel {
 
 // Record access under configLock. nullopt / false for a profile outside 0..3 (the keyboard has not
 // reported its profile) or a row outside 0..511.
-std::optional<KeyAssignment> readRecord(HostModel& model, int profile, int row);
-bool writeRecord(HostModel& model, int profile, int row, const KeyAssignment& record);
+std::optional<KeyAssignment> ReadRecord(HostModel& model, int profile, int row);
+bool WriteRecord(HostModel& model, int profile, int row, const KeyAssignment& record);
 
 // The macro-library part of MacroPosition/name/id lookups under configLock.
-int macroPositionLocked(HostModel& model, uint16_t id);
-uint16_t macroIdAtPositionLocked(HostModel& model, long long position);
-std::vector<MacroRecord> copyMacrosForEditor(HostModel& model);
+int MacroPositionLocked(HostModel& model, uint16_t id);
+uint16_t MacroIdAtPositionLocked(HostModel& model, long long position);
+std::vector<MacroRecord> CopyMacrosForEditor(HostModel& model);
 
 // Commit of the key editor's working list (the caller has saved the chosen macro into it first):
 // reconciles the 2048 key records with the list (macro_library.h, reconcileMacroRecords), resets
@@ -53,7 +53,7 @@ std::vector<MacroRecord> copyMacrosForEditor(HostModel& model);
 // macroNumberingChanged when a macro of the old library is not at its position any more. When panel
 // is null the button updates are skipped. False, library and records unchanged, when the new
 // array cannot be allocated or working holds more than 100 records.
-bool commitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,
+bool CommitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyButtonPanel* panel,
                      const keys::LanguageTexts& texts, int currentProfile);
 
 }  // namespace vardex::hostmodel

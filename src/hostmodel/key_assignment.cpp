@@ -9,7 +9,7 @@ using platform::ReadLeU32;
 using platform::WriteLeU16;
 using platform::WriteLeU32;
 
-KeyAssignment decodeKeyAssignment(std::span<const uint8_t> bytes) {
+KeyAssignment DecodeKeyAssignment(std::span<const uint8_t> bytes) {
   if (bytes.size() < kKeyAssignmentSize) return {};
   KeyAssignment record;
   record.kind = ReadLeU16(bytes, kAssignmentKindOffset);
@@ -20,7 +20,7 @@ KeyAssignment decodeKeyAssignment(std::span<const uint8_t> bytes) {
   return record;
 }
 
-bool encodeKeyAssignment(const KeyAssignment& record, std::span<uint8_t> bytes) {
+bool EncodeKeyAssignment(const KeyAssignment& record, std::span<uint8_t> bytes) {
   if (bytes.size() < kKeyAssignmentSize) return false;
   WriteLeU16(bytes, kAssignmentKindOffset, record.kind);
   WriteLeU16(bytes, kAssignmentExtraOffset, record.extra);

@@ -39,7 +39,7 @@ enum class AssignmentKind : uint16_t {
 inline constexpr uint32_t kFunctionKeyCount = 11;
 
 // True for the two kinds whose text lives in a text slot (3 and 6).
-constexpr bool kindHasText(uint16_t kind) {
+constexpr bool KindHasText(uint16_t kind) {
   return kind == static_cast<uint16_t>(AssignmentKind::LaunchProgram) ||
          kind == static_cast<uint16_t>(AssignmentKind::TextBlock);
 }
@@ -51,18 +51,18 @@ struct KeyAssignment {
   uint32_t colourMark = 0;
   uint32_t reserved = 0;
 
-  AssignmentKind assignmentKind() const { return static_cast<AssignmentKind>(kind); }
-  bool is(AssignmentKind k) const { return kind == static_cast<uint16_t>(k); }
-  void setKind(AssignmentKind k) { kind = static_cast<uint16_t>(k); }
+  AssignmentKind Kind() const { return static_cast<AssignmentKind>(kind); }
+  bool Is(AssignmentKind k) const { return kind == static_cast<uint16_t>(k); }
+  void SetKind(AssignmentKind k) { kind = static_cast<uint16_t>(k); }
   // The macro id a Macro record refers to.
-  uint16_t macroId() const { return static_cast<uint16_t>(value & 0xFFFF); }
+  uint16_t MacroId() const { return static_cast<uint16_t>(value & 0xFFFF); }
 
   friend bool operator==(const KeyAssignment&, const KeyAssignment&) = default;
 };
 
 // Decode/encode one record. Spans shorter than kKeyAssignmentSize read as zero / are not written
 // (and encode returns false).
-KeyAssignment decodeKeyAssignment(std::span<const uint8_t> bytes);
-bool encodeKeyAssignment(const KeyAssignment& record, std::span<uint8_t> bytes);
+KeyAssignment DecodeKeyAssignment(std::span<const uint8_t> bytes);
+bool EncodeKeyAssignment(const KeyAssignment& record, std::span<uint8_t> bytes);
 
 }  // namespace vardex::hostmodel

@@ -14,9 +14,9 @@
 #include <span>
 #include <string>
 
-#include "keys/language_texts.h"
 #include "hostmodel/key_assignment.h"
 #include "hostmodel/macro_library.h"
+#include "keys/language_texts.h"
 
 namespace vardex::hostmodel {
 
@@ -31,10 +31,10 @@ struct KeyButton {
   uint16_t keyId = 0;     // Type::Key: the key the button shows
   int extraPosition = 0;  // Type::ExtraKey: 0..8 bank A, 9..17 bank B
 
-  static KeyButton key(uint16_t id) { return {Type::Key, id, 0}; }
-  static KeyButton extraKey(int position) { return {Type::ExtraKey, 0, position}; }
+  static KeyButton Key(uint16_t id) { return {Type::Key, id, 0}; }
+  static KeyButton ExtraKey(int position) { return {Type::ExtraKey, 0, position}; }
   // The button's row in a profile section (rowOfKey of the key id; 256 + position for G-keys).
-  int row() const;
+  int Row() const;
   friend bool operator==(const KeyButton&, const KeyButton&) = default;
 };
 
@@ -45,12 +45,12 @@ struct AssignmentDisplay {
 };
 
 // The name a button's text starts from.
-std::u16string baseNameOf(const LanguageTexts& texts, const KeyButton& button);
+std::u16string BaseNameOf(const LanguageTexts& texts, const KeyButton& button);
 // DescribeAssignment for a button.
-AssignmentDisplay describeAssignment(const LanguageTexts& texts, const MacroLibrary& macros,
+AssignmentDisplay DescribeAssignment(const LanguageTexts& texts, const MacroLibrary& macros,
                                      const KeyButton& button, const KeyAssignment& record);
 // The same from a given base name.
-AssignmentDisplay describeAssignment(const LanguageTexts& texts, const MacroLibrary& macros,
+AssignmentDisplay DescribeAssignment(const LanguageTexts& texts, const MacroLibrary& macros,
                                      std::u16string baseName, const KeyAssignment& record);
 
 // What the host model needs of the main window's keyboard view.
@@ -58,13 +58,13 @@ class KeyButtonPanel {
  public:
   virtual ~KeyButtonPanel() = default;
   // The key ids of the key buttons (105 in the main window), in button order.
-  virtual std::span<const uint16_t> keyButtonIds() const = 0;
+  virtual std::span<const uint16_t> KeyButtonIds() const = 0;
   // Sets a button's lit state and tooltip. Extra keys come as KeyButton::extraKey(0..8).
-  virtual void showAssignment(const KeyButton& button, const AssignmentDisplay& display) = 0;
+  virtual void ShowAssignment(const KeyButton& button, const AssignmentDisplay& display) = 0;
   // Re-evaluates which extra-key buttons are enabled (end of RefreshKeyButtons).
-  virtual void updateExtraKeyEnabling() = 0;
+  virtual void UpdateExtraKeyEnabling() = 0;
   // Enables the main window's Apply button (changes pending).
-  virtual void enableApply() = 0;
+  virtual void EnableApply() = 0;
 };
 
 struct HostModel;
@@ -72,19 +72,19 @@ struct HostModel;
 // RefreshKeyButtons: the nine visible extra keys, then the key buttons, from the records of
 // profile; then updateExtraKeyEnabling(). A profile outside 0..3 shows every button unassigned.
 // Takes configLock.
-void refreshKeyButtons(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
+void RefreshKeyButtons(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
                        int profile);
 // RefreshKeyTooltips: the same without updateExtraKeyEnabling().
-void refreshKeyTooltips(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
+void RefreshKeyTooltips(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
                         int profile);
 // ResetKeyTooltip: the first button (visible extra keys first) whose record in profile is
 // recordNumber shows as unassigned (unlit, base name). Numbers no visible button owns are ignored.
-void resetKeyTooltip(KeyButtonPanel& panel, const LanguageTexts& texts, int recordNumber,
+void ResetKeyTooltip(KeyButtonPanel& panel, const LanguageTexts& texts, int recordNumber,
                      int profile);
 // ResetVisibleKeys: in profile, zeroes the records of the nine visible extra keys and of the key
 // buttons, shows them unassigned and enables Apply. Hidden bank B, other profiles and the text
 // slots stay. False, nothing changed, for a profile outside 0..3. Takes configLock.
-bool resetVisibleKeys(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
+bool ResetVisibleKeys(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
                       int profile);
 
 }  // namespace vardex::hostmodel

@@ -23,40 +23,40 @@
 namespace vardex::hostmodel {
 
 // The first macro with that id in list order; nullptr when none.
-const MacroRecord* findMacro(std::span<const MacroRecord> list, uint16_t id);
+const MacroRecord* FindMacro(std::span<const MacroRecord> list, uint16_t id);
 // MacroPosition over a list: the 0-based position of the first macro with that id, or 0 when none
 // has it (so a key whose macro is gone plays macro 0, as the keyboard writer always did).
-int macroPosition(std::span<const MacroRecord> list, uint16_t id);
+int MacroPosition(std::span<const MacroRecord> list, uint16_t id);
 // True when every macro of before is at the same position in after, with the same id and not
 // new (a new macro with a reused id is another macro). Appending keeps the positions; deleting,
 // reordering or replacing does not.
-bool keepsMacroPositions(std::span<const MacroRecord> before, std::span<const MacroRecord> after);
+bool KeepsMacroPositions(std::span<const MacroRecord> before, std::span<const MacroRecord> after);
 // The lowest id 1..100 no macro of the list uses; 0 when all 100 are used.
-uint16_t lowestFreeMacroId(std::span<const MacroRecord> list);
+uint16_t LowestFreeMacroId(std::span<const MacroRecord> list);
 
 class MacroLibrary {
  public:
-  size_t count() const { return records_.size(); }
+  size_t Count() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
-  std::span<const MacroRecord> records() const { return records_; }
+  std::span<const MacroRecord> Records() const { return records_; }
 
   // MacroPosition(id): see macroPosition().
-  int position(uint16_t id) const { return macroPosition(records_, id); }
+  int Position(uint16_t id) const { return MacroPosition(records_, id); }
   // Name of the first macro with that id; empty when none.
-  std::u16string_view nameById(uint16_t id) const;
+  std::u16string_view NameById(uint16_t id) const;
   // Id of the macro at a 0-based position; 0 for a negative or too large position.
-  uint16_t idAtPosition(long long position) const;
+  uint16_t IdAtPosition(long long position) const;
   // Copy for the editor: every record, with its new flag cleared.
-  std::vector<MacroRecord> copyForEditor() const;
+  std::vector<MacroRecord> CopyForEditor() const;
 
   // FreeMacroLibrary: release the records; the count becomes 0.
-  void free() {
+  void Free() {
     records_.clear();
     records_.shrink_to_fit();
   }
   // Installs records as they come (profile file loader, commit). False, library unchanged, for
   // more than kMacroLibraryMax records.
-  bool install(std::vector<MacroRecord> records);
+  bool Install(std::vector<MacroRecord> records);
 
  private:
   std::vector<MacroRecord> records_;
@@ -74,7 +74,7 @@ enum class MacroRecordChange {
 // bits of the value as id, or the first that has it is new (the id was reused since the last
 // commit): kind = Default. onChange (may be empty) hears every change with the record number.
 using MacroRecordChangeHandler = std::function<void(int recordNumber, MacroRecordChange change)>;
-void reconcileMacroRecords(AssignmentTable& table, std::span<const MacroRecord> working,
+void ReconcileMacroRecords(AssignmentTable& table, std::span<const MacroRecord> working,
                            const MacroRecordChangeHandler& onChange);
 
 }  // namespace vardex::hostmodel

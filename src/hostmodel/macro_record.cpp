@@ -11,11 +11,12 @@ using platform::ReadLeU32;
 using platform::WriteLeU16;
 using platform::WriteLeU32;
 
-bool encodeMacroRecord(const MacroRecord& record, std::span<uint8_t> bytes) {
+bool EncodeMacroRecord(const MacroRecord& record, std::span<uint8_t> bytes) {
   if (bytes.size() < kMacroRecordSize) return false;
   std::fill(bytes.begin(), bytes.begin() + kMacroRecordSize, uint8_t{0});
   const size_t nameChars = std::min(record.name.size(), kMacroNameMaxChars);
-  for (size_t i = 0; i < nameChars; ++i) WriteLeU16(bytes, kMacroNameOffset + 2 * i, record.name[i]);
+  for (size_t i = 0; i < nameChars; ++i)
+    WriteLeU16(bytes, kMacroNameOffset + 2 * i, record.name[i]);
   bytes[kMacroCyclesOffset] = record.cycles;
   WriteLeU16(bytes, kMacroNewFlagOffset, record.newFlag);
   WriteLeU16(bytes, kMacroIdOffset, record.id);
@@ -30,13 +31,13 @@ bool encodeMacroRecord(const MacroRecord& record, std::span<uint8_t> bytes) {
   return true;
 }
 
-std::vector<uint8_t> encodeMacroRecord(const MacroRecord& record) {
+std::vector<uint8_t> EncodeMacroRecord(const MacroRecord& record) {
   std::vector<uint8_t> bytes(kMacroRecordSize);
-  encodeMacroRecord(record, bytes);
+  EncodeMacroRecord(record, bytes);
   return bytes;
 }
 
-std::optional<MacroRecord> decodeMacroRecord(std::span<const uint8_t> bytes) {
+std::optional<MacroRecord> DecodeMacroRecord(std::span<const uint8_t> bytes) {
   if (bytes.size() < kMacroRecordSize) return std::nullopt;
   const uint16_t stepCount = ReadLeU16(bytes, kMacroStepCountOffset);
   if (stepCount > kMacroMaxSteps) return std::nullopt;

@@ -55,7 +55,7 @@ struct MacroAction {
   uint16_t key = 0;        // key id
   uint16_t direction = 0;  // kMacroPress or kMacroRelease
 
-  bool isPress() const { return direction == kMacroPress; }
+  bool IsPress() const { return direction == kMacroPress; }
   friend bool operator==(const MacroAction&, const MacroAction&) = default;
 };
 
@@ -66,17 +66,17 @@ struct MacroRecord {
   uint16_t id = 0;
   std::vector<MacroAction> steps;  // at most kMacroMaxSteps; more are dropped when encoded
 
-  bool isNew() const { return newFlag != 0; }
+  bool IsNew() const { return newFlag != 0; }
   friend bool operator==(const MacroRecord&, const MacroRecord&) = default;
 };
 
 // Writes the 32 512-byte form into bytes (false, nothing written, when shorter). Reserved fields
 // and unused steps are written as zero.
-bool encodeMacroRecord(const MacroRecord& record, std::span<uint8_t> bytes);
-std::vector<uint8_t> encodeMacroRecord(const MacroRecord& record);
+bool EncodeMacroRecord(const MacroRecord& record, std::span<uint8_t> bytes);
+std::vector<uint8_t> EncodeMacroRecord(const MacroRecord& record);
 // Reads the 32 512-byte form. The name ends at its first zero, or after 249 characters when the
 // 250 units hold no zero. nullopt when bytes is shorter than kMacroRecordSize or the step count
 // exceeds kMacroMaxSteps.
-std::optional<MacroRecord> decodeMacroRecord(std::span<const uint8_t> bytes);
+std::optional<MacroRecord> DecodeMacroRecord(std::span<const uint8_t> bytes);
 
 }  // namespace vardex::hostmodel

@@ -15,7 +15,7 @@ class MessagePort {
  public:
   virtual ~MessagePort() = default;
   // Shows the "TEXT" language text of languageKey with an OK button; returns when dismissed.
-  virtual void showMessage(std::string_view languageKey, MessageStyle style) = 0;
+  virtual void ShowMessage(std::string_view languageKey, MessageStyle style) = 0;
 };
 
 }  // namespace vardex::hostmodel

@@ -39,11 +39,11 @@ inline constexpr std::array<uint32_t, 8> kFileDeviceBlockWords{
     0x0020484B, 0x00008020, 0x02000004, 0, 0x50040C45, 0x000E1C4F, 0, 0};
 
 // Sum of header bytes 0..30 modulo 256.
-uint8_t headerChecksum(std::span<const uint8_t> header);
+uint8_t HeaderChecksum(std::span<const uint8_t> header);
 
 // Writes header and device block into the first 64 bytes of area (no-op returning false when
 // area is shorter). The total size is computed with 64-bit care and saturates at 0xFFFFFFFF.
-bool writeTableHeader(std::span<uint8_t> area, uint16_t macroCount, uint32_t stringSize,
+bool WriteTableHeader(std::span<uint8_t> area, uint16_t macroCount, uint32_t stringSize,
                       uint8_t flag = 0);
 
 }  // namespace vardex::hostmodel

@@ -171,6 +171,6 @@ constexpr KeyCodeRow kRows[] = {
 
 }  // namespace
 
-std::span<const KeyCodeRow> keyCodeRows() { return kRows; }
+std::span<const KeyCodeRow> KeyCodeRows() { return kRows; }
 
 }  // namespace vardex::keys

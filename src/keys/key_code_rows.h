@@ -18,6 +18,6 @@ struct KeyCodeRow {
   uint8_t deviceCode;
 };
 
-std::span<const KeyCodeRow> keyCodeRows();
+std::span<const KeyCodeRow> KeyCodeRows();
 
 }  // namespace vardex::keys

@@ -12,7 +12,7 @@ namespace {
 constexpr std::u16string_view kShiftedSymbolKeys = u"1234567890-=[]\\;',./`";
 
 // Character code and flag are not read by the program; they are derived from the name.
-void deriveCharacter(KeyCodeRecord& record) {
+void DeriveCharacter(KeyCodeRecord& record) {
   const std::u16string_view name = record.name;
   if (name.size() == 1 && name[0] < 0x80) {
     const char16_t c = name[0];
@@ -31,7 +31,7 @@ void deriveCharacter(KeyCodeRecord& record) {
     record.flag = KeyFlag::KeypadNavigation;
 }
 
-KeyCodeRecord recordOf(const KeyCodeRow& row) {
+KeyCodeRecord RecordOf(const KeyCodeRow& row) {
   KeyCodeRecord record;
   record.virtualKey = row.virtualKey;
   record.listCode = row.listCode;
@@ -40,22 +40,22 @@ KeyCodeRecord recordOf(const KeyCodeRow& row) {
       row.alternateVirtualKey != 0 ? row.alternateVirtualKey : row.virtualKey;
   record.deviceCode = row.deviceCode;
   record.languageKey = row.languageKey;
-  deriveCharacter(record);
+  DeriveCharacter(record);
   return record;
 }
 
 using Table = std::array<KeyCodeRecord, kKeyTableRows>;
 
-const Table& table() {
-  static const Table built = [] {
+const Table& BuiltTable() {
+  static const Table kBuilt = [] {
     Table rows{};
-    for (const KeyCodeRow& row : keyCodeRows()) {
-      const int index = rowOfKey(row.keyId);
-      if (index >= 0 && index < kKeyTableRows) rows[index] = recordOf(row);
+    for (const KeyCodeRow& row : KeyCodeRows()) {
+      const int index = RowOfKey(row.keyId);
+      if (index >= 0 && index < kKeyTableRows) rows[index] = RecordOf(row);
     }
     return rows;
   }();
-  return built;
+  return kBuilt;
 }
 
 const KeyCodeRecord kEmptyRecord{};
@@ -66,35 +66,37 @@ constexpr std::array<uint16_t, 8> kModifierKeys{kKeyLeftCtrl, kKeyLeftShift, kKe
 
 }  // namespace
 
-std::span<const KeyCodeRecord, kKeyTableRows> keyCodeTable() { return table(); }
+std::span<const KeyCodeRecord, kKeyTableRows> KeyCodeRecords() { return BuiltTable(); }
 
-const KeyCodeRecord& keyCodeRecordOfRow(int row) {
+const KeyCodeRecord& KeyCodeRecordOfRow(int row) {
   if (row < 0 || row >= kKeyTableRows) return kEmptyRecord;
-  return table()[static_cast<size_t>(row)];
+  return BuiltTable()[static_cast<size_t>(row)];
 }
 
-const KeyCodeRecord& keyCodeRecord(uint16_t keyId) { return keyCodeRecordOfRow(rowOfKey(keyId)); }
+const KeyCodeRecord& KeyCodeRecordOfKey(uint16_t keyId) {
+  return KeyCodeRecordOfRow(RowOfKey(keyId));
+}
 
-uint16_t keyOfListCode(uint16_t listCode) {
+uint16_t KeyOfListCode(uint16_t listCode) {
   for (int row = 0; row < kKeyTableRows; ++row) {
-    if (table()[static_cast<size_t>(row)].listCode == listCode) return keyOfRow(row);
+    if (BuiltTable()[static_cast<size_t>(row)].listCode == listCode) return KeyOfRow(row);
   }
   return kNoKey;
 }
 
-uint16_t listCodeOfKey(uint16_t keyId) { return keyCodeRecord(keyId).listCode; }
+uint16_t ListCodeOfKey(uint16_t keyId) { return KeyCodeRecordOfKey(keyId).listCode; }
 
-uint8_t deviceCodeOfKey(uint16_t keyId) { return keyCodeRecord(keyId).deviceCode; }
+uint8_t DeviceCodeOfKey(uint16_t keyId) { return KeyCodeRecordOfKey(keyId).deviceCode; }
 
-KeyUsage usageOfKey(uint16_t keyId) {
-  const uint8_t code = deviceCodeOfKey(keyId);
+KeyUsage UsageOfKey(uint16_t keyId) {
+  const uint8_t code = DeviceCodeOfKey(keyId);
   if (code == 0x00 || code == 0xFF) return {kUsagePageNone, 0};
   if (code >= 0x81 && code <= 0x83) return {kUsagePageSystem, code};
   if (code >= 0xF1 && code <= 0xF8) return {kUsagePageMouse, code};
   return {kUsagePageKeyboard, code};
 }
 
-uint16_t keyOfUsage(uint16_t page, uint16_t code) {
+uint16_t KeyOfUsage(uint16_t page, uint16_t code) {
   uint16_t deviceCode = 0;
   if (page == kUsagePageKeyboard) {
     deviceCode = code;
@@ -110,19 +112,19 @@ uint16_t keyOfUsage(uint16_t page, uint16_t code) {
     return kNoKey;
   }
   for (int row = 0; row < kKeyTableRows; ++row) {
-    if (table()[static_cast<size_t>(row)].deviceCode == deviceCode) return keyOfRow(row);
+    if (BuiltTable()[static_cast<size_t>(row)].deviceCode == deviceCode) return KeyOfRow(row);
   }
   return kNoKey;
 }
 
-uint16_t keyOfModifierBit(uint8_t modifierByte) {
+uint16_t KeyOfModifierBit(uint8_t modifierByte) {
   for (size_t bit = 0; bit < kModifierKeys.size(); ++bit) {
     if (modifierByte & (1u << bit)) return kModifierKeys[bit];
   }
   return kNoKey;
 }
 
-uint8_t modifierBitOfKey(uint16_t keyId) {
+uint8_t ModifierBitOfKey(uint16_t keyId) {
   if (keyId == kKeyRightShiftExtended) keyId = kKeyRightShift;
   for (size_t bit = 0; bit < kModifierKeys.size(); ++bit) {
     if (kModifierKeys[bit] == keyId) return static_cast<uint8_t>(1u << bit);
@@ -130,7 +132,7 @@ uint8_t modifierBitOfKey(uint16_t keyId) {
   return 0;
 }
 
-bool hasUnpairedPress(uint16_t keyId) {
+bool HasUnpairedPress(uint16_t keyId) {
   return keyId == kKeySysReq || keyId == kKeyKL || keyId == kKeyKR || keyId == kKeyPrintScreen;
 }
 

@@ -53,7 +53,7 @@ inline constexpr int kGKeysPerBank = 9;
 
 // key id -> key row: ids below 0x100 are their own row; 0x100..0x1FF give (id & 0xFF) + 128;
 // 0x200 and above give id - 256.
-constexpr int rowOfKey(uint16_t keyId) {
+constexpr int RowOfKey(uint16_t keyId) {
   if (keyId < 0x100) return keyId;
   if (keyId < 0x200) return (keyId & 0xFF) + 128;
   return keyId - 256;
@@ -62,7 +62,7 @@ constexpr int rowOfKey(uint16_t keyId) {
 // key row -> key id: rows below 128 are their own id; rows 128..255 give row + 128. Rows 256 and
 // above (assignment rows of the G-keys) give row + 256, the inverse of rowOfKey for ids >= 0x200.
 // Negative rows give kNoKey.
-constexpr uint16_t keyOfRow(int row) {
+constexpr uint16_t KeyOfRow(int row) {
   if (row < 0) return kNoKey;
   if (row < 128) return static_cast<uint16_t>(row);
   if (row < 256) return static_cast<uint16_t>(row + 128);

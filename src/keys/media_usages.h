@@ -16,7 +16,7 @@ inline constexpr std::array<uint16_t, kConsumerSlots> kConsumerUsages{
     0x0225, 0x0226, 0x0227, 0x022A, 0x00E2, 0x00CD, 0x00B7, 0x00B6, 0x00B5};
 
 // The consumer usage of a device code 0xC0..0xDF; nullopt for other codes.
-std::optional<uint16_t> consumerUsageOfDeviceCode(uint8_t deviceCode);
+std::optional<uint16_t> ConsumerUsageOfDeviceCode(uint8_t deviceCode);
 
 struct MultimediaEntry {
   uint16_t usage;  // consumer usage written into the key map
@@ -46,12 +46,12 @@ inline constexpr std::array<MultimediaEntry, kMultimediaCount> kMultimediaList{{
 }};
 
 // Multimedia usage of index 0..17; nullopt for other indexes.
-std::optional<uint16_t> multimediaUsage(uint32_t index);
+std::optional<uint16_t> MultimediaUsage(uint32_t index);
 // The key id of index 0..17; kNoKey (0) for other indexes.
-uint16_t multimediaKey(uint32_t index);
+uint16_t MultimediaKey(uint32_t index);
 // The index of a consumer usage in the multimedia list; nullopt when not listed.
-std::optional<uint32_t> multimediaIndexOfUsage(uint16_t usage);
+std::optional<uint32_t> MultimediaIndexOfUsage(uint16_t usage);
 // True for the 18 key ids of the multimedia list.
-bool isMultimediaKey(uint16_t keyId);
+bool IsMultimediaKey(uint16_t keyId);
 
 }  // namespace vardex::keys

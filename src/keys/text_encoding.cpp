@@ -9,7 +9,7 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t c) {
+void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -27,7 +27,7 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-void appendUtf16(std::u16string& out, char32_t c) {
+void AppendUtf16(std::u16string& out, char32_t c) {
   if (c < 0x10000) {
     out += static_cast<char16_t>(c);
     return;
@@ -39,7 +39,7 @@ void appendUtf16(std::u16string& out, char32_t c) {
 
 // Decodes one UTF-8 sequence at text[i]; advances i past it (one byte when ill-formed, and the
 // result is then nullopt).
-std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& i) {
   const auto lead = static_cast<uint8_t>(text[i++]);
   if (lead < 0x80) return lead;
   size_t extra = 0;
@@ -73,7 +73,7 @@ std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
 
 }  // namespace
 
-std::string toUtf8(std::u16string_view text) {
+std::string ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -85,23 +85,23 @@ std::string toUtf8(std::u16string_view text) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = kReplacement;
     }
-    appendUtf8(out, c);
+    AppendUtf8(out, c);
   }
   return out;
 }
 
-std::u16string fromUtf8(std::string_view text) {
+std::u16string FromUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   size_t i = 0;
-  while (i < text.size()) appendUtf16(out, decodeUtf8(text, i).value_or(kReplacement));
+  while (i < text.size()) AppendUtf16(out, DecodeUtf8(text, i).value_or(kReplacement));
   return out;
 }
 
-bool isValidUtf8(std::string_view text) {
+bool IsValidUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    if (!decodeUtf8(text, i)) return false;
+    if (!DecodeUtf8(text, i)) return false;
   }
   return true;
 }

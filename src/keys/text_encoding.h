@@ -8,9 +8,9 @@
 
 namespace vardex::keys {
 
-std::string toUtf8(std::u16string_view text);
-std::u16string fromUtf8(std::string_view text);
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
 // True when text holds no ill-formed sequence (fromUtf8 would replace nothing).
-bool isValidUtf8(std::string_view text);
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace vardex::keys

@@ -9,7 +9,7 @@ namespace {
 constexpr std::u16string_view kFormatFlags = u"-0+ #";
 constexpr size_t kMaxWidthDigits = 3;
 
-std::u16string toDigits(unsigned value, unsigned base, bool upper) {
+std::u16string ToDigits(unsigned value, unsigned base, bool upper) {
   const char16_t* digits = upper ? u"0123456789ABCDEF" : u"0123456789abcdef";
   std::u16string out;
   do {
@@ -28,7 +28,7 @@ struct Conversion {
 };
 
 // Parses "%[flags][width]letter" at format[at] == '%'; length 0 when it is no integer conversion.
-Conversion parseConversion(std::u16string_view format, size_t at) {
+Conversion ParseConversion(std::u16string_view format, size_t at) {
   Conversion c;
   size_t i = at + 1;
   while (i < format.size() && kFormatFlags.find(format[i]) != std::u16string_view::npos) {
@@ -51,9 +51,9 @@ Conversion parseConversion(std::u16string_view format, size_t at) {
   return c;
 }
 
-std::u16string render(const Conversion& c, unsigned value) {
+std::u16string Render(const Conversion& c, unsigned value) {
   const unsigned base = (c.letter == u'x' || c.letter == u'X') ? 16 : 10;
-  std::u16string digits = toDigits(value, base, c.letter == u'X');
+  std::u16string digits = ToDigits(value, base, c.letter == u'X');
   if (digits.size() >= c.width) return digits;
   const size_t pad = c.width - digits.size();
   if (c.leftAlign) return digits + std::u16string(pad, u' ');
@@ -62,7 +62,7 @@ std::u16string render(const Conversion& c, unsigned value) {
 
 }  // namespace
 
-std::u16string formatWithUnsigned(std::u16string_view format, unsigned value) {
+std::u16string FormatWithUnsigned(std::u16string_view format, unsigned value) {
   std::u16string out;
   bool used = false;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -75,19 +75,19 @@ std::u16string formatWithUnsigned(std::u16string_view format, unsigned value) {
       ++i;
       continue;
     }
-    const Conversion c = used ? Conversion{} : parseConversion(format, i);
+    const Conversion c = used ? Conversion{} : ParseConversion(format, i);
     if (c.length == 0) {
       out += u'%';
       continue;
     }
-    out += render(c, value);
+    out += Render(c, value);
     used = true;
     i += c.length - 1;
   }
   return out;
 }
 
-std::u16string appendDecimal(std::u16string_view prefix, long long value) {
+std::u16string AppendDecimal(std::u16string_view prefix, long long value) {
   std::u16string out(prefix);
   if (value < 0) out += u'-';
   const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)

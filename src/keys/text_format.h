@@ -10,12 +10,13 @@
 namespace vardex::keys {
 
 // A printf-style format with one unsigned argument: the first integer conversion (%d, %i, %u,
-// %x, %X, optionally with flags "-0+ #" and a width up to 3 digits) takes the value; "%%" gives "%"; every other '%' sequence, and any further conversion,
-// is copied as it stands. Never reads an argument that was not passed.
-std::u16string formatWithUnsigned(std::u16string_view format, unsigned value);
+// %x, %X, optionally with flags "-0+ #" and a width up to 3 digits) takes the value; "%%" gives
+// "%"; every other '%' sequence, and any further conversion, is copied as it stands. Never reads an
+// argument that was not passed.
+std::u16string FormatWithUnsigned(std::u16string_view format, unsigned value);
 
 // "%s%d"-like joining of a text and a decimal number (generated names such as macro names).
-std::u16string appendDecimal(std::u16string_view prefix, long long value);
+std::u16string AppendDecimal(std::u16string_view prefix, long long value);
 
 // The first "%s" (or "%ls", "%S") takes text.
 std::u16string FormatWithText(std::u16string_view format, std::u16string_view text);

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 
+#include "keys/text_encoding.h"
 #include "persistence/ini_store.h"
 #include "persistence/number_text.h"
 #include "persistence/text_codec.h"
-#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 
@@ -20,55 +20,56 @@ AppSettings::AppSettings(SettingsPaths paths)
       systemKey_(SystemKey(paths_)),
       applicationProfile_(ApplicationProfile(paths_)) {}
 
-bool AppSettings::readLightingSwitch() const {
+bool AppSettings::ReadLightingSwitch() const {
   std::array<int, 1> value{0};
-  const std::u16string text = ReadIniString(LightingSwitchFilePath(paths_), u"KEYCOLOR",
-                                            u"DengCheck", u"0");
+  const std::u16string text =
+      ReadIniString(LightingSwitchFilePath(paths_), u"KEYCOLOR", u"DengCheck", u"0");
   return ScanDecimalList(text, value) == 1 && value[0] == 1;
 }
 
-bool AppSettings::writeLightingSwitch(bool on) const {
+bool AppSettings::WriteLightingSwitch(bool on) const {
   return WriteIniString(LightingSwitchFilePath(paths_), u"KEYCOLOR", u"DengCheck",
                         on ? u"1" : u"0");
 }
 
-std::optional<uint32_t> AppSettings::readLanguageId() const {
-  return systemKey_.readDword(u"dwLanguageId");
+std::optional<uint32_t> AppSettings::ReadLanguageId() const {
+  return systemKey_.ReadDword(u"dwLanguageId");
 }
 
-bool AppSettings::writeLanguageId(uint32_t id) const {
-  return systemKey_.writeDword(u"dwLanguageId", id);
+bool AppSettings::WriteLanguageId(uint32_t id) const {
+  return systemKey_.WriteDword(u"dwLanguageId", id);
 }
 
-int AppSettings::readSwitchValue(std::u16string_view name) const {
-  const auto text = applicationProfile_.readString(name);
+int AppSettings::ReadSwitchValue(std::u16string_view name) const {
+  const auto text = applicationProfile_.ReadString(name);
   if (!text) return 0;
   std::array<int, 1> value{0};
   ScanDecimalList(*text, value);
   return value[0];
 }
 
-int AppSettings::readFlip() const { return readSwitchValue(u"Flip"); }
+int AppSettings::ReadFlip() const { return ReadSwitchValue(u"Flip"); }
 
-bool AppSettings::writeFlip(int flip) const {
-  return applicationProfile_.writeString(u"Flip", flip == 1 ? u"1" : u"0");
+bool AppSettings::WriteFlip(int flip) const {
+  return applicationProfile_.WriteString(u"Flip", flip == 1 ? u"1" : u"0");
 }
 
-int AppSettings::readRecordDelay(std::u16string_view valueName) const {
-  return readSwitchValue(valueName);
+int AppSettings::ReadRecordDelay(std::u16string_view valueName) const {
+  return ReadSwitchValue(valueName);
 }
 
-bool AppSettings::writeRecordDelay(std::u16string_view valueName, int on) const {
-  return applicationProfile_.writeString(valueName, on == 1 ? u"1" : u"0");
+bool AppSettings::WriteRecordDelay(std::u16string_view valueName, int on) const {
+  return applicationProfile_.WriteString(valueName, on == 1 ? u"1" : u"0");
 }
 
-bool AppSettings::writeProfileList(const std::vector<std::filesystem::path>& files) const {
-  bool ok = applicationProfile_.writeString(u"PROFILE00",
+bool AppSettings::WriteProfileList(const std::vector<std::filesystem::path>& files) const {
+  bool ok = applicationProfile_.WriteString(u"PROFILE00",
                                             DecimalText(static_cast<long long>(files.size())));
   for (size_t row = 0; row < files.size(); ++row) {
     char name[32];
     std::snprintf(name, sizeof name, "PROFILE%02zu", row + 1);
-    ok = applicationProfile_.writeString(keys::fromUtf8(name), keys::fromUtf8(files[row].string())) &&
+    ok = applicationProfile_.WriteString(keys::FromUtf8(name),
+                                         keys::FromUtf8(files[row].string())) &&
          ok;
   }
   return ok;

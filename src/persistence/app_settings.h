@@ -19,31 +19,31 @@ class AppSettings {
  public:
   explicit AppSettings(SettingsPaths paths);
 
-  const SettingsPaths& paths() const { return paths_; }
+  const SettingsPaths& Paths() const { return paths_; }
 
   // "KEYCOLOR"/"DengCheck": on only for the exact number 1.
-  bool readLightingSwitch() const;
-  bool writeLightingSwitch(bool on) const;
+  bool ReadLightingSwitch() const;
+  bool WriteLightingSwitch(bool on) const;
 
   // "dwLanguageId": nullopt when missing or not a 32-bit number.
-  std::optional<uint32_t> readLanguageId() const;
-  bool writeLanguageId(uint32_t id) const;
+  std::optional<uint32_t> ReadLanguageId() const;
+  bool WriteLanguageId(uint32_t id) const;
 
   // "Flip": 0 or 1; any other request is stored as 0; read default 0.
-  int readFlip() const;
-  bool writeFlip(int flip) const;
+  int ReadFlip() const;
+  bool WriteFlip(int flip) const;
 
   // The record-delay option of the macro editor, stored under the name given (the current
   // language's text of "MACRO_ACTION_RECORD_DELAY"); same rules as "Flip".
-  int readRecordDelay(std::u16string_view valueName) const;
-  bool writeRecordDelay(std::u16string_view valueName, int on) const;
+  int ReadRecordDelay(std::u16string_view valueName) const;
+  bool WriteRecordDelay(std::u16string_view valueName, int on) const;
 
   // PROFILE00 = row count, PROFILE01.. = the rows' file paths. Values of rows beyond the list
   // stay as they are.
-  bool writeProfileList(const std::vector<std::filesystem::path>& files) const;
+  bool WriteProfileList(const std::vector<std::filesystem::path>& files) const;
 
  private:
-  int readSwitchValue(std::u16string_view name) const;
+  int ReadSwitchValue(std::u16string_view name) const;
 
   SettingsPaths paths_;
   RegistryPlace systemKey_;

@@ -28,10 +28,10 @@ class CIniFile {
   bool WriteString(std::u16string_view section, std::u16string_view key,
                    std::u16string_view value) const;
 
-  const std::optional<std::u16string>& path() const { return path_; }
+  const std::optional<std::u16string>& Path() const { return path_; }
 
  private:
-  std::filesystem::path filePath() const;
+  std::filesystem::path FilePath() const;
 
   std::optional<std::u16string> path_;  // absent until a path is set
 };

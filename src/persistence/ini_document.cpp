@@ -68,7 +68,7 @@ IniDocument::IniDocument(std::u16string_view text) {
   }
 }
 
-size_t IniDocument::findSectionBody(std::u16string_view section) const {
+size_t IniDocument::FindSectionBody(std::u16string_view section) const {
   for (size_t i = 0; i < lines_.size(); ++i) {
     const auto name = SectionName(lines_[i].raw);
     if (name && EqualsIgnoreCase(*name, section)) return i + 1;
@@ -76,21 +76,21 @@ size_t IniDocument::findSectionBody(std::u16string_view section) const {
   return kNone;
 }
 
-size_t IniDocument::sectionEnd(size_t body) const {
+size_t IniDocument::SectionEnd(size_t body) const {
   size_t i = body;
   while (i < lines_.size() && !SectionName(lines_[i].raw)) ++i;
   return i;
 }
 
-bool IniDocument::hasSection(std::u16string_view section) const {
-  return findSectionBody(section) != kNone;
+bool IniDocument::HasSection(std::u16string_view section) const {
+  return FindSectionBody(section) != kNone;
 }
 
-std::optional<std::u16string> IniDocument::value(std::u16string_view section,
+std::optional<std::u16string> IniDocument::Value(std::u16string_view section,
                                                  std::u16string_view key) const {
-  const size_t body = findSectionBody(section);
+  const size_t body = FindSectionBody(section);
   if (body == kNone) return std::nullopt;
-  const size_t end = sectionEnd(body);
+  const size_t end = SectionEnd(body);
   for (size_t i = body; i < end; ++i) {
     const auto parsed = ParseKeyLine(lines_[i].raw);
     if (parsed && EqualsIgnoreCase(parsed->key, key)) return std::u16string(parsed->value);
@@ -98,11 +98,11 @@ std::optional<std::u16string> IniDocument::value(std::u16string_view section,
   return std::nullopt;
 }
 
-std::vector<std::u16string> IniDocument::keys(std::u16string_view section) const {
+std::vector<std::u16string> IniDocument::Keys(std::u16string_view section) const {
   std::vector<std::u16string> result;
-  const size_t body = findSectionBody(section);
+  const size_t body = FindSectionBody(section);
   if (body == kNone) return result;
-  const size_t end = sectionEnd(body);
+  const size_t end = SectionEnd(body);
   for (size_t i = body; i < end; ++i) {
     const auto parsed = ParseKeyLine(lines_[i].raw);
     if (parsed) result.emplace_back(parsed->key);
@@ -110,9 +110,9 @@ std::vector<std::u16string> IniDocument::keys(std::u16string_view section) const
   return result;
 }
 
-void IniDocument::setValue(std::u16string_view section, std::u16string_view key,
+void IniDocument::SetValue(std::u16string_view section, std::u16string_view key,
                            std::u16string_view value) {
-  const size_t body = findSectionBody(section);
+  const size_t body = FindSectionBody(section);
   if (body == kNone) {
     if (!lines_.empty() && !Trim(lines_.back().raw).empty()) lines_.push_back(Line{});
     std::u16string header = u"[";
@@ -123,7 +123,7 @@ void IniDocument::setValue(std::u16string_view section, std::u16string_view key,
     endsWithNewline_ = true;
     return;
   }
-  const size_t end = sectionEnd(body);
+  const size_t end = SectionEnd(body);
   size_t lastContent = body;  // insert after the last non-blank line of the section
   for (size_t i = body; i < end; ++i) {
     const auto parsed = ParseKeyLine(lines_[i].raw);
@@ -138,7 +138,7 @@ void IniDocument::setValue(std::u16string_view section, std::u16string_view key,
   if (lastContent == lines_.size() - 1) endsWithNewline_ = true;
 }
 
-std::u16string IniDocument::text() const {
+std::u16string IniDocument::Text() const {
   std::u16string out;
   for (size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i].raw;

@@ -23,22 +23,22 @@ class IniDocument {
   IniDocument() = default;
   explicit IniDocument(std::u16string_view text);
 
-  std::optional<std::u16string> value(std::u16string_view section, std::u16string_view key) const;
-  bool hasSection(std::u16string_view section) const;
-  void setValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+  std::optional<std::u16string> Value(std::u16string_view section, std::u16string_view key) const;
+  bool HasSection(std::u16string_view section) const;
+  void SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
   // The key names of a section in file order (for listing typed registry places).
-  std::vector<std::u16string> keys(std::u16string_view section) const;
+  std::vector<std::u16string> Keys(std::u16string_view section) const;
 
-  std::u16string text() const;
+  std::u16string Text() const;
 
  private:
   struct Line {
     std::u16string raw;  // without its line ending
   };
   // Index of the first line of the first matching section's body, or npos.
-  size_t findSectionBody(std::u16string_view section) const;
+  size_t FindSectionBody(std::u16string_view section) const;
   // End (exclusive) of the section body that starts at body.
-  size_t sectionEnd(size_t body) const;
+  size_t SectionEnd(size_t body) const;
 
   std::vector<Line> lines_;
   std::u16string newline_ = u"\r\n";

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/os/atomic_file.h"
-#include "platform/os/file_read.h"
+#include "keys/text_encoding.h"
 #include "persistence/ini_document.h"
 #include "persistence/text_codec.h"
-#include "keys/text_encoding.h"
+#include "platform/os/atomic_file.h"
+#include "platform/os/file_read.h"
 
 namespace vardex::persistence {
 namespace {
@@ -34,7 +34,7 @@ std::u16string ReadIniString(const std::filesystem::path& file, std::u16string_v
   if (!bytes) return Cut(defaultText, capacity, length);
   const DecodedText decoded = DecodeFileText(*bytes);
   const IniDocument document(decoded.text);
-  const auto found = document.value(section, key);
+  const auto found = document.Value(section, key);
   return Cut(found ? std::u16string_view(*found) : defaultText, capacity, length);
 }
 
@@ -49,15 +49,15 @@ bool WriteIniString(const std::filesystem::path& file, std::u16string_view secti
     decoded = DecodeFileText(*bytes);
   }
   IniDocument document(decoded.text);
-  document.setValue(OneLine(section), OneLine(key), OneLine(value));
+  document.SetValue(OneLine(section), OneLine(key), OneLine(value));
   return platform::os::WriteFileAtomically(
-      file, EncodeFileText(document.text(), decoded.encoding, decoded.utf8Bom));
+      file, EncodeFileText(document.Text(), decoded.encoding, decoded.utf8Bom));
 }
 
 std::string ReadIniUtf8(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view defaultText, size_t capacity) {
-  return keys::toUtf8(ReadIniString(file, keys::fromUtf8(section), keys::fromUtf8(key),
-                                   keys::fromUtf8(defaultText), capacity));
+  return keys::ToUtf8(ReadIniString(file, keys::FromUtf8(section), keys::FromUtf8(key),
+                                    keys::FromUtf8(defaultText), capacity));
 }
 
 }  // namespace vardex::persistence

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "keys/text_encoding.h"
 #include "persistence/ini_store.h"
 #include "persistence/text_codec.h"
-#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 namespace {
@@ -42,9 +42,9 @@ Language::Language(std::filesystem::path installFolder, const AppSettings& setti
       systemLanguage_(std::move(systemLanguage)) {}
 
 uint32_t Language::GetLanguageId() const {
-  auto stored = settings_.readLanguageId();
+  auto stored = settings_.ReadLanguageId();
   if (!stored) {
-    settings_.writeLanguageId(0);
+    settings_.WriteLanguageId(0);
     stored = 0;
   }
   if (*stored != 0) return *stored;
@@ -53,7 +53,7 @@ uint32_t Language::GetLanguageId() const {
   for (int i = 0; i < kSearchedLanguagePositions; ++i) {
     if (wanted != 0 && kSupportedLanguages[static_cast<size_t>(i)] == wanted) chosen = wanted;
   }
-  settings_.writeLanguageId(chosen);
+  settings_.WriteLanguageId(chosen);
   return chosen;
 }
 
@@ -65,28 +65,28 @@ int Language::GetLanguageIndex() const {
   return 0;
 }
 
-std::u16string Language::lookup(std::string_view section, std::string_view key, int index) const {
+std::u16string Language::Lookup(std::string_view section, std::string_view key, int index) const {
   return ReadIniString(LanguageFilePath(installFolder_, LanguageIdAtIndex(index)), Ascii(section),
-                       keys::fromUtf8(key), keys::kMissingText, kIniReadCapacity);
+                       keys::FromUtf8(key), keys::kMissingText, kIniReadCapacity);
 }
 
 std::u16string Language::GetText(std::string_view key, int index) const {
-  return lookup(kTextSection, key, index);
+  return Lookup(kTextSection, key, index);
 }
 
 std::u16string Language::GetLightText(std::string_view key, int index) const {
-  return lookup(kLightSection, key, index);
+  return Lookup(kLightSection, key, index);
 }
 
 std::u16string Language::GetModeText(std::string_view key, int index) const {
-  return lookup(kModeSection, key, index);
+  return Lookup(kModeSection, key, index);
 }
 
 std::u16string Language::GetModeText(int mode, int index) const {
   return GetModeText(std::to_string(mode), index);
 }
 
-std::u16string CurrentLanguageTexts::getText(std::string_view key) const {
+std::u16string CurrentLanguageTexts::GetText(std::string_view key) const {
   return language_.GetText(key, language_.GetLanguageIndex());
 }
 

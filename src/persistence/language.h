@@ -55,14 +55,15 @@ class Language {
   int GetLanguageIndex() const;
 
   // The value of key in "TEXT", "LIGHT" or "MODE" of the file of the language at index:
-  // keys::kMissingText ("#Error") when the file, section or key is missing, "" when the key is present but empty.
+  // keys::kMissingText ("#Error") when the file, section or key is missing, "" when the key is
+  // present but empty.
   std::u16string GetText(std::string_view key, int index) const;
   std::u16string GetLightText(std::string_view key, int index) const;
   std::u16string GetModeText(std::string_view key, int index) const;
   std::u16string GetModeText(int mode, int index) const;
 
-  std::u16string lookup(std::string_view section, std::string_view key, int index) const;
-  const std::filesystem::path& installFolder() const { return installFolder_; }
+  std::u16string Lookup(std::string_view section, std::string_view key, int index) const;
+  const std::filesystem::path& InstallFolder() const { return installFolder_; }
 
  private:
   std::filesystem::path installFolder_;
@@ -75,7 +76,7 @@ class Language {
 class CurrentLanguageTexts final : public keys::LanguageTexts {
  public:
   explicit CurrentLanguageTexts(const Language& language) : language_(language) {}
-  std::u16string getText(std::string_view key) const override;
+  std::u16string GetText(std::string_view key) const override;
 
  private:
   const Language& language_;

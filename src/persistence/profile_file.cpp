@@ -17,16 +17,16 @@ namespace os = platform::os;
 // The first 32 bytes of an open profile file (fewer when it is shorter). nullopt on a read error.
 std::optional<std::vector<uint8_t>> ReadHeader(const os::RegularFile& file) {
   std::vector<uint8_t> header(std::min<uint64_t>(file.size, hm::kFileHeaderSize));
-  if (!os::ReadExactlyAt(file.fd.get(), 0, header)) return std::nullopt;
+  if (!os::ReadExactlyAt(file.fd.Get(), 0, header)) return std::nullopt;
   return header;
 }
 
 void InstallParsed(hm::HostModel& model, ParsedProfile parsed) {
-  model.strings.clear();
-  model.macros.free();
+  model.strings.Clear();
+  model.macros.Free();
   model.table = std::move(parsed.table);
-  model.macros.install(std::move(parsed.macros));
-  for (auto& [slot, text] : parsed.texts) model.strings.setText(slot, text);
+  model.macros.Install(std::move(parsed.macros));
+  for (auto& [slot, text] : parsed.texts) model.strings.SetText(slot, text);
 }
 
 }  // namespace
@@ -42,21 +42,21 @@ int CreateProfileFile(const std::filesystem::path& file) {
 }
 
 void ResetHostModel(hm::HostModel& model) {
-  auto guard = model.locks.lockConfig();
-  model.strings.clear();
-  model.macros.free();
-  model.table = hm::AssignmentTable::makeDefault();
+  auto guard = model.locks.LockConfig();
+  model.strings.Clear();
+  model.macros.Free();
+  model.table = hm::AssignmentTable::MakeDefault();
 }
 
 std::optional<std::vector<uint8_t>> ReadProfileBytes(const std::filesystem::path& file) {
   const os::RegularFile opened = os::OpenRegularFile(file);
-  if (!opened.valid() || opened.size > kProfileMaxFileSize) return std::nullopt;
-  return os::ReadToEnd(opened.fd.get(), kProfileMaxFileSize);
+  if (!opened.Valid() || opened.size > kProfileMaxFileSize) return std::nullopt;
+  return os::ReadToEnd(opened.fd.Get(), kProfileMaxFileSize);
 }
 
 ProfileCheck CheckProfileFile(const std::filesystem::path& file) {
   const os::RegularFile opened = os::OpenRegularFile(file);
-  if (!opened.valid()) return ProfileCheck::TooShort;
+  if (!opened.Valid()) return ProfileCheck::TooShort;
   const auto header = ReadHeader(opened);
   return header ? CheckProfileHeader(*header, opened.size) : ProfileCheck::TooShort;
 }
@@ -73,7 +73,7 @@ int ValidateProfileFile(const std::filesystem::path& file,
     if (onFormatError) onFormatError(file);
     return kProfileInvalid;
   }
-  if (!opened.valid() || !os::CanOpenForReadWrite(file)) return kProfileCannotOpen;
+  if (!opened.Valid() || !os::CanOpenForReadWrite(file)) return kProfileCannotOpen;
   const auto header = ReadHeader(opened);
   if (!header) return kProfileCannotOpen;
   const ProfileCheck check = CheckProfileHeader(*header, opened.size);
@@ -92,17 +92,17 @@ int LoadProfileFile(hm::HostModel& model, const std::filesystem::path& file) {
     return 0;
   }
   if (!parsed) return 0;
-  auto guard = model.locks.lockConfig();
+  auto guard = model.locks.LockConfig();
   InstallParsed(model, std::move(*parsed));
   return 1;
 }
 
 int SaveProfileFile(hm::HostModel& model, const std::filesystem::path& file, bool takeLock) {
   hm::HostLocks::ConfigGuard guard;
-  if (takeLock) guard = model.locks.lockConfig();
+  if (takeLock) guard = model.locks.LockConfig();
   try {
     const std::vector<uint8_t> bytes =
-        BuildProfileBytes(model.table, model.macros.records(), model.strings);
+        BuildProfileBytes(model.table, model.macros.Records(), model.strings);
     return os::WriteFileAtomically(file, bytes) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;  // the old file stays as it was

@@ -18,9 +18,9 @@ namespace vardex::persistence {
 
 // Results of ValidateProfileFile.
 inline constexpr int kProfileValid = 1;
-inline constexpr int kProfileInvalid = 0;       // invalid or absent
-inline constexpr int kProfileCannotOpen = -2;   // cannot be opened for reading and writing
-inline constexpr int kProfileNoMemory = -3;     // no memory for its contents
+inline constexpr int kProfileInvalid = 0;      // invalid or absent
+inline constexpr int kProfileCannotOpen = -2;  // cannot be opened for reading and writing
+inline constexpr int kProfileNoMemory = -3;    // no memory for its contents
 
 // Shown for a file that fails a format check: the text of "PROFILE_FORMAT_ERROR" formatted with
 // the file path, OK button. May be empty.
@@ -49,8 +49,7 @@ int LoadProfileFile(hostmodel::HostModel& model, const std::filesystem::path& fi
 
 // Writes the host model as a profile file (rewriting the table's header and the text offsets in
 // place first). With takeLock it holds configLock while doing so. 1 written, 0 failed.
-int SaveProfileFile(hostmodel::HostModel& model, const std::filesystem::path& file,
-                    bool takeLock);
+int SaveProfileFile(hostmodel::HostModel& model, const std::filesystem::path& file, bool takeLock);
 // SaveProfileFile to the cache file, only when that file already exists.
 int SaveProfileCache(hostmodel::HostModel& model, const std::filesystem::path& userDataFolder,
                      bool takeLock);

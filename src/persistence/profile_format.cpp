@@ -51,7 +51,7 @@ ProfileCheck CheckProfileHeader(std::span<const uint8_t> file, uint64_t fileSize
   if (file[hm::kHeaderFlagOffset] > kProfileMaxFlag) return ProfileCheck::Flag;
   const uint64_t sum = kProfileBlockSize + uint64_t{hm::kMacroRecordSize} * macros + strings;
   if (sum != total) return ProfileCheck::TotalSizeSum;
-  if (hm::headerChecksum(file.first(hm::kFileHeaderSize)) != file[hm::kHeaderChecksumOffset])
+  if (hm::HeaderChecksum(file.first(hm::kFileHeaderSize)) != file[hm::kHeaderChecksumOffset])
     return ProfileCheck::Checksum;
   return ProfileCheck::Valid;
 }
@@ -83,20 +83,20 @@ std::optional<ParsedProfile> ParseProfileBytes(std::span<const uint8_t> file) {
   const uint64_t macroBytes = uint64_t{hm::kMacroRecordSize} * macroCount;
   if (file.size() - kProfileBlockSize < macroBytes + stringSize) return std::nullopt;
 
-  auto table = hm::AssignmentTable::fromBytes(file.first(kProfileBlockSize));
+  auto table = hm::AssignmentTable::FromBytes(file.first(kProfileBlockSize));
   if (!table) return std::nullopt;
   ParsedProfile parsed{std::move(*table), {}, {}};
   parsed.macros.reserve(macroCount);
   for (size_t i = 0; i < macroCount; ++i) {
-    auto macro = hm::decodeMacroRecord(
+    auto macro = hm::DecodeMacroRecord(
         file.subspan(kProfileBlockSize + i * hm::kMacroRecordSize, hm::kMacroRecordSize));
     if (!macro) return std::nullopt;
     parsed.macros.push_back(std::move(*macro));
   }
   const auto area = file.subspan(kProfileBlockSize + macroBytes, stringSize);
   for (int n = 0; n < hm::kAssignmentRecordCount; ++n) {
-    const hm::KeyAssignment record = parsed.table.recordAt(n);
-    if (!hm::kindHasText(record.kind)) continue;
+    const hm::KeyAssignment record = parsed.table.RecordAt(n);
+    if (!hm::KindHasText(record.kind)) continue;
     auto text = TextAt(area, record.value & ~uint32_t{1});
     if (!text) return std::nullopt;
     parsed.texts.emplace_back(n, std::move(*text));
@@ -107,24 +107,24 @@ std::optional<ParsedProfile> ParseProfileBytes(std::span<const uint8_t> file) {
 std::vector<uint8_t> BuildProfileBytes(hm::AssignmentTable& table,
                                        std::span<const hm::MacroRecord> macros,
                                        const hm::AssignmentStrings& strings) {
-  hm::writeTableHeader(table.headerArea(), static_cast<uint16_t>(macros.size()), strings.total());
-  const std::vector<uint8_t> packed = hm::packTextSlots(strings, table);
+  hm::WriteTableHeader(table.HeaderArea(), static_cast<uint16_t>(macros.size()), strings.Total());
+  const std::vector<uint8_t> packed = hm::PackTextSlots(strings, table);
   std::vector<uint8_t> bytes;
   bytes.reserve(kProfileBlockSize + macros.size() * hm::kMacroRecordSize + packed.size());
-  const auto block = table.bytes();
+  const auto block = table.Bytes();
   bytes.insert(bytes.end(), block.begin(), block.end());
   for (const auto& macro : macros) {
     const size_t at = bytes.size();
     bytes.resize(at + hm::kMacroRecordSize);
-    hm::encodeMacroRecord(macro, std::span<uint8_t>(bytes).subspan(at));
+    hm::EncodeMacroRecord(macro, std::span<uint8_t>(bytes).subspan(at));
   }
   bytes.insert(bytes.end(), packed.begin(), packed.end());
   return bytes;
 }
 
 std::vector<uint8_t> BuildDefaultProfileBytes() {
-  const hm::AssignmentTable table = hm::AssignmentTable::makeDefault();
-  const auto block = table.bytes();
+  const hm::AssignmentTable table = hm::AssignmentTable::MakeDefault();
+  const auto block = table.Bytes();
   return std::vector<uint8_t>(block.begin(), block.end());
 }
 

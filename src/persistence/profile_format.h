@@ -35,8 +35,8 @@ inline constexpr uint8_t kProfileMaxFlag = 1;
 // The header checks in the order they are made; the first that fails is reported.
 enum class ProfileCheck {
   Valid,
-  TooShort,          // below 32832 bytes: refused without the format message
-  TooLarge,          // above kProfileMaxFileSize
+  TooShort,  // below 32832 bytes: refused without the format message
+  TooLarge,  // above kProfileMaxFileSize
   Magic,
   HeaderSize,
   ProfileAreas,

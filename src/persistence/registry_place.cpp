@@ -60,17 +60,17 @@ std::u16string UnescapeValueName(std::u16string_view stored) {
 RegistryPlace::RegistryPlace(std::filesystem::path file, std::u16string section)
     : file_(std::move(file)), section_(std::move(section)) {}
 
-std::optional<std::u16string> RegistryPlace::readRaw(std::u16string_view name) const {
+std::optional<std::u16string> RegistryPlace::ReadRaw(std::u16string_view name) const {
   // A sentinel default no stored value can equal: stored values never hold a line break.
   static constexpr std::u16string_view kMissing = u"\n";
-  std::u16string raw = ReadIniString(file_, section_, EscapeValueName(name), kMissing,
-                                     kRawCapacity);
+  std::u16string raw =
+      ReadIniString(file_, section_, EscapeValueName(name), kMissing, kRawCapacity);
   if (raw == kMissing) return std::nullopt;
   return raw;
 }
 
-std::optional<uint32_t> RegistryPlace::readDword(std::u16string_view name) const {
-  const auto raw = readRaw(name);
+std::optional<uint32_t> RegistryPlace::ReadDword(std::u16string_view name) const {
+  const auto raw = ReadRaw(name);
   if (!raw || !raw->starts_with(kDwordPrefix)) return std::nullopt;
   const std::u16string_view digits = std::u16string_view(*raw).substr(kDwordPrefix.size());
   if (digits.empty() || digits.size() > 8) return std::nullopt;
@@ -83,31 +83,31 @@ std::optional<uint32_t> RegistryPlace::readDword(std::u16string_view name) const
   return value;
 }
 
-std::optional<std::u16string> RegistryPlace::readString(std::u16string_view name) const {
-  const auto raw = readRaw(name);
+std::optional<std::u16string> RegistryPlace::ReadString(std::u16string_view name) const {
+  const auto raw = ReadRaw(name);
   if (!raw || !raw->starts_with(kStringPrefix)) return std::nullopt;
   return raw->substr(kStringPrefix.size());
 }
 
-bool RegistryPlace::writeRaw(std::u16string_view name, std::u16string_view stored) const {
+bool RegistryPlace::WriteRaw(std::u16string_view name, std::u16string_view stored) const {
   if (file_.empty()) return false;
   std::error_code error;
   if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), error);
   return WriteIniString(file_, section_, EscapeValueName(name), stored);
 }
 
-bool RegistryPlace::writeDword(std::u16string_view name, uint32_t value) const {
+bool RegistryPlace::WriteDword(std::u16string_view name, uint32_t value) const {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", value);
   std::u16string stored(kDwordPrefix);
   stored.append(hex, hex + 8);
-  return writeRaw(name, stored);
+  return WriteRaw(name, stored);
 }
 
-bool RegistryPlace::writeString(std::u16string_view name, std::u16string_view value) const {
+bool RegistryPlace::WriteString(std::u16string_view name, std::u16string_view value) const {
   std::u16string stored(kStringPrefix);
   stored += value;
-  return writeRaw(name, stored);
+  return WriteRaw(name, stored);
 }
 
 // Without a configuration folder (no $HOME) the places have no file: reads give nothing and

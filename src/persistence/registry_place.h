@@ -20,17 +20,17 @@ class RegistryPlace {
   RegistryPlace(std::filesystem::path file, std::u16string section);
 
   // nullopt when the value is missing or of another type.
-  std::optional<uint32_t> readDword(std::u16string_view name) const;
-  std::optional<std::u16string> readString(std::u16string_view name) const;
+  std::optional<uint32_t> ReadDword(std::u16string_view name) const;
+  std::optional<std::u16string> ReadString(std::u16string_view name) const;
   // Creates the file's folder when needed. false when the file cannot be written.
-  bool writeDword(std::u16string_view name, uint32_t value) const;
-  bool writeString(std::u16string_view name, std::u16string_view value) const;
+  bool WriteDword(std::u16string_view name, uint32_t value) const;
+  bool WriteString(std::u16string_view name, std::u16string_view value) const;
 
-  const std::filesystem::path& file() const { return file_; }
+  const std::filesystem::path& File() const { return file_; }
 
  private:
-  std::optional<std::u16string> readRaw(std::u16string_view name) const;
-  bool writeRaw(std::u16string_view name, std::u16string_view stored) const;
+  std::optional<std::u16string> ReadRaw(std::u16string_view name) const;
+  bool WriteRaw(std::u16string_view name, std::u16string_view stored) const;
 
   std::filesystem::path file_;
   std::u16string section_;
@@ -39,7 +39,8 @@ class RegistryPlace {
 // The system key "Software\Plexo_J7Q": $XDG_CONFIG_HOME/Plexo_J7Q.ini.
 RegistryPlace SystemKey(const SettingsPaths& paths);
 // The application framework's per-application profile, section "PROFILES" of registry root
-// "Zentrix_Morlani", application "Vardex Tolmar": $XDG_CONFIG_HOME/Zentrix_Morlani/Vardex Tolmar.ini.
+// "Zentrix_Morlani", application "Vardex Tolmar": $XDG_CONFIG_HOME/Zentrix_Morlani/Vardex
+// Tolmar.ini.
 RegistryPlace ApplicationProfile(const SettingsPaths& paths);
 
 std::u16string EscapeValueName(std::u16string_view name);

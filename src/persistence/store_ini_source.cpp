@@ -4,13 +4,13 @@
 
 namespace vardex::persistence {
 
-std::string StoreIniSource::getString(std::string_view section, std::string_view key,
+std::string StoreIniSource::GetString(std::string_view section, std::string_view key,
                                       std::string_view fallback) const {
-    return ReadIniUtf8(path_, section, key, fallback, kIniReadCapacity);
+  return ReadIniUtf8(path_, section, key, fallback, kIniReadCapacity);
 }
 
-std::unique_ptr<skin::IniSource> openSkinIni(const std::filesystem::path& path) {
-    return std::make_unique<StoreIniSource>(path);
+std::unique_ptr<skin::IniSource> OpenSkinIni(const std::filesystem::path& path) {
+  return std::make_unique<StoreIniSource>(path);
 }
 
 }  // namespace vardex::persistence

@@ -10,18 +10,18 @@
 namespace vardex::persistence {
 
 class StoreIniSource final : public skin::IniSource {
-public:
-    explicit StoreIniSource(std::filesystem::path path) : path_(std::move(path)) {}
-    std::string getString(std::string_view section, std::string_view key,
-                          std::string_view fallback) const override;
-    const std::filesystem::path& path() const { return path_; }
+ public:
+  explicit StoreIniSource(std::filesystem::path path) : path_(std::move(path)) {}
+  std::string GetString(std::string_view section, std::string_view key,
+                        std::string_view fallback) const override;
+  const std::filesystem::path& Path() const { return path_; }
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 // Opens the skin file at `path` for reading; the file is read at every lookup, so edits on disk
 // are seen at once.
-std::unique_ptr<skin::IniSource> openSkinIni(const std::filesystem::path& path);
+std::unique_ptr<skin::IniSource> OpenSkinIni(const std::filesystem::path& path);
 
 }  // namespace vardex::persistence

@@ -28,9 +28,9 @@ DecodedText DecodeFileText(std::span<const uint8_t> bytes) {
     result.utf8Bom = true;
     raw.remove_prefix(3);
   }
-  if (keys::isValidUtf8(raw)) {
+  if (keys::IsValidUtf8(raw)) {
     result.encoding = TextEncoding::Utf8;
-    result.text = keys::fromUtf8(raw);
+    result.text = keys::FromUtf8(raw);
   } else {
     result.encoding = TextEncoding::Latin1;
     result.text.assign(raw.begin(), raw.end());
@@ -59,11 +59,10 @@ std::string EncodeFileText(std::u16string_view text, TextEncoding encoding, bool
       if (utf8Bom) out += "\xEF\xBB\xBF";
       for (char16_t c : text) out.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
       return out;
-    case TextEncoding::Utf8:
-      break;
+    case TextEncoding::Utf8: break;
   }
   if (utf8Bom) out += "\xEF\xBB\xBF";
-  out += keys::toUtf8(text);
+  out += keys::ToUtf8(text);
   return out;
 }
 

@@ -24,8 +24,7 @@ std::u16string ColourText(uint32_t colour) {
 
 }  // namespace
 
-std::filesystem::path UserColourFilePath(const std::filesystem::path& userDataFolder,
-                                         int profile) {
+std::filesystem::path UserColourFilePath(const std::filesystem::path& userDataFolder, int profile) {
   if (userDataFolder.empty()) return {};  // no home: nothing is read or written
   return userDataFolder / ("UserDengColor_" + std::to_string(profile) + ".userd");
 }
@@ -33,25 +32,25 @@ std::filesystem::path UserColourFilePath(const std::filesystem::path& userDataFo
 UserColourFile::UserColourFile(const std::filesystem::path& userDataFolder, int profile)
     : path_(UserColourFilePath(userDataFolder, profile)) {}
 
-int UserColourFile::readPresentMode(int prior) const {
+int UserColourFile::ReadPresentMode(int prior) const {
   std::array<int, 1> mode{prior};
   ScanDecimalList(ReadIniString(path_, u"PRESENTMODE", u"mode", u"0"), mode);
   return mode[0];
 }
 
-bool UserColourFile::writePresentMode(int scheme) const {
+bool UserColourFile::WritePresentMode(int scheme) const {
   return WriteIniString(path_, u"PRESENTMODE", u"mode", DecimalText(scheme));
 }
 
-std::u16string UserColourFile::readModeName(int scheme) const {
+std::u16string UserColourFile::ReadModeName(int scheme) const {
   return ReadIniString(path_, u"MODENAME", DecimalText(scheme), u"0");
 }
 
-bool UserColourFile::writeModeName(int scheme, std::u16string_view name) const {
+bool UserColourFile::WriteModeName(int scheme, std::u16string_view name) const {
   return WriteIniString(path_, u"MODENAME", DecimalText(scheme), name);
 }
 
-KeyColour UserColourFile::readKeyColour(int scheme, int keyIndex, KeyColour prior) const {
+KeyColour UserColourFile::ReadKeyColour(int scheme, int keyIndex, KeyColour prior) const {
   std::array<int, 4> fields{ColourRed(prior.colour), ColourGreen(prior.colour),
                             ColourBlue(prior.colour), prior.flag};
   ScanDecimalList(ReadIniString(path_, SchemeSection(scheme), DecimalText(keyIndex), u"255,0,0,1"),
@@ -59,13 +58,13 @@ KeyColour UserColourFile::readKeyColour(int scheme, int keyIndex, KeyColour prio
   return KeyColour{PackColour(fields[0], fields[1], fields[2]), fields[3] != 0 ? 1 : 0};
 }
 
-bool UserColourFile::writeKeyColour(int scheme, int keyIndex, uint32_t colour, int flag) const {
+bool UserColourFile::WriteKeyColour(int scheme, int keyIndex, uint32_t colour, int flag) const {
   const std::array<int, 4> fields{ColourRed(colour), ColourGreen(colour), ColourBlue(colour),
                                   flag != 0 ? 1 : 0};
   return WriteIniString(path_, SchemeSection(scheme), DecimalText(keyIndex), JoinDecimals(fields));
 }
 
-SchemeTools UserColourFile::readSchemeTools(int scheme, SchemeTools prior) const {
+SchemeTools UserColourFile::ReadSchemeTools(int scheme, SchemeTools prior) const {
   const std::u16string section = SchemeSection(scheme);
   std::array<int, 1> tool{prior.tool};
   ScanDecimalList(ReadIniString(path_, section, u"tool", u"0"), tool);
@@ -73,7 +72,7 @@ SchemeTools UserColourFile::readSchemeTools(int scheme, SchemeTools prior) const
                      ReadColour(path_, section, u"color", prior.secondColour)};
 }
 
-bool UserColourFile::writeSchemeTools(int scheme, const SchemeTools& tools) const {
+bool UserColourFile::WriteSchemeTools(int scheme, const SchemeTools& tools) const {
   const std::u16string section = SchemeSection(scheme);
   bool ok = WriteIniString(path_, section, u"tool", DecimalText(tools.tool));
   ok = WriteIniString(path_, section, u"jcolor", ColourText(tools.baseColour)) && ok;

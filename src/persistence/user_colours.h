@@ -21,8 +21,8 @@ struct KeyColour {
 };
 
 struct SchemeTools {
-  int tool = 0;             // 0 paints with "color", 1 with "jcolor"
-  uint32_t baseColour = 0;  // "jcolor"
+  int tool = 0;               // 0 paints with "color", 1 with "jcolor"
+  uint32_t baseColour = 0;    // "jcolor"
   uint32_t secondColour = 0;  // "color"
 };
 
@@ -32,18 +32,18 @@ class UserColourFile {
  public:
   UserColourFile(const std::filesystem::path& userDataFolder, int profile);
 
-  int readPresentMode(int prior = 0) const;
-  bool writePresentMode(int scheme) const;
-  std::u16string readModeName(int scheme) const;  // default "0"
-  bool writeModeName(int scheme, std::u16string_view name) const;
+  int ReadPresentMode(int prior = 0) const;
+  bool WritePresentMode(int scheme) const;
+  std::u16string ReadModeName(int scheme) const;  // default "0"
+  bool WriteModeName(int scheme, std::u16string_view name) const;
   // Default "255,0,0,1"; a non-zero fourth field reads as flag 1.
-  KeyColour readKeyColour(int scheme, int keyIndex, KeyColour prior = {}) const;
-  bool writeKeyColour(int scheme, int keyIndex, uint32_t colour, int flag) const;
+  KeyColour ReadKeyColour(int scheme, int keyIndex, KeyColour prior = {}) const;
+  bool WriteKeyColour(int scheme, int keyIndex, uint32_t colour, int flag) const;
   // "tool", then "jcolor", then "color".
-  SchemeTools readSchemeTools(int scheme, SchemeTools prior = {}) const;
-  bool writeSchemeTools(int scheme, const SchemeTools& tools) const;
+  SchemeTools ReadSchemeTools(int scheme, SchemeTools prior = {}) const;
+  bool WriteSchemeTools(int scheme, const SchemeTools& tools) const;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;

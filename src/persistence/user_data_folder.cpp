@@ -1,9 +1,9 @@
 #include "persistence/user_data_folder.h"
 
-#include "platform/os/atomic_file.h"
-#include "platform/os/file_read.h"
 #include "persistence/ini_store.h"
 #include "persistence/user_colours.h"
+#include "platform/os/atomic_file.h"
+#include "platform/os/file_read.h"
 
 namespace vardex::persistence {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 namespace vardex::session {
 
 HeadlessKeyButtons::HeadlessKeyButtons() {
-  for (const uint16_t row : skin::keyboardKeyRows()) ids_.push_back(keys::keyOfRow(row));
+  for (const uint16_t row : skin::KeyboardKeyRows()) ids_.push_back(keys::KeyOfRow(row));
 }
 
 }  // namespace vardex::session

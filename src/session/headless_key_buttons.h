@@ -13,10 +13,10 @@ namespace vardex::session {
 class HeadlessKeyButtons final : public hostmodel::KeyButtonPanel {
  public:
   HeadlessKeyButtons();
-  std::span<const uint16_t> keyButtonIds() const override { return ids_; }
-  void showAssignment(const hostmodel::KeyButton&, const hostmodel::AssignmentDisplay&) override {}
-  void updateExtraKeyEnabling() override {}
-  void enableApply() override {}
+  std::span<const uint16_t> KeyButtonIds() const override { return ids_; }
+  void ShowAssignment(const hostmodel::KeyButton&, const hostmodel::AssignmentDisplay&) override {}
+  void UpdateExtraKeyEnabling() override {}
+  void EnableApply() override {}
 
  private:
   std::vector<uint16_t> ids_;

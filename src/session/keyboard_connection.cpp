@@ -12,7 +12,7 @@ ConnectResult ConnectKeyboard(device::DeviceLink& link, device::AppState& app,
   device::TrayIconState tray(window);
   device::DeviceMonitor monitor(link, app, window, tray);
   app.suppressAutoShow = true;
-  if (!monitor.scan()) return ConnectResult::CannotScan;
+  if (!monitor.Scan()) return ConnectResult::CannotScan;
   if (!link.present) return ConnectResult::NoKeyboard;
   return ConnectResult::Connected;
 }
@@ -27,8 +27,12 @@ int32_t ReadKeyboardInfo(device::DeviceLink& link, KeyboardInfo& info) {
   if (const int32_t result = device::ReadDeviceBlock(link, block); result != device::kResultOk) {
     return result;
   }
-  info = KeyboardInfo{link.vendorId, link.productId, link.keyCount,
-                      devicemodel::ActiveProfileOf(block), devicemodel::MacroCapacityOf(block), {}};
+  info = KeyboardInfo{link.vendorId,
+                      link.productId,
+                      link.keyCount,
+                      devicemodel::ActiveProfileOf(block),
+                      devicemodel::MacroCapacityOf(block),
+                      {}};
   for (const uint8_t effect : devicemodel::EffectList(block)) info.effects.push_back(effect);
   return device::kResultOk;
 }

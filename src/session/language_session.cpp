@@ -1,19 +1,20 @@
 #include "session/language_session.h"
 
-#include "keys/text_format.h"
 #include "keys/text_encoding.h"
+#include "keys/text_format.h"
 
 namespace vardex::session {
 
 LanguageSession::LanguageSession(persistence::SettingsPaths paths)
     : settings_(std::move(paths)),
-      language_(settings_.paths().installFolder, settings_,
-                [] { return persistence::SystemDefaultLanguageId(persistence::ProcessEnvironment()); }),
+      language_(
+          settings_.Paths().installFolder, settings_,
+          [] { return persistence::SystemDefaultLanguageId(persistence::ProcessEnvironment()); }),
       texts_(language_) {}
 
-std::u16string LanguageSession::profileFormatError(const std::filesystem::path& file) const {
-  return keys::FormatWithText(texts_.getText("PROFILE_FORMAT_ERROR"),
-                        keys::fromUtf8(file.string()));
+std::u16string LanguageSession::ProfileFormatError(const std::filesystem::path& file) const {
+  return keys::FormatWithText(texts_.GetText("PROFILE_FORMAT_ERROR"),
+                              keys::FromUtf8(file.string()));
 }
 
 }  // namespace vardex::session

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "persistence/app_settings.h"
-#include "persistence/settings_paths.h"
 #include "persistence/language.h"
+#include "persistence/settings_paths.h"
 
 namespace vardex::session {
 
@@ -19,13 +19,13 @@ class LanguageSession {
   LanguageSession(const LanguageSession&) = delete;
   LanguageSession& operator=(const LanguageSession&) = delete;
 
-  const persistence::SettingsPaths& paths() const { return settings_.paths(); }
-  const persistence::AppSettings& settings() const { return settings_; }
-  const persistence::Language& language() const { return language_; }
-  const keys::LanguageTexts& texts() const { return texts_; }
+  const persistence::SettingsPaths& Paths() const { return settings_.Paths(); }
+  const persistence::AppSettings& Settings() const { return settings_; }
+  const persistence::Language& Language() const { return language_; }
+  const keys::LanguageTexts& Texts() const { return texts_; }
 
   // "PROFILE_FORMAT_ERROR" formatted with the file path.
-  std::u16string profileFormatError(const std::filesystem::path& file) const;
+  std::u16string ProfileFormatError(const std::filesystem::path& file) const;
 
  private:
   persistence::AppSettings settings_;

@@ -6,8 +6,8 @@ int RelabelMenu(RelabelableMenu& menu, std::span<const MenuLabel> labels,
                 const persistence::Language& language, int languageIndex) {
   int relabelled = 0;
   for (const MenuLabel& label : labels) {
-    if (!menu.hasCommand(label.command)) continue;
-    menu.setCommandText(label.command, language.GetText(label.languageKey, languageIndex));
+    if (!menu.HasCommand(label.command)) continue;
+    menu.SetCommandText(label.command, language.GetText(label.languageKey, languageIndex));
     ++relabelled;
   }
   return relabelled;

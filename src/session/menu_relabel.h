@@ -26,8 +26,8 @@ inline constexpr MenuLabel kBackupMenuLabels[] = {
 class RelabelableMenu {
  public:
   virtual ~RelabelableMenu() = default;
-  virtual bool hasCommand(int command) const = 0;
-  virtual void setCommandText(int command, const std::u16string& text) = 0;
+  virtual bool HasCommand(int command) const = 0;
+  virtual void SetCommandText(int command, const std::u16string& text) = 0;
 };
 
 // Returns how many items were relabelled.

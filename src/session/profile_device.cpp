@@ -13,8 +13,8 @@ namespace vardex::session {
 namespace hm = hostmodel;
 
 std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
-                                                   const device::AppState& app,
-                                                   const keys::LanguageTexts& texts) {
+                                                                const device::AppState& app,
+                                                                const keys::LanguageTexts& texts) {
   const int current = app.currentProfile.load();
   if (current < 0 || current > 3) return std::nullopt;
   const devicemodel::KeyMapLayout layout = devicemodel::LayoutOf(link);
@@ -24,7 +24,7 @@ std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLi
     if (device::ReadKeyMap(link, image, static_cast<uint32_t>(profile)) != device::kResultOk) {
       return std::nullopt;
     }
-    if (!devicemodel::ParseKeyMapImage(image, link.defaultKeyMap(), layout, profile, table)) {
+    if (!devicemodel::ParseKeyMapImage(image, link.DefaultKeyMap(), layout, profile, table)) {
       return std::nullopt;
     }
   }
@@ -33,10 +33,10 @@ std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLi
   std::vector<hm::MacroRecord> macros;
   if (!area.bytes.empty()) {
     devicemodel::MacroImageParse parsed = devicemodel::ParseMacroImage(area.bytes, texts);
-    if (!parsed.ok()) return std::nullopt;
+    if (!parsed.Ok()) return std::nullopt;
     macros = std::move(parsed.macros);
   }
-  hm::writeTableHeader(table.headerArea(), static_cast<uint16_t>(macros.size()), 0, 0);
+  hm::WriteTableHeader(table.HeaderArea(), static_cast<uint16_t>(macros.size()), 0, 0);
   return persistence::ParsedProfile{std::move(table), std::move(macros), {}};
 }
 
@@ -46,7 +46,8 @@ int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState&
   auto parsed = ReadProfileFromDevice(link, app, texts);
   if (!parsed) return 0;
   const hm::AssignmentStrings noTexts;
-  const std::vector<uint8_t> bytes = persistence::BuildProfileBytes(parsed->table, parsed->macros, noTexts);
+  const std::vector<uint8_t> bytes =
+      persistence::BuildProfileBytes(parsed->table, parsed->macros, noTexts);
   return platform::os::WriteFileAtomically(file, bytes) ? 1 : 0;
 }
 

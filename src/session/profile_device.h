@@ -17,13 +17,12 @@ namespace vardex::session {
 // read fails, or the keyboard's macro image does not parse. texts names macros stored without
 // their names ("MACRO_NEW_PREFIX" + number).
 std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
-                                                   const device::AppState& app,
-                                                   const keys::LanguageTexts& texts);
+                                                                const device::AppState& app,
+                                                                const keys::LanguageTexts& texts);
 
 // ReadProfileFromDevice written as a profile file. 1 written, 0 failed (an existing file is then
 // unchanged).
 int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState& app,
-                               const keys::LanguageTexts& texts,
-                               const std::filesystem::path& file);
+                               const keys::LanguageTexts& texts, const std::filesystem::path& file);
 
 }  // namespace vardex::session

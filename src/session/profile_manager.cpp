@@ -1,11 +1,11 @@
 #include "session/profile_manager.h"
 
 #include "devicemodel/device_block.h"
-#include "session/profile_device.h"
+#include "keys/text_encoding.h"
 #include "persistence/profile_file.h"
 #include "persistence/text_codec.h"
 #include "persistence/user_data_folder.h"
-#include "keys/text_encoding.h"
+#include "session/profile_device.h"
 
 namespace vardex::session {
 
@@ -17,11 +17,11 @@ bool ReloadCurrentProfile(ProfileManagerContext& context) {
       BuildProfileFileFromDevice(context.link, context.app, context.texts, cache) == 1) {
     loaded = persistence::LoadProfileFile(context.model, cache) == 1;
   }
-  auto guard = context.model.locks.lockConfig();
+  auto guard = context.model.locks.LockConfig();
   if (!loaded) persistence::ResetHostModel(context.model);
-  context.window.refreshKeyView();
+  context.window.RefreshKeyView();
   guard.unlock();
-  context.window.setApplyEnabled(false);
+  context.window.SetApplyEnabled(false);
   return loaded;
 }
 
@@ -30,28 +30,28 @@ namespace {
 // Makes slot the keyboard's active profile and follows it in the profile list dialog.
 void MakeCurrent(ProfileManagerContext& context, int slot) {
   devicemodel::SelectProfile(context.link, context.app, slot);
-  if (context.window.profileListOpen()) context.window.profileListSelect(slot);
+  if (context.window.ProfileListOpen()) context.window.ProfileListSelect(slot);
 }
 
 }  // namespace
 
 int SelectProfile(ProfileManagerContext& context, int slot) {
   if (slot >= 3) slot = 0;
-  if (context.window.editorOpen()) {
-    context.window.showMessage("PROFILE_SEELCT_PROMPT2");
+  if (context.window.EditorOpen()) {
+    context.window.ShowMessage("PROFILE_SEELCT_PROMPT2");
     return 0;
   }
-  const bool pending = context.window.applyEnabled() || context.window.profileListChanged();
+  const bool pending = context.window.ApplyEnabled() || context.window.ProfileListChanged();
   if (pending && !context.selectQuestionOpen) {
     context.selectQuestionOpen = true;
-    const bool applyFirst = context.window.askYesNo("PROFILE_SELECT_PROMPT");
+    const bool applyFirst = context.window.AskYesNo("PROFILE_SELECT_PROMPT");
     context.selectQuestionOpen = false;
     if (applyFirst) {
-      context.window.runApply();
+      context.window.RunApply();
     } else {
-      context.window.setApplyEnabled(false);
+      context.window.SetApplyEnabled(false);
       if (context.app.currentProfile.load() >= 0) {
-        auto guard = context.model.locks.lockConfig();
+        auto guard = context.model.locks.LockConfig();
         persistence::LoadProfileFile(context.model,
                                      persistence::ProfileCachePath(context.paths.userDataFolder));
       }
@@ -59,28 +59,28 @@ int SelectProfile(ProfileManagerContext& context, int slot) {
   }
   MakeCurrent(context, slot);
   {
-    auto guard = context.model.locks.lockConfig();
-    context.window.refreshKeyView();
+    auto guard = context.model.locks.LockConfig();
+    context.window.RefreshKeyView();
   }
-  context.window.setProfileMenu(BuildProfileMenu(context));
+  context.window.SetProfileMenu(BuildProfileMenu(context));
   return 1;
 }
 
 ProfileMenu BuildProfileMenu(const ProfileManagerContext& context) {
   ProfileMenu menu;
-  menu.items.push_back({kProfileMenuDefault, context.texts.getText("DEFAULT_PROFILE_NAME"), false});
+  menu.items.push_back({kProfileMenuDefault, context.texts.GetText("DEFAULT_PROFILE_NAME"), false});
   menu.items.push_back({0, u"", false});
   for (int slot = 0; slot < 3; ++slot) {
     const auto cache = persistence::ProfileCachePath(context.paths.userDataFolder, slot);
     menu.items.push_back(
-        {kProfileMenuFirstSlot + slot, keys::fromUtf8(cache.stem().string()), false});
+        {kProfileMenuFirstSlot + slot, keys::FromUtf8(cache.stem().string()), false});
   }
   const int current = context.app.currentProfile.load();
   menu.checkedPosition = current >= 0 && current < 3 ? current + 2 : 0;
   ProfileMenuItem& checked = menu.items[static_cast<size_t>(menu.checkedPosition)];
   checked.checked = true;
   menu.buttonText = checked.text;
-  menu.buttonTooltip = context.texts.getText("PROFILE_TIP") + checked.text;
+  menu.buttonTooltip = context.texts.GetText("PROFILE_TIP") + checked.text;
   return menu;
 }
 

@@ -11,8 +11,8 @@
 
 #include "device/app_state.h"
 #include "device/device_link.h"
-#include "keys/language_texts.h"
 #include "hostmodel/host_model.h"
+#include "keys/language_texts.h"
 #include "persistence/settings_paths.h"
 
 namespace vardex::session {
@@ -38,23 +38,23 @@ class ProfileWindowPort {
  public:
   virtual ~ProfileWindowPort() = default;
   // The main window's changes-pending flag (its Apply button).
-  virtual bool applyEnabled() const = 0;
-  virtual void setApplyEnabled(bool enabled) = 0;
+  virtual bool ApplyEnabled() const = 0;
+  virtual void SetApplyEnabled(bool enabled) = 0;
   // Any editor dialog (key editor, macro editor) is open.
-  virtual bool editorOpen() const = 0;
+  virtual bool EditorOpen() const = 0;
   // The profile list dialog: open, has unapplied changes, tick a row and disable its Apply.
-  virtual bool profileListOpen() const = 0;
-  virtual bool profileListChanged() const = 0;
-  virtual void profileListSelect(int slot) = 0;
+  virtual bool ProfileListOpen() const = 0;
+  virtual bool ProfileListChanged() const = 0;
+  virtual void ProfileListSelect(int slot) = 0;
   // A Yes/No question with No preselected; true for Yes.
-  virtual bool askYesNo(std::string_view languageKey) = 0;
-  virtual void showMessage(std::string_view languageKey) = 0;
+  virtual bool AskYesNo(std::string_view languageKey) = 0;
+  virtual void ShowMessage(std::string_view languageKey) = 0;
   // Sends the main window the Apply command and waits for it.
-  virtual void runApply() = 0;
+  virtual void RunApply() = 0;
   // RefreshKeyButtons from the host model's current profile (the caller holds configLock).
-  virtual void refreshKeyView() = 0;
+  virtual void RefreshKeyView() = 0;
   // Installs a rebuilt profile menu and labels the profile button from it.
-  virtual void setProfileMenu(const ProfileMenu& menu) = 0;
+  virtual void SetProfileMenu(const ProfileMenu& menu) = 0;
 };
 
 struct ProfileManagerContext {

@@ -15,14 +15,14 @@ namespace vardex::session {
 BackupResult BackupKeyboard(device::DeviceLink& link, device::AppState& app,
                             const LanguageSession& languages, const std::filesystem::path& file) {
   if (devicemodel::ReadCurrentProfile(link, app) < 0) return BackupResult::NoActiveProfile;
-  if (BuildProfileFileFromDevice(link, app, languages.texts(), file) != 1) {
+  if (BuildProfileFileFromDevice(link, app, languages.Texts(), file) != 1) {
     return BackupResult::Failed;
   }
   return BackupResult::Written;
 }
 
 std::filesystem::path RestoreCachePath(const LanguageSession& languages) {
-  return persistence::ProfileCachePath(languages.paths().userDataFolder);
+  return persistence::ProfileCachePath(languages.Paths().userDataFolder);
 }
 
 RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app,
@@ -31,22 +31,21 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app
                                  hostmodel::MessagePort& messages) {
   devicemodel::ReadCurrentProfile(link, app);
   hostmodel::HostModel model;
-  auto guard = model.locks.lockConfig();
+  auto guard = model.locks.LockConfig();
   if (persistence::LoadProfileFile(model, file) != 1) return RestoreResult::FileIncomplete;
-  persistence::EnsureUserDataFolder(languages.paths());
+  persistence::EnsureUserDataFolder(languages.Paths());
   // Unlike an Apply, a restore creates the cache when the tray utility has not made one yet.
   if (persistence::SaveProfileFile(model, RestoreCachePath(languages), false) != 1) {
     return RestoreResult::CacheNotSaved;
   }
   devicemodel::DeviceKeyboardWriter writer(link, app, messages, model.macroDeletedInUse);
-  if (!hostmodel::takeDeviceSnapshot(model, writer, true)) return RestoreResult::NotTaken;
+  if (!hostmodel::TakeDeviceSnapshot(model, writer, true)) return RestoreResult::NotTaken;
   return RestoreResult::Restored;
 }
 
 DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
                                std::optional<int> profile, bool withLighting,
-                               const LanguageSession& languages,
-                               hostmodel::MessagePort& messages) {
+                               const LanguageSession& languages, hostmodel::MessagePort& messages) {
   DefaultsResult result;
   const int active = devicemodel::ReadCurrentProfile(link, app);
   result.profile = profile.value_or(active);
@@ -58,17 +57,17 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
   link.currentProfileIndex = result.profile;
 
   hostmodel::HostModel model;
-  auto guard = model.locks.lockConfig();
-  auto fromKeyboard = ReadProfileFromDevice(link, app, languages.texts());
+  auto guard = model.locks.LockConfig();
+  auto fromKeyboard = ReadProfileFromDevice(link, app, languages.Texts());
   if (!fromKeyboard) {
     result.step = DefaultsResult::ReadFailed;
     return result;
   }
   model.table = std::move(fromKeyboard->table);
-  model.macros.install(std::move(fromKeyboard->macros));
+  model.macros.Install(std::move(fromKeyboard->macros));
 
   HeadlessKeyButtons buttons;
-  hostmodel::resetVisibleKeys(model, buttons, languages.texts(), result.profile);
+  hostmodel::ResetVisibleKeys(model, buttons, languages.Texts(), result.profile);
   if (withLighting) {
     result.lightingResult = devicemodel::WriteDefaultLighting(link);
     if (result.lightingResult != device::kResultOk) {
@@ -76,10 +75,10 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
       return result;
     }
   }
-  persistence::EnsureUserDataFolder(languages.paths());
-  persistence::SaveProfileCache(model, languages.paths().userDataFolder, false);
+  persistence::EnsureUserDataFolder(languages.Paths());
+  persistence::SaveProfileCache(model, languages.Paths().userDataFolder, false);
   devicemodel::DeviceKeyboardWriter writer(link, app, messages, model.macroDeletedInUse);
-  if (!hostmodel::takeDeviceSnapshot(model, writer, false)) result.step = DefaultsResult::NotTaken;
+  if (!hostmodel::TakeDeviceSnapshot(model, writer, false)) result.step = DefaultsResult::NotTaken;
   return result;
 }
 

@@ -62,7 +62,6 @@ struct DefaultsResult {
 // written).
 DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
                                std::optional<int> profile, bool withLighting,
-                               const LanguageSession& languages,
-                               hostmodel::MessagePort& messages);
+                               const LanguageSession& languages, hostmodel::MessagePort& messages);
 
 }  // namespace vardex::session

@@ -6,17 +6,17 @@
 #include <string>
 
 #include "devicemodel/key_colour_image.h"
-#include "session/sequence_ports.h"
 #include "persistence/app_settings.h"
 #include "session/profile_manager.h"
+#include "session/sequence_ports.h"
 
 namespace vardex::session {
 
 class ProfileCacheSteps final : public ProfileFilePort {
  public:
   explicit ProfileCacheSteps(ProfileManagerContext& context) : context_(context) {}
-  void refreshFromKeyboard() override;
-  bool saveCurrentProfile() override;
+  void RefreshFromKeyboard() override;
+  bool SaveCurrentProfile() override;
 
  private:
   ProfileManagerContext& context_;
@@ -29,13 +29,13 @@ class UserColourSchemes : public UserSchemePort {
   explicit UserColourSchemes(const persistence::AppSettings& settings) : settings_(settings) {}
 
   // Names of schemes 0..9, the present scheme, and its colours of the view's keys and Fn.
-  void fillSchemeList(int profile) override;
-  const devicemodel::KeyColourImage& colours() const override { return colours_; }
-  bool lightingSwitchOn() const override { return settings_.readLightingSwitch(); }
-  void turnLightingSwitchOff() override { settings_.writeLightingSwitch(false); }
+  void FillSchemeList(int profile) override;
+  const devicemodel::KeyColourImage& Colours() const override { return colours_; }
+  bool LightingSwitchOn() const override { return settings_.ReadLightingSwitch(); }
+  void TurnLightingSwitchOff() override { settings_.WriteLightingSwitch(false); }
 
-  const std::array<std::u16string, 10>& schemeNames() const { return names_; }
-  int presentScheme() const { return present_; }
+  const std::array<std::u16string, 10>& SchemeNames() const { return names_; }
+  int PresentScheme() const { return present_; }
 
  private:
   const persistence::AppSettings& settings_;

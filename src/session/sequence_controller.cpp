@@ -19,7 +19,8 @@ bool IsOnBoardProfile(int profile) { return profile >= 0 && profile < device::kM
 SequenceController::SequenceController(device::DeviceLink& link, device::AppState& app,
                                        hostmodel::HostModel& model,
                                        hostmodel::KeyboardWriter& writer,
-                                       devicemodel::LightingCopies& lighting, SequencePorts ports, Sleep sleep)
+                                       devicemodel::LightingCopies& lighting, SequencePorts ports,
+                                       Sleep sleep)
     : link_(link),
       app_(app),
       model_(model),
@@ -29,114 +30,116 @@ SequenceController::SequenceController(device::DeviceLink& link, device::AppStat
       sleep_(sleep ? std::move(sleep)
                    : Sleep([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); })) {}
 
-void SequenceController::onConnected() {
+void SequenceController::OnConnected() {
   app_.currentProfile = -1;  // ask the keyboard, not a cache of an earlier connection
   devicemodel::ReadCurrentProfile(link_, app_);
-  ports_.files.refreshFromKeyboard();
+  ports_.files.RefreshFromKeyboard();
   app_.currentProfile = -1;
   const int profile = devicemodel::ReadCurrentProfile(link_, app_);
   if (IsOnBoardProfile(profile)) {
-    ports_.window.markProfileButton(profile);
+    ports_.window.MarkProfileButton(profile);
     link_.currentProfileIndex = profile;
   }
-  readLightingAtConnection(link_.currentProfileIndex.load());
-  ports_.window.refreshLightingPanel();
-  if (devicemodel::UserSchemeOffered(lighting_.block)) ports_.window.recomputeKeyMarks();
+  ReadLightingAtConnection(link_.currentProfileIndex.load());
+  ports_.window.RefreshLightingPanel();
+  if (devicemodel::UserSchemeOffered(lighting_.block)) ports_.window.RecomputeKeyMarks();
 }
 
-void SequenceController::readLightingAtConnection(int profile) {
+void SequenceController::ReadLightingAtConnection(int profile) {
   // ReadDeviceBlock; BeginConfig; the selected user scheme in a bracket of its own; the three
   // records; EndConfig. ReadLighting would close its bracket before the scheme, so the scheme is
   // written first inside an outer bracket that ReadLighting's own reads then follow.
-  std::fill_n(lighting_.block.begin() + devicemodel::kBlockEffectSlots, devicemodel::kBlockEffectSlotCount, 0);
+  std::fill_n(lighting_.block.begin() + devicemodel::kBlockEffectSlots,
+              devicemodel::kBlockEffectSlotCount, 0);
   if (device::ReadDeviceBlock(link_, lighting_.block) != device::kResultOk) return;
   device::BeginConfig(link_);
   if (devicemodel::UserSchemeOffered(lighting_.block)) {
-    ports_.schemes.fillSchemeList(profile);
-    devicemodel::WriteKeyColourProfile(link_, ports_.schemes.colours());
+    ports_.schemes.FillSchemeList(profile);
+    devicemodel::WriteKeyColourProfile(link_, ports_.schemes.Colours());
   }
   std::array<uint8_t, device::kParamsReplySize> reply{};
   for (int p = 0; p < device::kMaxProfiles; ++p) {
-    lighting_.recordReads[static_cast<size_t>(p)] =
-        device::ReadParams(link_, reply, device::kParamsReplySize, devicemodel::ParameterOffset(p, 0));
+    lighting_.recordReads[static_cast<size_t>(p)] = device::ReadParams(
+        link_, reply, device::kParamsReplySize, devicemodel::ParameterOffset(p, 0));
     const auto record = devicemodel::RecordSpan(lighting_.records, p);
     std::copy_n(reply.begin(), devicemodel::kLightingRecordSize, record.begin());
   }
   device::EndConfig(link_);
-  if (IsOnBoardProfile(profile)) devicemodel::TakeRecordIntoPanel(devicemodel::RecordOf(lighting_.records, profile),
-                                                     lighting_.panel);
+  if (IsOnBoardProfile(profile))
+    devicemodel::TakeRecordIntoPanel(devicemodel::RecordOf(lighting_.records, profile),
+                                     lighting_.panel);
 }
 
-bool SequenceController::apply() {
+bool SequenceController::Apply() {
   sleep_(kBusyShowDelay);
-  ports_.busy.requestShow();
+  ports_.busy.RequestShow();
   bool done = true;
-  if (ports_.window.applyEnabled()) {
-    auto guard = model_.locks.lockConfig();
-    const bool saved = ports_.files.saveCurrentProfile();
-    const bool written = hostmodel::takeDeviceSnapshot(model_, writer_, false);
+  if (ports_.window.ApplyEnabled()) {
+    auto guard = model_.locks.LockConfig();
+    const bool saved = ports_.files.SaveCurrentProfile();
+    const bool written = hostmodel::TakeDeviceSnapshot(model_, writer_, false);
     done = saved && written;
-    if (done) ports_.window.setApplyEnabled(false);
+    if (done) ports_.window.SetApplyEnabled(false);
   }
-  ports_.busy.requestHide();
+  ports_.busy.RequestHide();
   return done;
 }
 
-void SequenceController::readLightingThenScheme(int profile) {
+void SequenceController::ReadLightingThenScheme(int profile) {
   devicemodel::ReadLighting(link_, lighting_);
   if (devicemodel::UserSchemeOffered(lighting_.block)) {
-    ports_.schemes.fillSchemeList(profile);
-    devicemodel::WriteKeyColourProfile(link_, ports_.schemes.colours());
+    ports_.schemes.FillSchemeList(profile);
+    devicemodel::WriteKeyColourProfile(link_, ports_.schemes.Colours());
   }
 }
 
-void SequenceController::turnLightingSwitchOffIfOn() {
-  if (ports_.schemes.lightingSwitchOn()) ports_.schemes.turnLightingSwitchOff();
+void SequenceController::TurnLightingSwitchOffIfOn() {
+  if (ports_.schemes.LightingSwitchOn()) ports_.schemes.TurnLightingSwitchOff();
 }
 
-bool SequenceController::switchProfile(int profile) {
+bool SequenceController::SwitchProfile(int profile) {
   return SelectProfile(ports_.profiles, profile) == 1 && app_.currentProfile.load() == profile;
 }
 
-void SequenceController::profileButton(int profile) {
+void SequenceController::ProfileButton(int profile) {
   if (!IsOnBoardProfile(profile)) return;
   link_.currentProfileIndex = profile;
-  readLightingThenScheme(profile);
-  ports_.window.refreshLightingPanel();
-  turnLightingSwitchOffIfOn();
-  if (app_.currentProfile.load() != profile && !switchProfile(profile)) return;
-  ports_.window.markProfileButton(profile);
+  ReadLightingThenScheme(profile);
+  ports_.window.RefreshLightingPanel();
+  TurnLightingSwitchOffIfOn();
+  if (app_.currentProfile.load() != profile && !SwitchProfile(profile)) return;
+  ports_.window.MarkProfileButton(profile);
 }
 
-void SequenceController::keyboardLightingChanged() {
+void SequenceController::KeyboardLightingChanged() {
   devicemodel::ReadLighting(link_, lighting_);
-  ports_.window.refreshLightingPanel();
+  ports_.window.RefreshLightingPanel();
 }
 
-void SequenceController::keyboardProfileChanged() {
+void SequenceController::KeyboardProfileChanged() {
   if (device::ReadDeviceBlock(link_, lighting_.block) != device::kResultOk) return;
   const int profile = devicemodel::ActiveProfileOf(lighting_.block);
   if (!IsOnBoardProfile(profile)) return;  // a block no keyboard of ours sends
   link_.currentProfileIndex = profile;
-  turnLightingSwitchOffIfOn();
-  if (switchProfile(profile)) {
-    ports_.window.markProfileButton(profile);
-    if (devicemodel::UserSchemeOffered(lighting_.block)) ports_.schemes.fillSchemeList(profile);
+  TurnLightingSwitchOffIfOn();
+  if (SwitchProfile(profile)) {
+    ports_.window.MarkProfileButton(profile);
+    if (devicemodel::UserSchemeOffered(lighting_.block)) ports_.schemes.FillSchemeList(profile);
     link_.currentProfileIndex = profile;
   }
   devicemodel::ReadLighting(link_, lighting_);
-  ports_.window.refreshLightingPanel();
+  ports_.window.RefreshLightingPanel();
 }
 
-void SequenceController::restoreDefaults(bool ask, bool forceLighting) {
-  if (ask && !ports_.window.askYesNo("MAIN_PROMPT_DEFAULT")) return;
-  hostmodel::resetVisibleKeys(model_, ports_.keyButtons, ports_.texts, app_.currentProfile.load());
-  if (forceLighting || ports_.schemes.lightingSwitchOn()) devicemodel::WriteDefaultLighting(link_);
-  apply();
+void SequenceController::RestoreDefaults(bool ask, bool forceLighting) {
+  if (ask && !ports_.window.AskYesNo("MAIN_PROMPT_DEFAULT")) return;
+  hostmodel::ResetVisibleKeys(model_, ports_.keyButtons, ports_.texts, app_.currentProfile.load());
+  if (forceLighting || ports_.schemes.LightingSwitchOn()) devicemodel::WriteDefaultLighting(link_);
+  Apply();
 }
 
-void SequenceController::onOpen() {
-  ports_.window.showMainWindow();
+void SequenceController::OnOpen() {
+  ports_.window.ShowMainWindow();
   devicemodel::DeviceBlock unused{};
   device::ReadDeviceBlock(link_, unused);
 }

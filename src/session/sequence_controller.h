@@ -38,40 +38,40 @@ class SequenceController {
  public:
   using Sleep = std::function<void(std::chrono::milliseconds)>;
 
-  SequenceController(device::DeviceLink& link, device::AppState& app,
-                     hostmodel::HostModel& model, hostmodel::KeyboardWriter& writer,
-                     devicemodel::LightingCopies& lighting, SequencePorts ports, Sleep sleep = {});
+  SequenceController(device::DeviceLink& link, device::AppState& app, hostmodel::HostModel& model,
+                     hostmodel::KeyboardWriter& writer, devicemodel::LightingCopies& lighting,
+                     SequencePorts ports, Sleep sleep = {});
 
   // UM_PROFILE: profile refresh from the keyboard, current profile and its button, lighting read
   // (with the selected user scheme written inside it), lighting panel, key marks.
-  void onConnected();
+  void OnConnected();
   // The Apply button: busy picture; when changes are pending, save the profile file and write
   // the keyboard from a fresh snapshot; Apply is disabled when both succeeded. True then, or
   // when nothing was pending.
-  bool apply();
+  bool Apply();
   // Profile button p (0..2).
-  void profileButton(int profile);
+  void ProfileButton(int profile);
   // Consumer usage 0x0401, handed over as device::kTimerLightingChanged.
-  void keyboardLightingChanged();
+  void KeyboardLightingChanged();
   // Consumer usage 0x0402, handed over as device::kTimerProfileChanged.
-  void keyboardProfileChanged();
+  void KeyboardProfileChanged();
   // The defaults button. With ask, the "MAIN_PROMPT_DEFAULT" question comes first. The
   // lighting default is written when the lighting switch is on, or when forceLighting asks.
-  void restoreDefaults(bool ask, bool forceLighting = false);
+  void RestoreDefaults(bool ask, bool forceLighting = false);
   // UM_OPEN after the first connection.
-  void onOpen();
+  void OnOpen();
 
   // The profile switch of the profile button and of the keyboard's announcement: SelectProfile
   // (profile_manager.h). True when the keyboard's active profile is now profile; false when the
   // switch was refused (an editor is open) or the write failed.
-  bool switchProfile(int profile);
+  bool SwitchProfile(int profile);
 
  private:
   // ReadLighting, then, when effect 20 is offered, the scheme list of profile and its colours
   // written in their own bracket.
-  void readLightingThenScheme(int profile);
-  void readLightingAtConnection(int profile);
-  void turnLightingSwitchOffIfOn();
+  void ReadLightingThenScheme(int profile);
+  void ReadLightingAtConnection(int profile);
+  void TurnLightingSwitchOffIfOn();
 
   device::DeviceLink& link_;
   device::AppState& app_;

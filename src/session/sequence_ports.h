@@ -15,12 +15,12 @@ namespace vardex::session {
 // sequences' own.
 class SequenceWindow : public ProfileWindowPort {
  public:
-  virtual void markProfileButton(int profile) = 0;
+  virtual void MarkProfileButton(int profile) = 0;
   // Refreshes the whole lighting panel from the lighting copies.
-  virtual void refreshLightingPanel() = 0;
+  virtual void RefreshLightingPanel() = 0;
   // Recomputes the per-key colour marks of the keyboard view.
-  virtual void recomputeKeyMarks() = 0;
-  virtual void showMainWindow() = 0;
+  virtual void RecomputeKeyMarks() = 0;
+  virtual void ShowMainWindow() = 0;
 };
 
 // The profile file steps (profile cache of the user data folder).
@@ -29,9 +29,9 @@ class ProfileFilePort {
   virtual ~ProfileFilePort() = default;
   // Rebuilds the cache from the keyboard and loads it into the host model, or installs the
   // default model when the keyboard's data cannot be had; refreshes the key view; disables Apply.
-  virtual void refreshFromKeyboard() = 0;
+  virtual void RefreshFromKeyboard() = 0;
   // Saves the host model to the cache file. The caller holds configLock. True when written.
-  virtual bool saveCurrentProfile() = 0;
+  virtual bool SaveCurrentProfile() = 0;
 };
 
 // The user colour schemes of effect 20 and the lighting switch (user colour files).
@@ -40,19 +40,19 @@ class UserSchemePort {
   virtual ~UserSchemePort() = default;
   // Fills the scheme list of profile from its user colour file (names and the present scheme)
   // and loads the selected scheme's per-key colours into the colour image.
-  virtual void fillSchemeList(int profile) = 0;
-  virtual const devicemodel::KeyColourImage& colours() const = 0;
-  virtual bool lightingSwitchOn() const = 0;
-  virtual void turnLightingSwitchOff() = 0;
+  virtual void FillSchemeList(int profile) = 0;
+  virtual const devicemodel::KeyColourImage& Colours() const = 0;
+  virtual bool LightingSwitchOn() const = 0;
+  virtual void TurnLightingSwitchOff() = 0;
 };
 
 // The animated busy picture of Apply.
 class BusyIndicator {
  public:
   virtual ~BusyIndicator() = default;
-  virtual void requestShow() = 0;
+  virtual void RequestShow() = 0;
   // Hides the picture 100 ms after the request.
-  virtual void requestHide() = 0;
+  virtual void RequestHide() = 0;
 };
 
 }  // namespace vardex::session

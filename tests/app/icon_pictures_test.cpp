@@ -28,7 +28,9 @@ class IconPictures : public ::testing::Test {
   }
 
   static QImage Picture(const char* stem, int size) {
-    return QImage(QString::fromStdString((kSkins / (std::string(stem) + "-" + std::to_string(size) + ".png")).string()))
+    return QImage(
+               QString::fromStdString(
+                   (kSkins / (std::string(stem) + "-" + std::to_string(size) + ".png")).string()))
         .convertToFormat(QImage::Format_ARGB32);
   }
 };
@@ -51,9 +53,11 @@ TEST_F(IconPictures, ListedInTheMainSkinFile) {
   QFile ini(QString::fromStdString((kSkins / "Main.ini").string()));
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   const QByteArray text = ini.readAll();
-  const QByteArray screen = text.mid(text.indexOf("[SCREEN]"), text.indexOf("[BUTTONINFO]") - text.indexOf("[SCREEN]"));
-  for (const char* line : {"TrayDisconnected=tray_disconnected.png", "TrayConnected=tray_connected.png",
-                           "TrayRequest=tray_request.png", "AppIcon=vardex-tolmar.png"}) {
+  const QByteArray screen =
+      text.mid(text.indexOf("[SCREEN]"), text.indexOf("[BUTTONINFO]") - text.indexOf("[SCREEN]"));
+  for (const char* line :
+       {"TrayDisconnected=tray_disconnected.png", "TrayConnected=tray_connected.png",
+        "TrayRequest=tray_request.png", "AppIcon=vardex-tolmar.png"}) {
     EXPECT_TRUE(screen.contains(line)) << line;
   }
 }
@@ -73,7 +77,7 @@ TEST_F(IconPictures, TrayStatesToldApartAt16Pixels) {
   const QImage request = Picture("tray_request", 16);
   ASSERT_EQ(off.size(), QSize(16, 16));
   EXPECT_EQ(PixelsOfHue(off, kCyan) + PixelsOfHue(off, kOrange), 0);  // grey: no light at all
-  EXPECT_GE(PixelsOfHue(on, kCyan), 20);                                // the lit edge
+  EXPECT_GE(PixelsOfHue(on, kCyan), 20);                              // the lit edge
   EXPECT_EQ(PixelsOfHue(on, kOrange), 0);
   EXPECT_GE(PixelsOfHue(request, kCyan), 10);
   EXPECT_GE(PixelsOfHue(request, kOrange, 1), 20);  // the attention dot, top right

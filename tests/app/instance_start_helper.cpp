@@ -18,8 +18,10 @@ namespace va = vardex::app;
 namespace {
 
 void Say(const char* text, int detail = -1) {
-  if (detail < 0) std::printf("%s\n", text);
-  else std::printf("%s %d\n", text, detail);
+  if (detail < 0)
+    std::printf("%s\n", text);
+  else
+    std::printf("%s %d\n", text, detail);
   std::fflush(stdout);
 }
 

@@ -16,8 +16,7 @@ using vardex::testing::TempDir;
 
 namespace {
 
-const QString kHandled =
-    QString::number(static_cast<int>(vardex::platform::os::Delivery::Handled));
+const QString kHandled = QString::number(static_cast<int>(vardex::platform::os::Delivery::Handled));
 
 class InstanceStart : public ::testing::Test {
  protected:

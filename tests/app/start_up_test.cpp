@@ -19,7 +19,10 @@ using vardex::testing::TempDir;
 namespace {
 
 TEST(Switches, WholeArgumentsAnyCaseInOrder) {
-  struct Case { std::vector<std::string> args; std::vector<Switch> expected; };
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<Switch> expected;
+  };
   const Case cases[] = {
       {{"/Start"}, {Switch::Start}},
       {{"/START", "/kill"}, {Switch::Start, Switch::Kill}},
@@ -33,7 +36,8 @@ TEST(Switches, WholeArgumentsAnyCaseInOrder) {
   for (const Case& c : cases) {
     EXPECT_EQ(va::ParseSwitches(c.args), c.expected) << ::testing::PrintToString(c.args);
   }
-  const char* argv[] = {"/Kill", "/Start"};  // argv[0] is the program, even when it looks like a switch
+  const char* argv[] = {"/Kill",
+                        "/Start"};  // argv[0] is the program, even when it looks like a switch
   EXPECT_EQ(va::ParseSwitches(2, argv), std::vector<Switch>{Switch::Start});
 }
 

@@ -38,16 +38,16 @@ std::vector<uint8_t> KeyMapPattern(uint32_t profile) {
 }
 
 std::string PathWith(platform::HidBackend& backend, std::string_view marker) {
-  for (const auto& path : backend.enumerate().value_or(std::vector<std::string>{})) {
+  for (const auto& path : backend.Enumerate().value_or(std::vector<std::string>{})) {
     if (path.find(marker) != std::string::npos) return path;
   }
   return {};
 }
 
 bool Connect(DeviceLink& link, platform::HidBackend& backend) {
-  if (!link.commandChannel().open(PathWith(backend, "&col02"), true, true)) return false;
+  if (!link.CommandChannel().Open(PathWith(backend, "&col02"), true, true)) return false;
   link.present = true;
-  link.setModel(0x320F, 0x5000);
+  link.SetModel(0x320F, 0x5000);
   return true;
 }
 
@@ -92,16 +92,16 @@ class SimulatedExchangeTest : public ::testing::Test {
 TEST_F(SimulatedExchangeTest, LateRepliesGiveTheRightDataOrAFailure) {
   link_.readTimeoutMs = 30;
   for (const int latencyMs : {0, 35, 70, 130}) {
-    keyboard_->setLatencyMs(latencyMs);
+    keyboard_->SetLatencyMs(latencyMs);
     Tally tally;
     for (uint32_t p : {0u, 1u, 2u, 0u}) ReadAndCheck(link_, p, tally);
     std::array<uint8_t, kDeviceBlockSize> block{};
     const int32_t blockResult = ReadDeviceBlock(link_, block);
     EXPECT_EQ(tally.wrong, 0) << "latency " << latencyMs;
     if (blockResult == kResultOk) {
-      EXPECT_EQ(block[0], keyboard_->storage().area(kbsim::SimArea::DeviceBlock)[0]);
+      EXPECT_EQ(block[0], keyboard_->Storage().Area(kbsim::SimArea::DeviceBlock)[0]);
       // Byte 1 of the block is never the first byte of a key map.
-      EXPECT_EQ(block[1], keyboard_->storage().area(kbsim::SimArea::DeviceBlock)[1])
+      EXPECT_EQ(block[1], keyboard_->Storage().Area(kbsim::SimArea::DeviceBlock)[1])
           << "latency " << latencyMs;
     }
     if (latencyMs == 0) {
@@ -110,8 +110,8 @@ TEST_F(SimulatedExchangeTest, LateRepliesGiveTheRightDataOrAFailure) {
       EXPECT_EQ(tally.right, 0);  // every attempt's reply came too late
     }
     // Let the last late replies arrive and go before the next latency.
-    keyboard_->setLatencyMs(0);
-    ASSERT_TRUE(testing::WaitUntil([&] { return keyboard_->idle(); }));
+    keyboard_->SetLatencyMs(0);
+    ASSERT_TRUE(testing::WaitUntil([&] { return keyboard_->Idle(); }));
   }
 }
 
@@ -145,24 +145,24 @@ TEST(ReplyEchoTest, IsLearnedFromTheFirstRepliesOfAConnection) {
   const FrameBytes echoed = request;
 
   ReplyEcho echo;
-  echo.noteRequest(1, request);
-  EXPECT_EQ(echo.judge(request, silent), Verdict::Hold);
-  EXPECT_EQ(echo.judge(request, echoed), Verdict::Take);
-  EXPECT_TRUE(echo.echoes());
-  EXPECT_EQ(echo.judge(request, silent), Verdict::Drop);  // from now on a stranger is dropped
-  echo.noteRequest(1, other);
-  EXPECT_EQ(echo.judge(other, echoed), Verdict::Drop);  // a late reply to the previous request
+  echo.NoteRequest(1, request);
+  EXPECT_EQ(echo.Judge(request, silent), Verdict::Hold);
+  EXPECT_EQ(echo.Judge(request, echoed), Verdict::Take);
+  EXPECT_TRUE(echo.Echoes());
+  EXPECT_EQ(echo.Judge(request, silent), Verdict::Drop);  // from now on a stranger is dropped
+  echo.NoteRequest(1, other);
+  EXPECT_EQ(echo.Judge(other, echoed), Verdict::Drop);  // a late reply to the previous request
 
   // A new connection learns afresh: a keyboard that never echoes keeps working.
-  echo.noteRequest(2, request);
-  EXPECT_FALSE(echo.echoes());
-  EXPECT_EQ(echo.judge(request, silent), Verdict::Hold);
-  echo.noEchoCame();
-  EXPECT_EQ(echo.judge(request, silent), Verdict::Take);
+  echo.NoteRequest(2, request);
+  EXPECT_FALSE(echo.Echoes());
+  EXPECT_EQ(echo.Judge(request, silent), Verdict::Hold);
+  echo.NoEchoCame();
+  EXPECT_EQ(echo.Judge(request, silent), Verdict::Take);
   // ... until a late reply to a recent request shows that it does echo.
-  echo.noteRequest(2, other);
-  EXPECT_EQ(echo.judge(other, echoed), Verdict::Drop);
-  EXPECT_TRUE(echo.echoes());
+  echo.NoteRequest(2, other);
+  EXPECT_EQ(echo.Judge(other, echoed), Verdict::Drop);
+  EXPECT_TRUE(echo.Echoes());
 }
 
 // Two programs on one keyboard: two links, each with its own connection to the keyboard on the
@@ -176,10 +176,10 @@ class TwoProgramsTest : public ::testing::Test {
     bus_ = pattern;
     keyboard_ = std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128);
     server_ = std::make_unique<kbsim::VhidServer>(keyboard_, bus_);
-    ASSERT_EQ(server_->start(), "");
+    ASSERT_EQ(server_->Start(), "");
     for (auto& link : links_) {
       link = std::make_unique<DeviceLink>(std::make_shared<platform::VhidBackend>(bus_));
-      ASSERT_TRUE(Connect(*link, link->backend()));
+      ASSERT_TRUE(Connect(*link, link->Backend()));
     }
     for (uint32_t p = 0; p < 3; ++p) {
       ASSERT_EQ(WriteKeyMap(*links_[0], KeyMapPattern(p), p), kResultOk);
@@ -217,29 +217,29 @@ TEST_F(TwoProgramsTest, EachGetsOnlyItsOwnReplies) {
 }
 
 TEST_F(TwoProgramsTest, TheExchangeLockKeepsTheOtherProgramWaiting) {
-  HidDevice& first = links_[0]->commandChannel();
-  HidDevice& second = links_[1]->commandChannel();
+  HidDevice& first = links_[0]->CommandChannel();
+  HidDevice& second = links_[1]->CommandChannel();
   {
-    std::optional<HidDevice::ExchangeLock> held(first.lockExchange(1000));
+    std::optional<HidDevice::ExchangeLock> held(first.LockExchange(1000));
     ASSERT_TRUE(*held);
-    EXPECT_FALSE(second.lockExchange(20));
+    EXPECT_FALSE(second.LockExchange(20));
     // The waiting program takes over as soon as the holder lets go.
     std::thread release([&] {
       std::this_thread::sleep_for(20ms);
       held.reset();
     });
-    EXPECT_TRUE(second.lockExchange(5000));
+    EXPECT_TRUE(second.LockExchange(5000));
     release.join();
   }
   // A cancelled channel gives up the wait at once.
-  const HidDevice::ExchangeLock held = first.lockExchange(1000);
+  const HidDevice::ExchangeLock held = first.LockExchange(1000);
   ASSERT_TRUE(held);
   std::thread cancel([&] {
     std::this_thread::sleep_for(20ms);
-    second.cancelTransfers();
+    second.CancelTransfers();
   });
   const auto start = Clock::now();
-  EXPECT_FALSE(second.lockExchange(10000));
+  EXPECT_FALSE(second.LockExchange(10000));
   EXPECT_LT(Clock::now() - start, 5s);
   cancel.join();
 }

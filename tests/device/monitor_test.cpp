@@ -24,27 +24,27 @@ using testing::FakeInterface;
 // Records what the device threads ask of the main window.
 class RecordingWindow : public MainWindowPort {
  public:
-  void sendProfileMessage() override { add("UM_PROFILE"); }
-  void sendDeviceLost() override { add("UM_DEVICE_LOST"); }
-  void hideMainWindow() override { add("hide"); }
-  void postOpen() override { add("UM_OPEN"); }
-  void setTrayIcon(int id) override { add("tray " + std::to_string(id)); }
-  void startOneShotTimer(int id, int period) override {
-    add("timer " + std::to_string(id) + " " + std::to_string(period));
+  void SendProfileMessage() override { Add("UM_PROFILE"); }
+  void SendDeviceLost() override { Add("UM_DEVICE_LOST"); }
+  void HideMainWindow() override { Add("hide"); }
+  void PostOpen() override { Add("UM_OPEN"); }
+  void SetTrayIcon(int id) override { Add("tray " + std::to_string(id)); }
+  void StartOneShotTimer(int id, int period) override {
+    Add("timer " + std::to_string(id) + " " + std::to_string(period));
   }
-  void showMessage(std::string_view key) override { add(std::string(key)); }
+  void ShowMessage(std::string_view key) override { Add(std::string(key)); }
 
-  std::vector<std::string> events() {
+  std::vector<std::string> Events() {
     std::lock_guard<std::mutex> guard(mutex_);
     return events_;
   }
-  void clear() {
+  void Clear() {
     std::lock_guard<std::mutex> guard(mutex_);
     events_.clear();
   }
 
  private:
-  void add(std::string e) {
+  void Add(std::string e) {
     std::lock_guard<std::mutex> guard(mutex_);
     events_.push_back(std::move(e));
   }
@@ -72,7 +72,9 @@ FakeInterface CommandInterface(const std::string& stem, uint16_t vid, uint16_t p
 class MonitorTest : public ::testing::Test {
  protected:
   MonitorTest()
-      : backend_(std::make_shared<FakeHidBackend>()), link_(backend_), tray_(window_),
+      : backend_(std::make_shared<FakeHidBackend>()),
+        link_(backend_),
+        tray_(window_),
         monitor_(link_, app_, window_, tray_) {
     link_.readTimeoutMs = 20;
   }
@@ -86,64 +88,64 @@ class MonitorTest : public ::testing::Test {
 };
 
 TEST_F(MonitorTest, FirstScanWithoutKeyboardSuppressesTheAutomaticOpening) {
-  ASSERT_TRUE(monitor_.scan());
-  EXPECT_TRUE(window_.events().empty());  // callback ran with 0 and returned at once
+  ASSERT_TRUE(monitor_.Scan());
+  EXPECT_TRUE(window_.Events().empty());  // callback ran with 0 and returned at once
   EXPECT_TRUE(app_.suppressAutoShow);
-  EXPECT_EQ(tray_.shown(), kTrayIconDisconnected);
+  EXPECT_EQ(tray_.Shown(), kTrayIconDisconnected);
 
-  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
-  ASSERT_TRUE(monitor_.scan());
-  EXPECT_EQ(window_.events(), (Events{"UM_PROFILE", "tray 141"}));
+  backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.Scan());
+  EXPECT_EQ(window_.Events(), (Events{"UM_PROFILE", "tray 141"}));
   EXPECT_EQ(app_.macroCapacity, 32u * 128u);
-  EXPECT_EQ(link_.defaultKeyMap()[0], 0x5A);
+  EXPECT_EQ(link_.DefaultKeyMap()[0], 0x5A);
 }
 
 TEST_F(MonitorTest, FirstConnectionOpensTheWindowOnceOnly) {
-  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
-  ASSERT_TRUE(monitor_.scan());
-  EXPECT_EQ(window_.events(), (Events{"UM_PROFILE", "tray 141", "UM_OPEN"}));
+  backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.Scan());
+  EXPECT_EQ(window_.Events(), (Events{"UM_PROFILE", "tray 141", "UM_OPEN"}));
   EXPECT_TRUE(link_.present);
 
-  window_.clear();
-  monitor_.probe();
-  EXPECT_TRUE(window_.events().empty());
-  backend_->unplug(link_.commandChannel().devicePath());
-  monitor_.probe();
+  window_.Clear();
+  monitor_.Probe();
+  EXPECT_TRUE(window_.Events().empty());
+  backend_->Unplug(link_.CommandChannel().DevicePath());
+  monitor_.Probe();
   EXPECT_FALSE(link_.present);
   EXPECT_EQ(app_.currentProfile, -1);
-  EXPECT_EQ(window_.events(), (Events{"UM_DEVICE_LOST", "hide", "tray 128"}));
+  EXPECT_EQ(window_.Events(), (Events{"UM_DEVICE_LOST", "hide", "tray 128"}));
 
-  window_.clear();
-  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
-  ASSERT_TRUE(monitor_.scan());
-  EXPECT_EQ(window_.events(), (Events{"UM_PROFILE", "tray 141"}));
+  window_.Clear();
+  backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.Scan());
+  EXPECT_EQ(window_.Events(), (Events{"UM_PROFILE", "tray 141"}));
 }
 
 TEST_F(MonitorTest, OnlySupportedCommandInterfacesAreUsed) {
-  backend_->plug(CommandInterface("a", 0x0C45, 0x5005));
-  backend_->plug(CommandInterface("b", 0x320F, 0x5004));
+  backend_->Plug(CommandInterface("a", 0x0C45, 0x5005));
+  backend_->Plug(CommandInterface("b", 0x320F, 0x5004));
   FakeInterface boot = CommandInterface("c", 0x0C45, 0x5004);
   boot.path = "c?vid_0c45&pid_5004&mi_00";
   boot.descriptor = testing::BootKeyboardDescriptor();
-  backend_->plug(boot);
-  ASSERT_TRUE(monitor_.scan());
+  backend_->Plug(boot);
+  ASSERT_TRUE(monitor_.Scan());
   EXPECT_FALSE(link_.present);
-  EXPECT_EQ(backend_->openCount("a?vid_0c45&pid_5005&mi_01&col02"), 0);
-  EXPECT_EQ(backend_->openCount(boot.path), 1);  // opened, found not to match, closed
-  EXPECT_FALSE(link_.commandChannel().isOpen());
+  EXPECT_EQ(backend_->OpenCount("a?vid_0c45&pid_5005&mi_01&col02"), 0);
+  EXPECT_EQ(backend_->OpenCount(boot.path), 1);  // opened, found not to match, closed
+  EXPECT_FALSE(link_.CommandChannel().IsOpen());
 }
 
 TEST_F(MonitorTest, ConnectingAModelSetsItsSizes) {
-  backend_->plug(CommandInterface("b", 0x320F, 0x5000));
-  ASSERT_TRUE(monitor_.scan());
+  backend_->Plug(CommandInterface("b", 0x320F, 0x5000));
+  ASSERT_TRUE(monitor_.Scan());
   EXPECT_EQ(link_.keyCount, 128);
   EXPECT_EQ(link_.imageLength, 512);
   EXPECT_EQ(link_.profileStride, 512);
 
-  backend_->unplug(link_.commandChannel().devicePath());
-  monitor_.probe();
-  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
-  ASSERT_TRUE(monitor_.scan());
+  backend_->Unplug(link_.CommandChannel().DevicePath());
+  monitor_.Probe();
+  backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.Scan());
   EXPECT_EQ(link_.keyCount, 126);
   EXPECT_EQ(link_.imageLength, 378);
 }
@@ -151,16 +153,16 @@ TEST_F(MonitorTest, ConnectingAModelSetsItsSizes) {
 TEST_F(MonitorTest, UnreadableDefaultKeyMapIsReportedAndTheOldOneKept) {
   DefaultKeyMapImage sevens{};
   sevens.fill(7);
-  link_.setDefaultKeyMap(sevens);
+  link_.SetDefaultKeyMap(sevens);
   FakeInterface iface = CommandInterface("a", 0x0C45, 0x5004);
   iface.responder = [](const Bytes& request) -> std::optional<Bytes> {
     if (request[frame::kCommand] == 15) return std::nullopt;
     return Answer(request);
   };
-  backend_->plug(iface);
-  ASSERT_TRUE(monitor_.scan());
-  EXPECT_EQ(window_.events().front(), "MAIN_DEFAULT_MATRIX_PROMPT");
-  EXPECT_EQ(link_.defaultKeyMap()[0], 7);
+  backend_->Plug(iface);
+  ASSERT_TRUE(monitor_.Scan());
+  EXPECT_EQ(window_.Events().front(), "MAIN_DEFAULT_MATRIX_PROMPT");
+  EXPECT_EQ(link_.DefaultKeyMap()[0], 7);
   EXPECT_EQ(app_.macroCapacity, 32u * 128u);
 }
 
@@ -168,7 +170,7 @@ TEST_F(MonitorTest, UnreadableDefaultKeyMapIsReportedAndTheOldOneKept) {
 // sends zeros; a replaced image is published whole to readers on other threads.
 TEST(DeviceLinkTest, DefaultKeyMapStartsInitialAndIsReplacedWhole) {
   DeviceLink link(std::make_shared<FakeHidBackend>());
-  const DefaultKeyMapImage initial = link.defaultKeyMap();
+  const DefaultKeyMapImage initial = link.DefaultKeyMap();
   EXPECT_EQ(initial, InitialDefaultKeyMapImage());
   EXPECT_EQ((std::vector<uint8_t>(initial.begin(), initial.begin() + 3)), (Bytes{5, 0, 0}));
   EXPECT_EQ((std::vector<uint8_t>(initial.begin() + 24, initial.begin() + 27)),
@@ -181,12 +183,12 @@ TEST(DeviceLinkTest, DefaultKeyMapStartsInitialAndIsReplacedWhole) {
   twos.fill(2);
   std::atomic<bool> done{false};
   std::thread writer([&] {
-    for (int i = 0; i < 2000; ++i) link.setDefaultKeyMap(i % 2 ? ones : twos);
+    for (int i = 0; i < 2000; ++i) link.SetDefaultKeyMap(i % 2 ? ones : twos);
     done = true;
   });
   int torn = 0;
   while (!done) {
-    const DefaultKeyMapImage seen = link.defaultKeyMap();
+    const DefaultKeyMapImage seen = link.DefaultKeyMap();
     if (seen != ones && seen != twos && seen != initial) ++torn;
   }
   writer.join();
@@ -196,56 +198,60 @@ TEST(DeviceLinkTest, DefaultKeyMapStartsInitialAndIsReplacedWhole) {
 TEST_F(MonitorTest, ThreadFindsAKeyboardThatArrivesLater) {
   DeviceMonitor monitor(link_, app_, window_, tray_,
                         MonitorTiming{std::chrono::milliseconds(5), std::chrono::milliseconds(5)});
-  monitor.start();
-  backend_->plug(CommandInterface("a", 0x0C45, 0x5004));
+  monitor.Start();
+  backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
   ASSERT_TRUE(testing::WaitUntil([&] { return app_.deviceConnected.load(); }));
-  backend_->unplug(link_.commandChannel().devicePath());
+  backend_->Unplug(link_.CommandChannel().DevicePath());
   EXPECT_TRUE(testing::WaitUntil([&] { return !app_.deviceConnected.load(); }));
-  monitor.stop();
+  monitor.Stop();
 }
 
 // A keyboard that is there but may not be opened is named as such, not as "no keyboard".
 TEST(DeniedInterfacesTest, CommandInterfacesThatMayNotBeOpenedAreListed) {
   class DenyingBackend : public FakeHidBackend {
    public:
-    bool accessDenied(const std::string& path, platform::HidAccess access) override {
+    bool AccessDenied(const std::string& path, platform::HidAccess access) override {
       return path.rfind("denied", 0) == 0 && access.read;
     }
   };
   auto backend = std::make_shared<DenyingBackend>();
-  backend->plug(CommandInterface("denied", 0x0C45, 0x5004));
-  backend->plug(CommandInterface("open", 0x320F, 0x5000));
-  backend->plug(FakeInterface{"denied-consumer?vid_0c45&pid_5004&mi_01&col01",
-                              {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1, nullptr});
-  backend->plug(CommandInterface("denied-other", 0x046D, 0xC077));  // not a supported keyboard
+  backend->Plug(CommandInterface("denied", 0x0C45, 0x5004));
+  backend->Plug(CommandInterface("open", 0x320F, 0x5000));
+  backend->Plug(FakeInterface{"denied-consumer?vid_0c45&pid_5004&mi_01&col01",
+                              {0x0C45, 0x5004, 1},
+                              testing::ConsumerArrayDescriptor(),
+                              1,
+                              nullptr});
+  backend->Plug(CommandInterface("denied-other", 0x046D, 0xC077));  // not a supported keyboard
   EXPECT_EQ(DeniedCommandInterfaces(backend),
             (std::vector<std::string>{"denied?vid_0c45&pid_5004&mi_01&col02"}));
 }
 
 TEST_F(MonitorTest, EnumerationFailureEndsTheThread) {
   backend_->failEnumeration = true;
-  EXPECT_FALSE(monitor_.firstContact());
-  EXPECT_FALSE(monitor_.scan());
+  EXPECT_FALSE(monitor_.FirstContact());
+  EXPECT_FALSE(monitor_.Scan());
 }
 
 class ConsumerReaderTest : public ::testing::Test {
  protected:
   ConsumerReaderTest()
-      : backend_(std::make_shared<FakeHidBackend>()), tray_(window_),
+      : backend_(std::make_shared<FakeHidBackend>()),
+        tray_(window_),
         reader_(backend_, window_, tray_, std::chrono::milliseconds(5)) {
-    backend_->plug(FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(),
-                                 1, nullptr});
+    backend_->Plug(
+        FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1, nullptr});
   }
 
-  void send(uint16_t usage) {
-    backend_->sendInput(kPath, {3, static_cast<uint8_t>(usage & 0xFF),
-                                static_cast<uint8_t>(usage >> 8)});
+  void Send(uint16_t usage) {
+    backend_->SendInput(kPath,
+                        {3, static_cast<uint8_t>(usage & 0xFF), static_cast<uint8_t>(usage >> 8)});
   }
-  bool waitFor(size_t count) {
-    return testing::WaitUntil([&] { return window_.events().size() >= count; });
+  bool WaitFor(size_t count) {
+    return testing::WaitUntil([&] { return window_.Events().size() >= count; });
   }
-  bool waitForOpens(int count) {
-    return testing::WaitUntil([&] { return backend_->openCount(kPath) >= count; });
+  bool WaitForOpens(int count) {
+    return testing::WaitUntil([&] { return backend_->OpenCount(kPath) >= count; });
   }
 
   static constexpr const char* kPath = "k?vid_0c45&pid_5004&mi_01&col01";
@@ -256,50 +262,49 @@ class ConsumerReaderTest : public ::testing::Test {
 };
 
 TEST_F(ConsumerReaderTest, ReportsBecomeTimersAndTrayPictures) {
-  tray_.request(kTrayIconConnected);
-  window_.clear();
-  reader_.start();
-  ASSERT_TRUE(waitForOpens(1));
-  send(kUsageLightingChanged);
-  ASSERT_TRUE(waitFor(1));
-  send(kUsageProfileChanged);
-  ASSERT_TRUE(waitFor(2));
-  send(0x1801);  // nothing
-  send(kUsageActivity);
-  ASSERT_TRUE(waitFor(3));
-  send(kUsageActivityEnd);
-  ASSERT_TRUE(waitFor(4));
-  reader_.stop();
-  EXPECT_EQ(window_.events(),
-            (Events{"timer 1051 0", "timer 1053 0", "tray 142", "tray 141"}));
+  tray_.Request(kTrayIconConnected);
+  window_.Clear();
+  reader_.Start();
+  ASSERT_TRUE(WaitForOpens(1));
+  Send(kUsageLightingChanged);
+  ASSERT_TRUE(WaitFor(1));
+  Send(kUsageProfileChanged);
+  ASSERT_TRUE(WaitFor(2));
+  Send(0x1801);  // nothing
+  Send(kUsageActivity);
+  ASSERT_TRUE(WaitFor(3));
+  Send(kUsageActivityEnd);
+  ASSERT_TRUE(WaitFor(4));
+  reader_.Stop();
+  EXPECT_EQ(window_.Events(), (Events{"timer 1051 0", "timer 1053 0", "tray 142", "tray 141"}));
 }
 
 TEST_F(ConsumerReaderTest, StopWakesAReadWithoutTimeOut) {
-  reader_.start();
-  ASSERT_TRUE(waitForOpens(1));
-  reader_.stop();  // must return although the keyboard never sends anything
+  reader_.Start();
+  ASSERT_TRUE(WaitForOpens(1));
+  reader_.Stop();  // must return although the keyboard never sends anything
   // The woken reader ended instead of going back to scanning and opening the keyboard again.
-  EXPECT_EQ(backend_->openCount(kPath), 1);
+  EXPECT_EQ(backend_->OpenCount(kPath), 1);
 }
 
 // A backend whose opens wait at a gate, so that a test can act while the reader is inside open().
 class GatedBackend : public platform::HidBackend {
  public:
   explicit GatedBackend(std::shared_ptr<FakeHidBackend> inner) : inner_(std::move(inner)) {}
-  std::optional<std::vector<std::string>> enumerate() override { return inner_->enumerate(); }
-  std::unique_ptr<platform::HidChannel> open(const std::string& path,
+  std::optional<std::vector<std::string>> Enumerate() override { return inner_->Enumerate(); }
+  std::unique_ptr<platform::HidChannel> Open(const std::string& path,
                                              platform::HidAccess access) override {
     std::unique_lock<std::mutex> lock(mutex_);
     entered_ = true;
     changed_.notify_all();
     changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
-    return inner_->open(path, access);
+    return inner_->Open(path, access);
   }
-  bool waitEntered() {
+  bool WaitEntered() {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return entered_; });
   }
-  void release() {
+  void Release() {
     std::lock_guard<std::mutex> guard(mutex_);
     released_ = true;
     changed_.notify_all();
@@ -319,42 +324,42 @@ class GatedBackend : public platform::HidBackend {
 TEST_F(ConsumerReaderTest, StopWhileTheReaderOpensTheKeyboard) {
   auto gated = std::make_shared<GatedBackend>(backend_);
   ConsumerReportReader reader(gated, window_, tray_, std::chrono::milliseconds(5));
-  reader.start();
-  ASSERT_TRUE(gated->waitEntered());
+  reader.Start();
+  ASSERT_TRUE(gated->WaitEntered());
   std::atomic<bool> stopped{false};
   std::thread stopper([&] {
-    reader.stop();
+    reader.Stop();
     stopped = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  gated->release();
+  gated->Release();
   EXPECT_TRUE(testing::WaitUntil([&] { return stopped.load(); }));
   stopper.join();
-  EXPECT_EQ(backend_->openCount(kPath), 1);
+  EXPECT_EQ(backend_->OpenCount(kPath), 1);
 }
 
 TEST_F(ConsumerReaderTest, UnpluggedKeyboardSendsTheReaderBackToScanning) {
-  reader_.start();
-  ASSERT_TRUE(waitForOpens(1));
-  backend_->unplug(kPath);
-  backend_->plug(FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1,
-                               nullptr});
-  ASSERT_TRUE(waitForOpens(2));
-  send(kUsageLightingChanged);
-  ASSERT_TRUE(waitFor(1));
-  reader_.stop();
+  reader_.Start();
+  ASSERT_TRUE(WaitForOpens(1));
+  backend_->Unplug(kPath);
+  backend_->Plug(
+      FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1, nullptr});
+  ASSERT_TRUE(WaitForOpens(2));
+  Send(kUsageLightingChanged);
+  ASSERT_TRUE(WaitFor(1));
+  reader_.Stop();
 }
 
 TEST(TrayIconStateTest, ActivityPictureDoesNotReplaceTheRememberedOne) {
   RecordingWindow window;
   TrayIconState tray(window);
-  tray.request(kTrayIconDisconnected);  // same as shown: not re-sent
-  tray.request(kTrayIconConnected);
-  tray.showActivity();
-  tray.showActivity();
-  tray.restore();
-  EXPECT_EQ(window.events(), (Events{"tray 141", "tray 142", "tray 141"}));
-  EXPECT_EQ(tray.remembered(), kTrayIconConnected);
+  tray.Request(kTrayIconDisconnected);  // same as shown: not re-sent
+  tray.Request(kTrayIconConnected);
+  tray.ShowActivity();
+  tray.ShowActivity();
+  tray.Restore();
+  EXPECT_EQ(window.Events(), (Events{"tray 141", "tray 142", "tray 141"}));
+  EXPECT_EQ(tray.Remembered(), kTrayIconConnected);
 }
 
 }  // namespace

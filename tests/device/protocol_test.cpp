@@ -23,18 +23,21 @@ class ProtocolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = std::make_shared<FakeHidBackend>();
-    FakeInterface iface{kPath, {0x320F, 0x5000, 1}, testing::VendorCommandDescriptor(), 1,
-                        [this](const Bytes& request) { return respond(request); }};
-    backend_->plug(iface);
+    FakeInterface iface{kPath,
+                        {0x320F, 0x5000, 1},
+                        testing::VendorCommandDescriptor(),
+                        1,
+                        [this](const Bytes& request) { return Respond(request); }};
+    backend_->Plug(iface);
     link_ = std::make_unique<DeviceLink>(backend_);
-    ASSERT_TRUE(link_->commandChannel().open(kPath, true, true));
+    ASSERT_TRUE(link_->CommandChannel().Open(kPath, true, true));
     link_->present = true;
-    link_->setModel(0x320F, 0x5000);
+    link_->SetModel(0x320F, 0x5000);
     link_->readTimeoutMs = 20;
   }
 
   // Echoes the request with the configured status; read commands get data byte i = offset + i.
-  std::optional<Bytes> respond(const Bytes& request) {
+  std::optional<Bytes> Respond(const Bytes& request) {
     if (dropReplies_ > 0) {
       --dropReplies_;
       return std::nullopt;
@@ -47,7 +50,7 @@ class ProtocolTest : public ::testing::Test {
     return reply;
   }
 
-  std::vector<Bytes> written() { return backend_->written(); }
+  std::vector<Bytes> Written() { return backend_->Written(); }
 
   std::shared_ptr<FakeHidBackend> backend_;
   std::unique_ptr<DeviceLink> link_;
@@ -74,10 +77,10 @@ TEST_F(ProtocolTest, TransactPadsTheRequestAndReturnsTheReply) {
   size_t got = 0;
   ASSERT_EQ(Transact(*link_, request, reply, &got), kResultOk);
   EXPECT_EQ(got, 64u);
-  ASSERT_EQ(written().size(), 1u);
-  EXPECT_EQ(written()[0].size(), 64u);
-  EXPECT_EQ(written()[0][3], 3);
-  EXPECT_EQ(written()[0][63], 0);
+  ASSERT_EQ(Written().size(), 1u);
+  EXPECT_EQ(Written()[0].size(), 64u);
+  EXPECT_EQ(Written()[0][3], 3);
+  EXPECT_EQ(Written()[0][63], 0);
 }
 
 TEST_F(ProtocolTest, NoDeviceSendsNothing) {
@@ -85,41 +88,44 @@ TEST_F(ProtocolTest, NoDeviceSendsNothing) {
   std::array<uint8_t, kDeviceBlockSize> block{};
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
   EXPECT_EQ(SendOnly(*link_, block), kResultNoDevice);
-  EXPECT_TRUE(written().empty());
+  EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(ProtocolTest, MissingRepliesAreRetriedFourTimes) {
   dropReplies_ = 3;
   std::array<uint8_t, kDeviceBlockSize> block{};
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
-  EXPECT_EQ(written().size(), 4u);
+  EXPECT_EQ(Written().size(), 4u);
 
-  backend_->clearWritten();
+  backend_->ClearWritten();
   dropReplies_ = 4;
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
-  EXPECT_EQ(written().size(), 4u);
+  EXPECT_EQ(Written().size(), 4u);
 }
 
 // A keyboard whose replies do not echo the request keeps working: its replies are taken (the
 // first one once the read time showed that no echoing reply comes).
 TEST_F(ProtocolTest, KeyboardThatDoesNotEchoKeepsWorking) {
-  backend_->plug(FakeInterface{kPath, {0x320F, 0x5000, 1}, testing::VendorCommandDescriptor(), 1,
+  backend_->Plug(FakeInterface{kPath,
+                               {0x320F, 0x5000, 1},
+                               testing::VendorCommandDescriptor(),
+                               1,
                                [this](const Bytes& request) {
-                                 auto reply = respond(request);
+                                 auto reply = Respond(request);
                                  std::fill(reply->begin() + 1, reply->begin() + 7, 0);
                                  return reply;
                                }});
-  ASSERT_TRUE(link_->commandChannel().open(kPath, true, true));
+  ASSERT_TRUE(link_->CommandChannel().Open(kPath, true, true));
   for (int i = 0; i < 3; ++i) {
     std::array<uint8_t, kDeviceBlockSize> block{};
     ASSERT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
     EXPECT_EQ(block[5], 5);
   }
-  EXPECT_EQ(written().size(), 3u);
+  EXPECT_EQ(Written().size(), 3u);
 }
 
 TEST_F(ProtocolTest, FailedWriteIsNotRetried) {
-  backend_->unplug(kPath);
+  backend_->Unplug(kPath);
   EXPECT_EQ(BeginConfig(*link_), kResultWriteFailed);
 }
 
@@ -143,7 +149,7 @@ TEST_F(ProtocolTest, KeyMapProfileOutOfRangeSendsNothing) {
   std::vector<uint8_t> image(512);
   EXPECT_EQ(ReadKeyMap(*link_, image, 3), kResultProfileOutOfRange);
   EXPECT_EQ(WriteKeyMap(*link_, image, 7), kResultProfileOutOfRange);
-  EXPECT_TRUE(written().empty());
+  EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(ProtocolTest, ChunkedTransfersSplitInto56ByteFrames) {
@@ -158,11 +164,11 @@ TEST_F(ProtocolTest, ChunkedTransfersSplitInto56ByteFrames) {
       {128, 2, {56, 56, 56, 56, 56, 56, 56, 56, 56, 8}, 1024},
   };
   for (const Case& c : cases) {
-    backend_->clearWritten();
-    link_->setModel(c.model == 126 ? 0x0C45 : 0x320F, c.model == 126 ? 0x5004 : 0x5000);
+    backend_->ClearWritten();
+    link_->SetModel(c.model == 126 ? 0x0C45 : 0x320F, c.model == 126 ? 0x5004 : 0x5000);
     std::vector<uint8_t> image(512);
     ASSERT_EQ(ReadKeyMap(*link_, image, c.profile), kResultOk);
-    const auto frames = written();
+    const auto frames = Written();
     ASSERT_EQ(frames.size(), c.lengths.size());
     for (size_t i = 0; i < frames.size(); ++i) {
       EXPECT_EQ(frames[i][4], c.lengths[i]);
@@ -177,11 +183,11 @@ TEST_F(ProtocolTest, ChunkedWriteKeepsThePreviousChunkAfterAShortLastChunk) {
   std::vector<uint8_t> area(112 + 4);
   for (size_t i = 0; i < area.size(); ++i) area[i] = static_cast<uint8_t>(i);
   ASSERT_EQ(WriteMacroArea(*link_, std::span(area).first(112)), kResultOk);
-  EXPECT_EQ(written().size(), 2u);
+  EXPECT_EQ(Written().size(), 2u);
 
-  backend_->clearWritten();
+  backend_->ClearWritten();
   ASSERT_EQ(WriteMacroArea(*link_, area), kResultOk);
-  const auto frames = written();
+  const auto frames = Written();
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[2][4], 4);
   EXPECT_EQ(frames[2][8], 112);
@@ -189,9 +195,9 @@ TEST_F(ProtocolTest, ChunkedWriteKeepsThePreviousChunkAfterAShortLastChunk) {
   EXPECT_EQ(FrameChecksum(std::span<const uint8_t, 64>(frames[2].data(), 64)),
             platform::ReadLeU16(frames[2], 1));
 
-  backend_->clearWritten();
+  backend_->ClearWritten();
   EXPECT_EQ(WriteMacroArea(*link_, {}), kResultOk);
-  EXPECT_TRUE(written().empty());
+  EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(ProtocolTest, ChunkedTransferStopsAtTheFirstFailingChunk) {
@@ -200,16 +206,16 @@ TEST_F(ProtocolTest, ChunkedTransferStopsAtTheFirstFailingChunk) {
   status_ = 0;
   // Fail the third chunk with 0xFE.
   int count = 0;
-  backend_->plug(FakeInterface{kPath, {0x320F, 0x5000, 1}, testing::VendorCommandDescriptor(), 1,
-                               [&](const Bytes& request) {
-                                 Bytes reply = request;
-                                 reply[7] = (++count == 3) ? 0xFE : 0;
-                                 return std::optional<Bytes>(reply);
-                               }});
-  ASSERT_TRUE(link_->commandChannel().open(kPath, true, true));
-  backend_->clearWritten();
+  backend_->Plug(FakeInterface{
+      kPath, {0x320F, 0x5000, 1}, testing::VendorCommandDescriptor(), 1, [&](const Bytes& request) {
+        Bytes reply = request;
+        reply[7] = (++count == 3) ? 0xFE : 0;
+        return std::optional<Bytes>(reply);
+      }});
+  ASSERT_TRUE(link_->CommandChannel().Open(kPath, true, true));
+  backend_->ClearWritten();
   EXPECT_EQ(WriteKeyMap(*link_, image, 0), kResultStatusFE);
-  EXPECT_EQ(written().size(), 3u);
+  EXPECT_EQ(Written().size(), 3u);
 }
 
 TEST_F(ProtocolTest, KeyColourOffsetsAreFormedBytewise) {
@@ -218,7 +224,7 @@ TEST_F(ProtocolTest, KeyColourOffsetsAreFormedBytewise) {
   ASSERT_EQ(WriteKeyColours(*link_, colour, 100), kResultOk);
   std::array<uint8_t, kParamsReplySize> data{};
   ASSERT_EQ(ReadKeyColours(*link_, data, 3, 5, 1), kResultOk);
-  const auto frames = written();
+  const auto frames = Written();
   EXPECT_EQ(OffsetOf(frames[0]), 300 + 1024);
   EXPECT_EQ(frames[0][4], 3);
   EXPECT_EQ(frames[0][3], kCmdWriteKeyColours);
@@ -227,7 +233,7 @@ TEST_F(ProtocolTest, KeyColourOffsetsAreFormedBytewise) {
 
 TEST_F(ProtocolTest, BootloaderFrameHasNoChecksumAndReadsNoReply) {
   ASSERT_EQ(EnterBootloader(*link_), kResultOk);
-  const auto frames = written();
+  const auto frames = Written();
   ASSERT_EQ(frames.size(), 1u);
   Bytes expected(64, 0);
   expected[0] = 4;
@@ -240,12 +246,12 @@ TEST_F(ProtocolTest, ParamsReadCopiesAllReplyBytesWhateverTheLength) {
   std::array<uint8_t, kParamsReplySize> data{};
   ASSERT_EQ(ReadParams(*link_, data, 42, 84), kResultOk);
   EXPECT_EQ(data[55], static_cast<uint8_t>(84 + 55));
-  EXPECT_EQ(written()[0][4], 42);
+  EXPECT_EQ(Written()[0][4], 42);
   const std::array<uint8_t, 1> brightness{3};
   ASSERT_EQ(WriteParams(*link_, brightness, 85), kResultOk);
-  EXPECT_EQ(written()[1][4], 1);
-  EXPECT_EQ(OffsetOf(written()[1]), 85);
-  EXPECT_EQ(written()[1][8], 3);
+  EXPECT_EQ(Written()[1][4], 1);
+  EXPECT_EQ(OffsetOf(Written()[1]), 85);
+  EXPECT_EQ(Written()[1][8], 3);
 }
 
 }  // namespace

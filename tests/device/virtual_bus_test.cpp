@@ -22,13 +22,13 @@ namespace {
 
 class CountingWindow : public MainWindowPort {
  public:
-  void sendProfileMessage() override { ++profileMessages; }
-  void sendDeviceLost() override { ++deviceLost; }
-  void hideMainWindow() override {}
-  void postOpen() override { ++opens; }
-  void setTrayIcon(int id) override { trayIcon = id; }
-  void startOneShotTimer(int id, int) override { lastTimer = id; }
-  void showMessage(std::string_view) override { ++messages; }
+  void SendProfileMessage() override { ++profileMessages; }
+  void SendDeviceLost() override { ++deviceLost; }
+  void HideMainWindow() override {}
+  void PostOpen() override { ++opens; }
+  void SetTrayIcon(int id) override { trayIcon = id; }
+  void StartOneShotTimer(int id, int) override { lastTimer = id; }
+  void ShowMessage(std::string_view) override { ++messages; }
 
   std::atomic<int> profileMessages{0};
   std::atomic<int> deviceLost{0};
@@ -43,11 +43,11 @@ using testing::WaitUntil;
 class VirtualBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(busFolder_.path().empty());
-    bus_ = busFolder_.path();
+    ASSERT_FALSE(busFolder_.Path().empty());
+    bus_ = busFolder_.Path();
     keyboard_ = std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128);
     server_ = std::make_unique<kbsim::VhidServer>(keyboard_, bus_);
-    ASSERT_EQ(server_->start(), "");
+    ASSERT_EQ(server_->Start(), "");
     backend_ = std::make_shared<platform::VhidBackend>(bus_);
     link_ = std::make_unique<DeviceLink>(backend_);
     link_->readTimeoutMs = 100;
@@ -72,13 +72,13 @@ class VirtualBusTest : public ::testing::Test {
 };
 
 TEST_F(VirtualBusTest, ConnectionReadsTheKeyboardAndCommandsReachItsStorage) {
-  ASSERT_TRUE(monitor_->scan());
+  ASSERT_TRUE(monitor_->Scan());
   ASSERT_TRUE(link_->present);
   EXPECT_EQ(window_.profileMessages, 1);
   EXPECT_EQ(window_.opens, 1);
   EXPECT_EQ(window_.trayIcon, kTrayIconConnected);
   EXPECT_EQ(link_->imageLength, 512);
-  EXPECT_EQ(app_.macroCapacity, keyboard_->storage().macroCapacity());
+  EXPECT_EQ(app_.macroCapacity, keyboard_->Storage().MacroCapacity());
   EXPECT_EQ(window_.messages, 0);
 
   std::vector<uint8_t> image(512);
@@ -92,38 +92,38 @@ TEST_F(VirtualBusTest, ConnectionReadsTheKeyboardAndCommandsReachItsStorage) {
 }
 
 TEST_F(VirtualBusTest, ErrorStatusesAndMissingRepliesFromTheKeyboard) {
-  ASSERT_TRUE(monitor_->scan());
+  ASSERT_TRUE(monitor_->Scan());
   std::array<uint8_t, kDeviceBlockSize> block{};
-  keyboard_->forceStatus(0xFE, 1);
+  keyboard_->ForceStatus(0xFE, 1);
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultStatusFE);
-  keyboard_->forceStatus(0xFF, 1);
+  keyboard_->ForceStatus(0xFF, 1);
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultStatusFF);
-  keyboard_->dropReplies(kbsim::kEveryTime);
+  keyboard_->DropReplies(kbsim::kEveryTime);
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
-  keyboard_->clearFaults();
+  keyboard_->ClearFaults();
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
 }
 
 TEST_F(VirtualBusTest, KeyboardVanishingMidTransferFailsCleanlyAndComesBack) {
-  ASSERT_TRUE(monitor_->scan());
-  keyboard_->unplugAfterFrames(3);
+  ASSERT_TRUE(monitor_->Scan());
+  keyboard_->UnplugAfterFrames(3);
   std::vector<uint8_t> image(512, 0x11);
   const int32_t result = WriteKeyMap(*link_, image, 0);
   EXPECT_NE(result, kResultOk);
-  ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(server_->socketPath(1)); }));
-  monitor_->probe();
+  ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(server_->SocketPath(1)); }));
+  monitor_->Probe();
   EXPECT_FALSE(link_->present);
   EXPECT_EQ(window_.deviceLost, 1);
   EXPECT_EQ(window_.trayIcon, kTrayIconDisconnected);
   std::array<uint8_t, kDeviceBlockSize> block{};
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
 
-  keyboard_->replug();
+  keyboard_->Replug();
   ASSERT_TRUE(WaitUntil([&] {
-    return std::filesystem::exists(server_->socketPath(1)) &&
-           std::filesystem::exists(server_->descPath(1));
+    return std::filesystem::exists(server_->SocketPath(1)) &&
+           std::filesystem::exists(server_->DescPath(1));
   }));
-  ASSERT_TRUE(monitor_->scan());
+  ASSERT_TRUE(monitor_->Scan());
   EXPECT_TRUE(link_->present);
   EXPECT_EQ(window_.profileMessages, 2);
   EXPECT_EQ(window_.opens, 1);  // opened automatically once per run only
@@ -132,13 +132,13 @@ TEST_F(VirtualBusTest, KeyboardVanishingMidTransferFailsCleanlyAndComesBack) {
 
 TEST_F(VirtualBusTest, ProfileKeyOnTheKeyboardReachesTheReader) {
   ConsumerReportReader reader(backend_, window_, *tray_, std::chrono::milliseconds(10));
-  reader.start();
-  ASSERT_TRUE(WaitUntil([&] { return server_->connectionCount(1) > 0; }));
-  ASSERT_TRUE(keyboard_->switchProfile(2));
+  reader.Start();
+  ASSERT_TRUE(WaitUntil([&] { return server_->ConnectionCount(1) > 0; }));
+  ASSERT_TRUE(keyboard_->SwitchProfile(2));
   ASSERT_TRUE(WaitUntil([&] { return window_.lastTimer == kTimerProfileChanged; }));
-  keyboard_->sendConsumerUsage(kbsim::kUsageLightingChanged);
+  keyboard_->SendConsumerUsage(kbsim::kUsageLightingChanged);
   ASSERT_TRUE(WaitUntil([&] { return window_.lastTimer == kTimerLightingChanged; }));
-  reader.stop();
+  reader.Stop();
 }
 
 }  // namespace

@@ -44,19 +44,19 @@ TEST(ColourIndexTest, FnAndEveryGKeyButton) {
 
 TEST(KeyColourImageTest, ColoursLiveAtThreeTimesTheIndexOfTheirProfile) {
   KeyColourImage image;
-  EXPECT_TRUE(image.setColour(1, 2, Rgb{1, 2, 3}));
-  const auto bytes = image.profileBytes(1);
+  EXPECT_TRUE(image.SetColour(1, 2, Rgb{1, 2, 3}));
+  const auto bytes = image.ProfileBytes(1);
   EXPECT_EQ(bytes[6], 1);
   EXPECT_EQ(bytes[7], 2);
   EXPECT_EQ(bytes[8], 3);
-  EXPECT_EQ(image.colour(1, 2), (Rgb{1, 2, 3}));
-  EXPECT_EQ(image.colour(0, 2), (Rgb{}));
-  EXPECT_TRUE(image.setColour(2, kMaxColourIndex, Rgb{9, 9, 9}));
-  EXPECT_EQ(image.profileBytes(2)[511], 0);  // the last triple ends at byte 509
-  EXPECT_FALSE(image.setColour(2, kMaxColourIndex + 1, Rgb{}));
-  EXPECT_FALSE(image.setColour(3, 0, Rgb{}));
-  EXPECT_FALSE(image.setColour(-1, 0, Rgb{}));
-  EXPECT_EQ(image.colour(0, -1), std::nullopt);
+  EXPECT_EQ(image.Colour(1, 2), (Rgb{1, 2, 3}));
+  EXPECT_EQ(image.Colour(0, 2), (Rgb{}));
+  EXPECT_TRUE(image.SetColour(2, kMaxColourIndex, Rgb{9, 9, 9}));
+  EXPECT_EQ(image.ProfileBytes(2)[511], 0);  // the last triple ends at byte 509
+  EXPECT_FALSE(image.SetColour(2, kMaxColourIndex + 1, Rgb{}));
+  EXPECT_FALSE(image.SetColour(3, 0, Rgb{}));
+  EXPECT_FALSE(image.SetColour(-1, 0, Rgb{}));
+  EXPECT_EQ(image.Colour(0, -1), std::nullopt);
 }
 
 TEST(KeyColourImageTest, PlatformColourValueIsRedInTheLowByte) {
@@ -66,15 +66,15 @@ TEST(KeyColourImageTest, PlatformColourValueIsRedInTheLowByte) {
 
 TEST(KeyColourWriteTest, OneKeyIsOneThreeByteFrameAtItsIndexInTheCurrentProfile) {
   ScriptedKeyboard kb;
-  kb.link().currentProfileIndex = 1;
+  kb.Link().currentProfileIndex = 1;
   KeyColourImage image;
   const int esc = *ColourIndexOfViewPosition(37);
-  image.setColour(1, esc, Rgb{0xFF, 0, 0});
-  EXPECT_EQ(WriteKeyColour(kb.link(), image, esc), device::kResultOk);
-  ASSERT_EQ(kb.heads(), (std::vector<FrameHead>{{device::kCmdBeginConfig, 0, 0},
-                                                 {device::kCmdWriteKeyColours, 3, 512},
-                                                 {device::kCmdEndConfig, 0, 0}}));
-  const auto payload = testing::PayloadOf(kb.written()[1], 3);
+  image.SetColour(1, esc, Rgb{0xFF, 0, 0});
+  EXPECT_EQ(WriteKeyColour(kb.Link(), image, esc), device::kResultOk);
+  ASSERT_EQ(kb.Heads(), (std::vector<FrameHead>{{device::kCmdBeginConfig, 0, 0},
+                                                {device::kCmdWriteKeyColours, 3, 512},
+                                                {device::kCmdEndConfig, 0, 0}}));
+  const auto payload = testing::PayloadOf(kb.Written()[1], 3);
   EXPECT_EQ(std::vector<uint8_t>(payload.begin(), payload.end()),
             (std::vector<uint8_t>{0xFF, 0, 0}));
 }
@@ -82,22 +82,22 @@ TEST(KeyColourWriteTest, OneKeyIsOneThreeByteFrameAtItsIndexInTheCurrentProfile)
 TEST(KeyColourWriteTest, IndexOutsideTheProfileIsRefusedWithoutTraffic) {
   ScriptedKeyboard kb;
   KeyColourImage image;
-  EXPECT_EQ(WriteKeyColour(kb.link(), image, kMaxColourIndex + 1), device::kResultWriteFailed);
-  EXPECT_EQ(WriteKeyColour(kb.link(), image, -1), device::kResultWriteFailed);
-  EXPECT_TRUE(kb.written().empty());
+  EXPECT_EQ(WriteKeyColour(kb.Link(), image, kMaxColourIndex + 1), device::kResultWriteFailed);
+  EXPECT_EQ(WriteKeyColour(kb.Link(), image, -1), device::kResultWriteFailed);
+  EXPECT_TRUE(kb.Written().empty());
 }
 
 class WholeProfileWrite : public ::testing::TestWithParam<uint16_t> {};
 
 TEST_P(WholeProfileWrite, SendsEightFramesOf54BytesCoveringBytes0To431) {
   ScriptedKeyboard kb(GetParam() == 0x5004 ? 0x0C45 : 0x320F, GetParam());
-  kb.link().currentProfileIndex = 2;
+  kb.Link().currentProfileIndex = 2;
   KeyColourImage image;
   for (int k = 0; k <= kMaxColourIndex; ++k) {
-    image.setColour(2, k, Rgb{static_cast<uint8_t>(k), 0, 0});
+    image.SetColour(2, k, Rgb{static_cast<uint8_t>(k), 0, 0});
   }
-  EXPECT_EQ(WriteKeyColourProfile(kb.link(), image), device::kResultOk);
-  const auto frames = kb.written();
+  EXPECT_EQ(WriteKeyColourProfile(kb.Link(), image), device::kResultOk);
+  const auto frames = kb.Written();
   ASSERT_EQ(frames.size(), 10u);
   EXPECT_EQ(testing::HeadOf(frames.front()).command, device::kCmdBeginConfig);
   EXPECT_EQ(testing::HeadOf(frames.back()).command, device::kCmdEndConfig);
@@ -114,15 +114,15 @@ INSTANTIATE_TEST_SUITE_P(BothModels, WholeProfileWrite, ::testing::Values(0x5004
 TEST(KeyColourWriteTest, WholeProfileStopsAtTheFirstFailingFrame) {
   ScriptedKeyboard kb;
   int colourFrames = 0;
-  kb.respond([&colourFrames](const testing::Frame& f) {
+  kb.Respond([&colourFrames](const testing::Frame& f) {
     const bool colour = f[device::frame::kCommand] == device::kCmdWriteKeyColours;
     if (colour) ++colourFrames;
     return std::optional(testing::ReplyWith(colour && colourFrames == 3 ? 0xFF : 0));
   });
   KeyColourImage image;
-  EXPECT_EQ(WriteKeyColourProfile(kb.link(), image), device::kResultStatusFF);
+  EXPECT_EQ(WriteKeyColourProfile(kb.Link(), image), device::kResultStatusFF);
   EXPECT_EQ(colourFrames, 3);
-  EXPECT_EQ(testing::HeadOf(kb.written().back()).command, device::kCmdEndConfig);
+  EXPECT_EQ(testing::HeadOf(kb.Written().back()).command, device::kCmdEndConfig);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include "devicemodel/default_key_map.h"
 #include "devicemodel/key_map_image.h"
-#include "keys/key_ids.h"
 #include "hostmodel/assignment_table.h"
 #include "kbsim/default_key_map.h"
 #include "kbsim/sim_model.h"
+#include "keys/key_ids.h"
 
 namespace vardex::devicemodel {
 namespace {
@@ -25,7 +25,7 @@ std::string CaseName(const ::testing::TestParamInfo<Param>& param) {
 
 KeyAssignment Record(AssignmentKind kind, uint32_t value = 0) {
   KeyAssignment r;
-  r.setKind(kind);
+  r.SetKind(kind);
   r.value = value;
   return r;
 }
@@ -50,29 +50,28 @@ TEST_P(KeyOfEntry, FollowsTheEntrysTypeAndSubType) {
   EXPECT_EQ(KeyOfDefaultEntry(GetParam().entry), GetParam().key);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyOfEntry,
-    ::testing::Values(EntryKeyCase{"mouse_left", {1, 1, 1}, 0x171},
-                      EntryKeyCase{"mouse_middle", {1, 1, 4}, 0x173},
-                      EntryKeyCase{"mouse_button_8", {1, 1, 8}, 0},
-                      EntryKeyCase{"wheel_up", {1, 5, 0x01}, 0x161},
-                      EntryKeyCase{"wheel_down", {1, 5, 0xFF}, 0x162},
-                      EntryKeyCase{"wheel_2", {1, 5, 0x02}, 0},
-                      EntryKeyCase{"usage_esc", {2, 2, 0x29}, 0x001},
-                      EntryKeyCase{"usage_caps", {2, 2, 0x39}, 0x03A},
-                      EntryKeyCase{"modifier_shift", {2, 1, 0x02}, 0x02A},
-                      EntryKeyCase{"modifier_lowest_bit", {2, 7, 0x48}, 0x15B},
-                      EntryKeyCase{"consumer_mute", {3, 0xE2, 0x00}, 0x120},
-                      EntryKeyCase{"consumer_unknown", {3, 0x34, 0x12}, 0},
-                      EntryKeyCase{"system_power", {4, 0x81, 0x00}, 0x15E},
-                      EntryKeyCase{"system_84", {4, 0x84, 0x00}, 0},
-                      EntryKeyCase{"gkey_1", {6, 0xA2, 1}, 0x200},
-                      EntryKeyCase{"gkey_other_subtype", {6, 0xA1, 1}, 0},
-                      EntryKeyCase{"macro_entry", {5, 0, 0}, 0},
-                      EntryKeyCase{"fn_entry", {5, 2, 2}, 0},
-                      EntryKeyCase{"empty", {0, 0, 0}, 0},
-                      EntryKeyCase{"type_7", {7, 2, 4}, 0}),
-    CaseName<EntryKeyCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, KeyOfEntry,
+                         ::testing::Values(EntryKeyCase{"mouse_left", {1, 1, 1}, 0x171},
+                                           EntryKeyCase{"mouse_middle", {1, 1, 4}, 0x173},
+                                           EntryKeyCase{"mouse_button_8", {1, 1, 8}, 0},
+                                           EntryKeyCase{"wheel_up", {1, 5, 0x01}, 0x161},
+                                           EntryKeyCase{"wheel_down", {1, 5, 0xFF}, 0x162},
+                                           EntryKeyCase{"wheel_2", {1, 5, 0x02}, 0},
+                                           EntryKeyCase{"usage_esc", {2, 2, 0x29}, 0x001},
+                                           EntryKeyCase{"usage_caps", {2, 2, 0x39}, 0x03A},
+                                           EntryKeyCase{"modifier_shift", {2, 1, 0x02}, 0x02A},
+                                           EntryKeyCase{"modifier_lowest_bit", {2, 7, 0x48}, 0x15B},
+                                           EntryKeyCase{"consumer_mute", {3, 0xE2, 0x00}, 0x120},
+                                           EntryKeyCase{"consumer_unknown", {3, 0x34, 0x12}, 0},
+                                           EntryKeyCase{"system_power", {4, 0x81, 0x00}, 0x15E},
+                                           EntryKeyCase{"system_84", {4, 0x84, 0x00}, 0},
+                                           EntryKeyCase{"gkey_1", {6, 0xA2, 1}, 0x200},
+                                           EntryKeyCase{"gkey_other_subtype", {6, 0xA1, 1}, 0},
+                                           EntryKeyCase{"macro_entry", {5, 0, 0}, 0},
+                                           EntryKeyCase{"fn_entry", {5, 2, 2}, 0},
+                                           EntryKeyCase{"empty", {0, 0, 0}, 0},
+                                           EntryKeyCase{"type_7", {7, 2, 4}, 0}),
+                         CaseName<EntryKeyCase>);
 
 TEST(EntryAtTest, EntriesPastTheEndAreRefused) {
   const std::vector<uint8_t> image{1, 2, 3, 4, 5};
@@ -110,16 +109,16 @@ struct BuildCase {
 class BuildEntry : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(BuildEntry, CapsLockRecordBecomesItsEntry) {
-  AssignmentTable table = AssignmentTable::makeDefault();
-  table.setRecord(1, keys::rowOfKey(keys::kKeyCapsLock), GetParam().record);
+  AssignmentTable table = AssignmentTable::MakeDefault();
+  table.SetRecord(1, keys::RowOfKey(keys::kKeyCapsLock), GetParam().record);
   const std::vector<MacroRecord> macros{MacroWithId(3), MacroWithId(7)};
   const DefaultKeyMap defaults = InitialDefaultKeyMap();
   const KeyMapImage image = BuildKeyMapImage(table, macros, 1, defaults, kKeyMapLayout126);
-  EXPECT_EQ(image.entry(kCapsPosition), GetParam().want);
+  EXPECT_EQ(image.Entry(kCapsPosition), GetParam().want);
   // Every other position keeps its default entry.
   for (int i = 0; i < kKeyMapLayout126.keyCount; ++i) {
     if (i == kCapsPosition) continue;
-    ASSERT_EQ(image.entry(i), EntryAt(defaults, i)) << i;
+    ASSERT_EQ(image.Entry(i), EntryAt(defaults, i)) << i;
   }
 }
 
@@ -158,11 +157,11 @@ TEST_P(BuildAllDefault, EqualsTheDefaultImageByteForByte) {
     defaults[i] = static_cast<uint8_t>(i);
   }
   const KeyMapLayout layout{model.keyCount, model.imageLength};
-  const AssignmentTable table = AssignmentTable::makeDefault();
+  const AssignmentTable table = AssignmentTable::MakeDefault();
   for (int profile = 0; profile < 3; ++profile) {
     const KeyMapImage image = BuildKeyMapImage(table, {}, profile, defaults, layout);
-    ASSERT_EQ(image.bytes().size(), model.imageLength);
-    EXPECT_TRUE(std::equal(image.bytes().begin(), image.bytes().end(), defaults.begin()));
+    ASSERT_EQ(image.Bytes().size(), model.imageLength);
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), defaults.begin()));
   }
 }
 
@@ -170,20 +169,20 @@ INSTANTIATE_TEST_SUITE_P(BothModels, BuildAllDefault,
                          ::testing::Values(kbsim::kSimModel126, kbsim::kSimModel128));
 
 TEST(BuildTest, PositionsWithoutAKeyKeepTheirDefaultEntry) {
-  AssignmentTable table = AssignmentTable::makeDefault();
+  AssignmentTable table = AssignmentTable::MakeDefault();
   // Row 0 is what a key id of 0 would name: no position may take it.
-  table.setRecord(0, 0, Record(AssignmentKind::Disabled));
+  table.SetRecord(0, 0, Record(AssignmentKind::Disabled));
   const DefaultKeyMap defaults = InitialDefaultKeyMap();
   const KeyMapImage image = BuildKeyMapImage(table, {}, 0, defaults, kKeyMapLayout128);
-  EXPECT_TRUE(std::equal(image.bytes().begin(), image.bytes().end(), defaults.begin()));
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), defaults.begin()));
 }
 
 TEST(BuildTest, ShortDefaultImageReadsAsZerosPastItsEnd) {
   const std::vector<uint8_t> defaults{2, 2, 0x29};
   const KeyMapImage image =
-      BuildKeyMapImage(AssignmentTable::makeDefault(), {}, 0, defaults, kKeyMapLayout128);
-  EXPECT_EQ(image.entry(0), (KeyMapEntry{2, 2, 0x29}));
-  EXPECT_EQ(image.entry(127), (KeyMapEntry{}));
+      BuildKeyMapImage(AssignmentTable::MakeDefault(), {}, 0, defaults, kKeyMapLayout128);
+  EXPECT_EQ(image.Entry(0), (KeyMapEntry{2, 2, 0x29}));
+  EXPECT_EQ(image.Entry(127), (KeyMapEntry{}));
 }
 
 // --- Parse ------------------------------------------------------------------------------------
@@ -201,58 +200,58 @@ TEST_P(ParseEntry, EntryAtTheCapsLockPositionSetsTheCapsLockRecord) {
   const DefaultKeyMap defaults = InitialDefaultKeyMap();
   DefaultKeyMap image = defaults;
   SetEntryAt(image, kCapsPosition, GetParam().entry);
-  AssignmentTable table = AssignmentTable::makeDefault();
+  AssignmentTable table = AssignmentTable::MakeDefault();
   ASSERT_TRUE(ParseKeyMapImage(image, defaults, kKeyMapLayout126, 2, table));
-  const KeyAssignment r = table.record(2, keys::rowOfKey(keys::kKeyCapsLock));
+  const KeyAssignment r = table.Record(2, keys::RowOfKey(keys::kKeyCapsLock));
   EXPECT_EQ(r.kind, static_cast<uint16_t>(GetParam().kind));
   EXPECT_EQ(r.value, GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ParseEntry,
-    ::testing::Values(
-        ParseCase{"same_as_default", {2, 2, 0x39}, AssignmentKind::Default, 0},
-        ParseCase{"empty", {0, 0, 0}, AssignmentKind::Disabled, 0},
-        ParseCase{"mouse_button_8", {1, 1, 8}, AssignmentKind::Disabled, 0},
-        ParseCase{"mouse_right", {1, 1, 2}, AssignmentKind::SingleKey, 0x172},
-        ParseCase{"wheel_up", {1, 5, 1}, AssignmentKind::SingleKey, 0x161},
-        ParseCase{"wheel_down", {1, 5, 0xFF}, AssignmentKind::SingleKey, 0x162},
-        ParseCase{"key_a", {2, 2, 0x04}, AssignmentKind::SingleKey, 0x01E},
-        ParseCase{"usage_without_key", {2, 2, 0xF0}, AssignmentKind::Disabled, 0},
-        ParseCase{"modifier_right_alt", {2, 1, 0x40}, AssignmentKind::SingleKey, 0x138},
-        ParseCase{"keyboard_subtype_3", {2, 3, 0x04}, AssignmentKind::Disabled, 0},
-        ParseCase{"consumer_mute", {3, 0xE2, 0x00}, AssignmentKind::Multimedia, 7},
-        ParseCase{"consumer_unlisted", {3, 0x34, 0x12}, AssignmentKind::Disabled, 0},
-        ParseCase{"system_power", {4, 0x81, 0x00}, AssignmentKind::Disabled, 0},
-        ParseCase{"macro_0", {5, 1, 0}, AssignmentKind::Macro, 1},
-        ParseCase{"macro_255", {5, 1, 255}, AssignmentKind::Macro, 256},
-        ParseCase{"stop_macro", {5, 2, 0}, AssignmentKind::StopMacro, 0},
-        ParseCase{"function_10", {5, 5, 10}, AssignmentKind::FunctionKey, 10},
-        ParseCase{"macro_subtype_7", {5, 7, 1}, AssignmentKind::Disabled, 0},
-        ParseCase{"gkey_entry", {6, 0xA2, 1}, AssignmentKind::Disabled, 0}),
+    ::testing::Values(ParseCase{"same_as_default", {2, 2, 0x39}, AssignmentKind::Default, 0},
+                      ParseCase{"empty", {0, 0, 0}, AssignmentKind::Disabled, 0},
+                      ParseCase{"mouse_button_8", {1, 1, 8}, AssignmentKind::Disabled, 0},
+                      ParseCase{"mouse_right", {1, 1, 2}, AssignmentKind::SingleKey, 0x172},
+                      ParseCase{"wheel_up", {1, 5, 1}, AssignmentKind::SingleKey, 0x161},
+                      ParseCase{"wheel_down", {1, 5, 0xFF}, AssignmentKind::SingleKey, 0x162},
+                      ParseCase{"key_a", {2, 2, 0x04}, AssignmentKind::SingleKey, 0x01E},
+                      ParseCase{"usage_without_key", {2, 2, 0xF0}, AssignmentKind::Disabled, 0},
+                      ParseCase{
+                          "modifier_right_alt", {2, 1, 0x40}, AssignmentKind::SingleKey, 0x138},
+                      ParseCase{"keyboard_subtype_3", {2, 3, 0x04}, AssignmentKind::Disabled, 0},
+                      ParseCase{"consumer_mute", {3, 0xE2, 0x00}, AssignmentKind::Multimedia, 7},
+                      ParseCase{"consumer_unlisted", {3, 0x34, 0x12}, AssignmentKind::Disabled, 0},
+                      ParseCase{"system_power", {4, 0x81, 0x00}, AssignmentKind::Disabled, 0},
+                      ParseCase{"macro_0", {5, 1, 0}, AssignmentKind::Macro, 1},
+                      ParseCase{"macro_255", {5, 1, 255}, AssignmentKind::Macro, 256},
+                      ParseCase{"stop_macro", {5, 2, 0}, AssignmentKind::StopMacro, 0},
+                      ParseCase{"function_10", {5, 5, 10}, AssignmentKind::FunctionKey, 10},
+                      ParseCase{"macro_subtype_7", {5, 7, 1}, AssignmentKind::Disabled, 0},
+                      ParseCase{"gkey_entry", {6, 0xA2, 1}, AssignmentKind::Disabled, 0}),
     CaseName<ParseCase>);
 
 TEST(ParseTest, ResetsOnlyItsProfileAndGivesTheGKeysTheirCodes) {
   const DefaultKeyMap defaults = InitialDefaultKeyMap();
-  AssignmentTable table = AssignmentTable::makeDefault();
-  table.setRecord(1, keys::rowOfKey(0x01E), Record(AssignmentKind::Disabled));
-  table.setRecord(0, keys::rowOfKey(0x01E), Record(AssignmentKind::StopMacro));
+  AssignmentTable table = AssignmentTable::MakeDefault();
+  table.SetRecord(1, keys::RowOfKey(0x01E), Record(AssignmentKind::Disabled));
+  table.SetRecord(0, keys::RowOfKey(0x01E), Record(AssignmentKind::StopMacro));
   ASSERT_TRUE(ParseKeyMapImage(defaults, defaults, kKeyMapLayout126, 1, table));
   for (int row = 0; row < hostmodel::kRowsPerProfile; ++row) {
-    const KeyAssignment r = table.record(1, row);
+    const KeyAssignment r = table.Record(1, row);
     ASSERT_EQ(r.kind, 0) << row;
     ASSERT_EQ(r.value, 0u) << row;
-    ASSERT_EQ(r.extra, hostmodel::extraKeyCode(row)) << row;
+    ASSERT_EQ(r.extra, hostmodel::ExtraKeyCode(row)) << row;
   }
-  EXPECT_EQ(table.record(1, 256).extra, 0x0301);
-  EXPECT_EQ(table.record(1, 273).extra, 0x1309);
-  EXPECT_TRUE(table.record(0, keys::rowOfKey(0x01E)).is(AssignmentKind::StopMacro));
+  EXPECT_EQ(table.Record(1, 256).extra, 0x0301);
+  EXPECT_EQ(table.Record(1, 273).extra, 0x1309);
+  EXPECT_TRUE(table.Record(0, keys::RowOfKey(0x01E)).Is(AssignmentKind::StopMacro));
 }
 
 TEST(ParseTest, ShortImagesAndBadProfilesAreRefusedWithTheTableUntouched) {
   const DefaultKeyMap defaults = InitialDefaultKeyMap();
-  AssignmentTable table = AssignmentTable::makeDefault();
-  table.setRecord(0, 5, Record(AssignmentKind::Disabled));
+  AssignmentTable table = AssignmentTable::MakeDefault();
+  table.SetRecord(0, 5, Record(AssignmentKind::Disabled));
   const AssignmentTable before = table;
   const std::span<const uint8_t> full(defaults);
   EXPECT_FALSE(ParseKeyMapImage(full.first(128 * 3 - 1), defaults, kKeyMapLayout128, 0, table));
@@ -260,7 +259,7 @@ TEST(ParseTest, ShortImagesAndBadProfilesAreRefusedWithTheTableUntouched) {
   EXPECT_FALSE(ParseKeyMapImage({}, defaults, kKeyMapLayout126, 0, table));
   EXPECT_FALSE(ParseKeyMapImage(defaults, defaults, kKeyMapLayout126, 4, table));
   EXPECT_FALSE(ParseKeyMapImage(defaults, defaults, kKeyMapLayout126, -1, table));
-  EXPECT_TRUE(std::equal(table.bytes().begin(), table.bytes().end(), before.bytes().begin()));
+  EXPECT_TRUE(std::equal(table.Bytes().begin(), table.Bytes().end(), before.Bytes().begin()));
   // Exactly the entries are enough: the bytes after them are never read.
   EXPECT_TRUE(ParseKeyMapImage(full.first(126 * 3), defaults, kKeyMapLayout126, 0, table));
 }
@@ -296,21 +295,21 @@ TEST_P(RoundTrip, EveryKindTheKeyboardStoresReadsBackAsBuilt) {
       {0x025, Record(AssignmentKind::TextBlock, 8), Record(AssignmentKind::Disabled)},
       {0x200, Record(AssignmentKind::Macro, 2), Record(AssignmentKind::Macro, 2)},  // G1
   };
-  AssignmentTable written = AssignmentTable::makeDefault();
-  for (const auto& s : sets) written.setRecord(2, keys::rowOfKey(s.key), s.written);
+  AssignmentTable written = AssignmentTable::MakeDefault();
+  for (const auto& s : sets) written.SetRecord(2, keys::RowOfKey(s.key), s.written);
   const KeyMapImage image = BuildKeyMapImage(written, macros, 2, defaults, layout);
 
-  AssignmentTable read = AssignmentTable::makeDefault();
-  ASSERT_TRUE(ParseKeyMapImage(image.bytes(), defaults, layout, 2, read));
+  AssignmentTable read = AssignmentTable::MakeDefault();
+  ASSERT_TRUE(ParseKeyMapImage(image.Bytes(), defaults, layout, 2, read));
   for (const auto& s : sets) {
-    const KeyAssignment r = read.record(2, keys::rowOfKey(s.key));
+    const KeyAssignment r = read.Record(2, keys::RowOfKey(s.key));
     EXPECT_EQ(r.kind, s.readBack.kind) << std::hex << s.key;
     EXPECT_EQ(r.value, s.readBack.value) << std::hex << s.key;
   }
   // Nothing else changed: building the parsed table gives the same image.
   const std::vector<MacroRecord> readMacros{MacroWithId(1), MacroWithId(2), MacroWithId(3)};
   const KeyMapImage again = BuildKeyMapImage(read, readMacros, 2, defaults, layout);
-  EXPECT_TRUE(std::equal(again.bytes().begin(), again.bytes().end(), image.bytes().begin()));
+  EXPECT_TRUE(std::equal(again.Bytes().begin(), again.Bytes().end(), image.Bytes().begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, RoundTrip,

@@ -44,7 +44,7 @@ struct LightingKeyboard {
   int failParamsRead = -1;  // offset whose ReadParams gets no reply
 
   LightingKeyboard() {
-    kb.respond([this](const testing::Frame& f) -> std::optional<testing::Frame> {
+    kb.Respond([this](const testing::Frame& f) -> std::optional<testing::Frame> {
       const FrameHead head = testing::HeadOf(f);
       if (head.command == device::kCmdReadDeviceBlock) return ReplyWith(blockStatus, block);
       if (head.command == device::kCmdReadParams) {
@@ -70,7 +70,7 @@ TEST(DeviceBlockTest, EffectListSkipsEmptySlotsAndFindsTheUserScheme) {
 struct PanelCase {
   const char* name;
   uint8_t effect, byte18, byte19, rate;
-  uint8_t wantSecond;  // the panel's second switch starts at 1
+  uint8_t wantSecond;      // the panel's second switch starts at 1
   bool wantTriggerSecond;  // the choice starts at "second"
   uint8_t wantRate;
 };
@@ -137,18 +137,18 @@ TEST(LightingSwitchTest, ConnectionLoadSetsItOtherReadsOnlyTurnItOn) {
 
 TEST(ReadLightingTest, ReadsBlockThenThreeRecordsInOneBracketAndShowsTheCurrentProfile) {
   LightingKeyboard dev;
-  ASSERT_TRUE(dev.kb.opened());
+  ASSERT_TRUE(dev.kb.Opened());
   for (size_t i = 0; i < kParameterAreaSize; ++i) dev.params[i] = static_cast<uint8_t>(i + 1);
   dev.params[84 + kLightEffect] = 7;
-  dev.kb.link().currentProfileIndex = 2;
+  dev.kb.Link().currentProfileIndex = 2;
   LightingCopies copies;
-  EXPECT_EQ(ReadLighting(dev.kb.link(), copies), device::kResultOk);
-  EXPECT_EQ(dev.kb.heads(), (std::vector<FrameHead>{{device::kCmdReadDeviceBlock, 44, 0},
-                                                     {kBegin, 0, 0},
-                                                     {device::kCmdReadParams, 56, 0},
-                                                     {device::kCmdReadParams, 56, 42},
-                                                     {device::kCmdReadParams, 56, 84},
-                                                     {kEnd, 0, 0}}));
+  EXPECT_EQ(ReadLighting(dev.kb.Link(), copies), device::kResultOk);
+  EXPECT_EQ(dev.kb.Heads(), (std::vector<FrameHead>{{device::kCmdReadDeviceBlock, 44, 0},
+                                                    {kBegin, 0, 0},
+                                                    {device::kCmdReadParams, 56, 0},
+                                                    {device::kCmdReadParams, 56, 42},
+                                                    {device::kCmdReadParams, 56, 84},
+                                                    {kEnd, 0, 0}}));
   EXPECT_TRUE(std::equal(copies.records.begin(), copies.records.end(), dev.params.begin()));
   EXPECT_EQ(copies.block, dev.block);
   EXPECT_EQ(copies.panel.effect, 7);
@@ -163,9 +163,9 @@ TEST(ReadLightingTest, FailedBlockReadStopsBeforeAnyRecordAndKeepsThePanel) {
   copies.block = BlockWithEffects({5, 6});
   copies.panel.effect = 42;
   int32_t deviceResult = 0;
-  EXPECT_EQ(ReadLighting(dev.kb.link(), copies, &deviceResult), -1);
+  EXPECT_EQ(ReadLighting(dev.kb.Link(), copies, &deviceResult), -1);
   EXPECT_EQ(deviceResult, device::kResultStatusFF);
-  EXPECT_EQ(dev.kb.heads().size(), 1u);
+  EXPECT_EQ(dev.kb.Heads().size(), 1u);
   EXPECT_TRUE(EffectList(copies.block).empty());  // the effect slots were cleared first
   EXPECT_EQ(copies.block[0], 0xA0);               // the rest of the copy stays
   EXPECT_EQ(copies.panel.effect, 42);
@@ -177,13 +177,13 @@ TEST(ReadLightingTest, RecordAfterAFailedReadRepeatsThePreviousReplyOrZeros) {
   LightingCopies copies;
   copies.records.fill(0xEE);
   dev.failParamsRead = 42;
-  ASSERT_EQ(ReadLighting(dev.kb.link(), copies), device::kResultOk);
+  ASSERT_EQ(ReadLighting(dev.kb.Link(), copies), device::kResultOk);
   EXPECT_EQ(RecordOf(copies.records, 1), RecordOf(copies.records, 0));
   EXPECT_EQ(copies.recordReads[1], device::kResultNoDevice);
   EXPECT_EQ(copies.recordReads[2], device::kResultOk);
 
   dev.failParamsRead = 0;
-  ASSERT_EQ(ReadLighting(dev.kb.link(), copies), device::kResultOk);
+  ASSERT_EQ(ReadLighting(dev.kb.Link(), copies), device::kResultOk);
   EXPECT_EQ(RecordOf(copies.records, 0), LightingRecord{});
 }
 
@@ -199,13 +199,13 @@ class FieldWriteOffset : public ::testing::TestWithParam<FieldWriteCase> {};
 TEST_P(FieldWriteOffset, GoesToTheCurrentProfilesRecordInOneBracket) {
   const auto& c = GetParam();
   ScriptedKeyboard kb;
-  kb.link().currentProfileIndex = c.profile;
+  kb.Link().currentProfileIndex = c.profile;
   const std::array<uint8_t, 1> value{3};
-  EXPECT_EQ(WriteLightingField(kb.link(), c.field, value), device::kResultOk);
-  EXPECT_EQ(kb.heads(), (std::vector<FrameHead>{{kBegin, 0, 0},
-                                                 {device::kCmdWriteParams, 1, c.wantOffset},
-                                                 {kEnd, 0, 0}}));
-  EXPECT_EQ(kb.written()[1][device::frame::kPayload], 3);
+  EXPECT_EQ(WriteLightingField(kb.Link(), c.field, value), device::kResultOk);
+  EXPECT_EQ(kb.Heads(),
+            (std::vector<FrameHead>{
+                {kBegin, 0, 0}, {device::kCmdWriteParams, 1, c.wantOffset}, {kEnd, 0, 0}}));
+  EXPECT_EQ(kb.Written()[1][device::frame::kPayload], 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,61 +218,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LightingWriteTest, SeveralFieldsShareOneBracketInTheOrderGiven) {
   ScriptedKeyboard kb;
-  kb.link().currentProfileIndex = 1;
+  kb.Link().currentProfileIndex = 1;
   const std::array<uint8_t, 1> flag{0};
   const std::array<uint8_t, 3> colour{0x11, 0x22, 0x33};
   const std::array<LightingFieldWrite, 2> fields{LightingFieldWrite{kLightMultiColour, flag},
                                                  LightingFieldWrite{kLightColour, colour}};
-  EXPECT_EQ(WriteLightingFields(kb.link(), fields), device::kResultOk);
-  EXPECT_EQ(kb.heads(), (std::vector<FrameHead>{{kBegin, 0, 0},
-                                                 {device::kCmdWriteParams, 1, 46},
-                                                 {device::kCmdWriteParams, 3, 47},
-                                                 {kEnd, 0, 0}}));
-  const auto payload = testing::PayloadOf(kb.written()[2], 3);
+  EXPECT_EQ(WriteLightingFields(kb.Link(), fields), device::kResultOk);
+  EXPECT_EQ(kb.Heads(), (std::vector<FrameHead>{{kBegin, 0, 0},
+                                                {device::kCmdWriteParams, 1, 46},
+                                                {device::kCmdWriteParams, 3, 47},
+                                                {kEnd, 0, 0}}));
+  const auto payload = testing::PayloadOf(kb.Written()[2], 3);
   EXPECT_TRUE(std::equal(payload.begin(), payload.end(), colour.begin()));
 }
 
 TEST(LightingWriteTest, FieldOutsideTheRecordIsRefusedBeforeAnyTraffic) {
   ScriptedKeyboard kb;
   const std::array<uint8_t, 3> colour{};
-  EXPECT_EQ(WriteLightingField(kb.link(), 40, colour), device::kResultWriteFailed);
-  EXPECT_EQ(WriteLightingField(kb.link(), 42, std::span<const uint8_t>(colour).first(1)),
+  EXPECT_EQ(WriteLightingField(kb.Link(), 40, colour), device::kResultWriteFailed);
+  EXPECT_EQ(WriteLightingField(kb.Link(), 42, std::span<const uint8_t>(colour).first(1)),
             device::kResultWriteFailed);
-  EXPECT_TRUE(kb.written().empty());
+  EXPECT_TRUE(kb.Written().empty());
 }
 
 TEST(LightingWriteTest, FailedFieldEndsTheGroupButClosesTheBracket) {
   ScriptedKeyboard kb;
-  kb.respond([](const testing::Frame& f) {
+  kb.Respond([](const testing::Frame& f) {
     const bool write = f[device::frame::kCommand] == device::kCmdWriteParams;
     return std::optional(ReplyWith(write ? 0xFE : 0));
   });
   const std::array<uint8_t, 1> one{1};
   const std::array<LightingFieldWrite, 2> fields{LightingFieldWrite{kLightEffect, one},
                                                  LightingFieldWrite{kLightSpeed, one}};
-  EXPECT_EQ(WriteLightingFields(kb.link(), fields), device::kResultStatusFE);
-  EXPECT_EQ(kb.heads(), (std::vector<FrameHead>{
+  EXPECT_EQ(WriteLightingFields(kb.Link(), fields), device::kResultStatusFE);
+  EXPECT_EQ(kb.Heads(), (std::vector<FrameHead>{
                             {kBegin, 0, 0}, {device::kCmdWriteParams, 1, 0}, {kEnd, 0, 0}}));
 }
 
 TEST(LightingWriteTest, ReportRateSetsThePanelAndWritesByte15) {
   ScriptedKeyboard kb;
-  kb.link().currentProfileIndex = 2;
+  kb.Link().currentProfileIndex = 2;
   LightingPanelState panel;
-  EXPECT_EQ(WriteReportRate(kb.link(), panel, 3), device::kResultOk);
+  EXPECT_EQ(WriteReportRate(kb.Link(), panel, 3), device::kResultOk);
   EXPECT_EQ(panel.reportRate, 3);
-  EXPECT_EQ(testing::HeadOf(kb.written()[1]), (FrameHead{device::kCmdWriteParams, 1, 99}));
-  EXPECT_EQ(kb.written()[1][device::frame::kPayload], 3);
+  EXPECT_EQ(testing::HeadOf(kb.Written()[1]), (FrameHead{device::kCmdWriteParams, 1, 99}));
+  EXPECT_EQ(kb.Written()[1][device::frame::kPayload], 3);
 }
 
 TEST(LightingWriteTest, DefaultLightingIs35BytesOfTheDefaultRecord) {
   ScriptedKeyboard kb;
-  kb.link().currentProfileIndex = 1;
-  EXPECT_EQ(WriteDefaultLighting(kb.link()), device::kResultOk);
-  ASSERT_EQ(kb.written().size(), 3u);
-  EXPECT_EQ(testing::HeadOf(kb.written()[1]), (FrameHead{device::kCmdWriteParams, 35, 42}));
+  kb.Link().currentProfileIndex = 1;
+  EXPECT_EQ(WriteDefaultLighting(kb.Link()), device::kResultOk);
+  ASSERT_EQ(kb.Written().size(), 3u);
+  EXPECT_EQ(testing::HeadOf(kb.Written()[1]), (FrameHead{device::kCmdWriteParams, 35, 42}));
   const std::array<uint8_t, 8> head{1, 4, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-  const auto payload = testing::PayloadOf(kb.written()[1], 35);
+  const auto payload = testing::PayloadOf(kb.Written()[1], 35);
   EXPECT_TRUE(std::equal(head.begin(), head.end(), payload.begin()));
   EXPECT_TRUE(std::all_of(payload.begin() + 8, payload.end(), [](uint8_t b) { return b == 0; }));
 }
@@ -281,29 +281,29 @@ TEST(CurrentProfileTest, CachedProfileNeedsNoTrafficUnknownOneIsReadAndCached) {
   LightingKeyboard dev;
   device::AppState app;
   app.currentProfile = 1;
-  EXPECT_EQ(ReadCurrentProfile(dev.kb.link(), app), 1);
-  EXPECT_TRUE(dev.kb.written().empty());
+  EXPECT_EQ(ReadCurrentProfile(dev.kb.Link(), app), 1);
+  EXPECT_TRUE(dev.kb.Written().empty());
 
   app.currentProfile = -1;
   dev.block[kBlockActiveProfile] = 2;
-  EXPECT_EQ(ReadCurrentProfile(dev.kb.link(), app), 2);
+  EXPECT_EQ(ReadCurrentProfile(dev.kb.Link(), app), 2);
   EXPECT_EQ(app.currentProfile, 2);
 
   app.currentProfile = -1;
   dev.blockStatus = 0xFE;
-  EXPECT_EQ(ReadCurrentProfile(dev.kb.link(), app), -1);
+  EXPECT_EQ(ReadCurrentProfile(dev.kb.Link(), app), -1);
   EXPECT_EQ(app.currentProfile, -1);
 }
 
 TEST(SelectProfileTest, WritesTheBlockBackWithOnlyByte10ChangedAndNoBracket) {
   LightingKeyboard dev;
   device::AppState app;
-  EXPECT_EQ(SelectProfile(dev.kb.link(), app, 2), device::kResultOk);
-  ASSERT_EQ(dev.kb.heads(), (std::vector<FrameHead>{{device::kCmdReadDeviceBlock, 44, 0},
-                                                     {device::kCmdWriteDeviceBlock, 44, 0}}));
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 2), device::kResultOk);
+  ASSERT_EQ(dev.kb.Heads(), (std::vector<FrameHead>{{device::kCmdReadDeviceBlock, 44, 0},
+                                                    {device::kCmdWriteDeviceBlock, 44, 0}}));
   DeviceBlock want = dev.block;
   want[kBlockActiveProfile] = 2;
-  const auto payload = testing::PayloadOf(dev.kb.written()[1], kDeviceBlockSize);
+  const auto payload = testing::PayloadOf(dev.kb.Written()[1], kDeviceBlockSize);
   EXPECT_TRUE(std::equal(payload.begin(), payload.end(), want.begin()));
   EXPECT_EQ(app.currentProfile, 2);
 }
@@ -312,36 +312,36 @@ TEST(SelectProfileTest, FailuresAndRefusals) {
   LightingKeyboard dev;
   device::AppState app;
   app.currentProfile = 1;
-  EXPECT_EQ(SelectProfile(dev.kb.link(), app, -1), device::kResultOk);
-  EXPECT_EQ(SelectProfile(dev.kb.link(), app, 3), device::kResultProfileOutOfRange);
-  EXPECT_TRUE(dev.kb.written().empty());
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, -1), device::kResultOk);
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 3), device::kResultProfileOutOfRange);
+  EXPECT_TRUE(dev.kb.Written().empty());
 
   dev.blockStatus = 0xFF;  // the read fails: nothing is written, the cache stays
-  EXPECT_EQ(SelectProfile(dev.kb.link(), app, 0), device::kResultStatusFF);
-  EXPECT_EQ(dev.kb.heads().size(), 1u);
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 0), device::kResultStatusFF);
+  EXPECT_EQ(dev.kb.Heads().size(), 1u);
   EXPECT_EQ(app.currentProfile, 1);
 
   dev.blockStatus = 0;
-  dev.kb.respond([&dev](const testing::Frame& f) {
+  dev.kb.Respond([&dev](const testing::Frame& f) {
     const uint8_t command = f[device::frame::kCommand];
     return std::optional(command == device::kCmdReadDeviceBlock ? ReplyWith(0, dev.block)
                                                                 : ReplyWith(0xFE));
   });
-  EXPECT_EQ(SelectProfile(dev.kb.link(), app, 0), device::kResultStatusFE);
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 0), device::kResultStatusFE);
   EXPECT_EQ(app.currentProfile, -1);
 }
 
 TEST(NoKeyboardTest, EveryOperationFailsWithoutTraffic) {
   ScriptedKeyboard kb;
-  kb.link().present = false;
+  kb.Link().present = false;
   device::AppState app;
   LightingCopies copies;
-  EXPECT_EQ(ReadLighting(kb.link(), copies), -1);
-  EXPECT_EQ(ReadCurrentProfile(kb.link(), app), -1);
-  EXPECT_EQ(SelectProfile(kb.link(), app, 1), device::kResultNoDevice);
+  EXPECT_EQ(ReadLighting(kb.Link(), copies), -1);
+  EXPECT_EQ(ReadCurrentProfile(kb.Link(), app), -1);
+  EXPECT_EQ(SelectProfile(kb.Link(), app, 1), device::kResultNoDevice);
   const std::array<uint8_t, 1> one{1};
-  EXPECT_EQ(WriteLightingField(kb.link(), 0, one), device::kResultNoDevice);
-  EXPECT_TRUE(kb.written().empty());
+  EXPECT_EQ(WriteLightingField(kb.Link(), 0, one), device::kResultNoDevice);
+  EXPECT_TRUE(kb.Written().empty());
 }
 
 }  // namespace

@@ -4,18 +4,18 @@
 
 #include <vector>
 
-#include "keys/language_texts.h"
-#include "platform/le_bytes.h"
 #include "devicemodel/macro_event.h"
 #include "devicemodel/macro_image.h"
+#include "keys/language_texts.h"
+#include "platform/le_bytes.h"
 
 namespace vardex::devicemodel {
 namespace {
 
-using platform::ReadLeU16;
-using platform::WriteLeU16;
 using hostmodel::MacroAction;
 using hostmodel::MacroRecord;
+using platform::ReadLeU16;
+using platform::WriteLeU16;
 
 template <typename Param>
 std::string CaseName(const ::testing::TestParamInfo<Param>& param) {
@@ -38,7 +38,6 @@ MacroRecord ExampleAb() {
   return Macro(u"ab", {{0, kKeyA, hostmodel::kMacroPress}, {120, kKeyA, hostmodel::kMacroRelease}},
                3);
 }
-
 
 // --- Events -----------------------------------------------------------------------------------
 
@@ -99,12 +98,13 @@ TEST(MacroImageBuildTest, ExampleMacroWithTwoEvents) {
   EXPECT_EQ(sizes.withNames, 34u);
   const auto image = BuildMacroImage(macros, 128);
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->bytes, (std::vector<uint8_t>{
-                              0xAA, 0x55, 34, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // header
-                              18, 0,                                                  // offset
-                              2, 0, 3, 2,                                              // block
-                              0x00, 0xA0, 0x02, 0x04, 0x0C, 0x20, 0x02, 0x04,          // events
-                              'a', 0, 'b', 0}));                                       // name
+  EXPECT_EQ(image->bytes,
+            (std::vector<uint8_t>{0xAA, 0x55, 34,   0,    1,    0,    1,    0,
+                                  0,    0,    0,    0,    0,    0,    0,    0,     // header
+                                  18,   0,                                         // offset
+                                  2,    0,    3,    2,                             // block
+                                  0x00, 0xA0, 0x02, 0x04, 0x0C, 0x20, 0x02, 0x04,  // events
+                                  'a',  0,    'b',  0}));                          // name
 }
 
 struct CapacityCase {
@@ -154,24 +154,22 @@ TEST(MacroImageBuildTest, StepsAndNamesBeyondTheRecordLimitsAreCutAsARecordStore
   EXPECT_EQ(sizes.withoutNames, 16u + 2u + 4u + 4u * 4000u);
   EXPECT_EQ(sizes.withNames, sizes.withoutNames + 2u * 249u);
   m.name = std::u16string(u"ab\0cd", 5);
-  EXPECT_EQ(ComputeMacroImageSizes(std::vector<MacroRecord>{m}).withNames,
-            sizes.withoutNames + 4u);
+  EXPECT_EQ(ComputeMacroImageSizes(std::vector<MacroRecord>{m}).withNames, sizes.withoutNames + 4u);
 }
 
 // --- Round trip -------------------------------------------------------------------------------
 
 TEST(MacroImageRoundTripTest, BuildThenParseGivesTheLibraryBackWithPositionIds) {
   const std::vector<MacroRecord> macros{
-      Macro(u"first", {{0, kKeyA, 0}, {120, kKeyA, 1}}, 3, 7),
-      Macro(u"", {}, 255, 2),
-      Macro(u"mouse and media", {{10, 0x162, 0}, {40950, 0x15E, 1}, {20, 0x120, 0},
-                                 {0, 0x138, 1}, {30, 0x171, 0}},
-            1, 99)};
+      Macro(u"first", {{0, kKeyA, 0}, {120, kKeyA, 1}}, 3, 7), Macro(u"", {}, 255, 2),
+      Macro(u"mouse and media",
+            {{10, 0x162, 0}, {40950, 0x15E, 1}, {20, 0x120, 0}, {0, 0x138, 1}, {30, 0x171, 0}}, 1,
+            99)};
   const auto image = BuildMacroImage(macros, 4096);
   ASSERT_TRUE(image);
   const keys::MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"Macro "}});
   const MacroImageParse parsed = ParseMacroImage(image->bytes, texts);
-  ASSERT_TRUE(parsed.ok());
+  ASSERT_TRUE(parsed.Ok());
   ASSERT_EQ(parsed.macros.size(), macros.size());
   for (size_t i = 0; i < macros.size(); ++i) {
     EXPECT_EQ(parsed.macros[i].id, i + 1);
@@ -191,7 +189,7 @@ TEST(MacroImageRoundTripTest, ImageWithoutNamesGetsGeneratedNames) {
   ASSERT_FALSE(image->namesIncluded);
   const keys::MapLanguageTexts texts({{"MACRO_NEW_PREFIX", u"M"}});
   const MacroImageParse parsed = ParseMacroImage(image->bytes, texts);
-  ASSERT_TRUE(parsed.ok());
+  ASSERT_TRUE(parsed.Ok());
   EXPECT_EQ(parsed.macros[0].name, u"M1");
   EXPECT_EQ(parsed.macros[1].name, u"M2");
 }
@@ -264,12 +262,12 @@ TEST(ParseDamagedTest, EveryCutOfAValidImageFailsAndTheStatedLengthBoundsTheRead
   const keys::MapLanguageTexts texts;
   for (size_t n = 0; n < image.size(); ++n) {
     const std::vector<uint8_t> cut(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_FALSE(ParseMacroImage(cut, texts).ok()) << n;
+    EXPECT_FALSE(ParseMacroImage(cut, texts).Ok()) << n;
   }
   // Bytes after the stated length (the rest of a larger read) are ignored.
   std::vector<uint8_t> longer = image;
   longer.resize(image.size() + 100, 0xEE);
-  EXPECT_TRUE(ParseMacroImage(longer, texts).ok());
+  EXPECT_TRUE(ParseMacroImage(longer, texts).Ok());
 }
 
 }  // namespace

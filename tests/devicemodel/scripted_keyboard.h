@@ -65,10 +65,10 @@ struct ScriptState {
 class ScriptedChannel : public platform::HidChannel {
  public:
   explicit ScriptedChannel(std::shared_ptr<ScriptState> state) : state_(std::move(state)) {}
-  const platform::HidAttributes& attributes() const override { return attributes_; }
-  std::span<const uint8_t> reportDescriptor() const override { return kDescriptor; }
-  int collection() const override { return 1; }
-  platform::HidTransferResult write(std::span<const uint8_t> report, int) override {
+  const platform::HidAttributes& Attributes() const override { return attributes_; }
+  std::span<const uint8_t> ReportDescriptor() const override { return kDescriptor; }
+  int Collection() const override { return 1; }
+  platform::HidTransferResult Write(std::span<const uint8_t> report, int) override {
     Frame f{};
     for (size_t i = 0; i < report.size() && i < f.size(); ++i) f[i] = report[i];
     std::lock_guard<std::mutex> lock(state_->mutex);
@@ -76,7 +76,7 @@ class ScriptedChannel : public platform::HidChannel {
     state_->pending = state_->responder(f);
     return {true, report.size()};
   }
-  platform::HidTransferResult read(std::span<uint8_t> buffer, int) override {
+  platform::HidTransferResult Read(std::span<uint8_t> buffer, int) override {
     std::lock_guard<std::mutex> lock(state_->mutex);
     if (!state_->pending) return {false, 0};
     const size_t n = std::min(buffer.size(), state_->pending->size());
@@ -84,8 +84,8 @@ class ScriptedChannel : public platform::HidChannel {
     state_->pending.reset();
     return {true, n};
   }
-  void cancel() override {}
-  bool removed() const override { return false; }
+  void Cancel() override {}
+  bool Removed() const override { return false; }
 
   // Vendor page 0xFF1C, usage 0x92, report id 4 with 63 input and 63 output bytes.
   static constexpr std::array<uint8_t, 27> kDescriptor{
@@ -100,10 +100,10 @@ class ScriptedChannel : public platform::HidChannel {
 class ScriptedBackend : public platform::HidBackend {
  public:
   explicit ScriptedBackend(std::shared_ptr<ScriptState> state) : state_(std::move(state)) {}
-  std::optional<std::vector<std::string>> enumerate() override {
+  std::optional<std::vector<std::string>> Enumerate() override {
     return std::vector<std::string>{kPath};
   }
-  std::unique_ptr<platform::HidChannel> open(const std::string&, platform::HidAccess) override {
+  std::unique_ptr<platform::HidChannel> Open(const std::string&, platform::HidAccess) override {
     return std::make_unique<ScriptedChannel>(state_);
   }
   static constexpr const char* kPath = "scripted/vid_320f&pid_5000&mi_01";
@@ -116,28 +116,27 @@ class ScriptedBackend : public platform::HidBackend {
 class ScriptedKeyboard {
  public:
   explicit ScriptedKeyboard(uint16_t vendorId = 0x320F, uint16_t productId = 0x5000)
-      : state_(std::make_shared<ScriptState>()),
-        link_(std::make_shared<ScriptedBackend>(state_)) {
-    opened_ = link_.commandChannel().open(ScriptedBackend::kPath, true, true);
-    link_.setModel(vendorId, productId);
+      : state_(std::make_shared<ScriptState>()), link_(std::make_shared<ScriptedBackend>(state_)) {
+    opened_ = link_.CommandChannel().Open(ScriptedBackend::kPath, true, true);
+    link_.SetModel(vendorId, productId);
     link_.present = opened_;
   }
-  bool opened() const { return opened_; }
-  device::DeviceLink& link() { return link_; }
-  void respond(Responder responder) {
+  bool Opened() const { return opened_; }
+  device::DeviceLink& Link() { return link_; }
+  void Respond(Responder responder) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->responder = std::move(responder);
   }
-  std::vector<Frame> written() {
+  std::vector<Frame> Written() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->written;
   }
-  std::vector<FrameHead> heads() {
+  std::vector<FrameHead> Heads() {
     std::vector<FrameHead> result;
-    for (const auto& f : written()) result.push_back(HeadOf(f));
+    for (const auto& f : Written()) result.push_back(HeadOf(f));
     return result;
   }
-  void clear() {
+  void Clear() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->written.clear();
   }

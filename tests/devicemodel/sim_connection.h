@@ -20,19 +20,19 @@ namespace vardex::testing {
 
 class QuietWindow : public device::MainWindowPort {
  public:
-  void sendProfileMessage() override {}
-  void sendDeviceLost() override {}
-  void hideMainWindow() override {}
-  void postOpen() override {}
-  void setTrayIcon(int) override {}
-  void startOneShotTimer(int, int) override {}
-  void showMessage(std::string_view) override {}
+  void SendProfileMessage() override {}
+  void SendDeviceLost() override {}
+  void HideMainWindow() override {}
+  void PostOpen() override {}
+  void SetTrayIcon(int) override {}
+  void StartOneShotTimer(int, int) override {}
+  void ShowMessage(std::string_view) override {}
 };
 
 // Records the message boxes asked for, as "KEY" or "KEY (topmost)".
 class RecordingMessages : public hostmodel::MessagePort {
  public:
-  void showMessage(std::string_view key, hostmodel::MessageStyle style) override {
+  void ShowMessage(std::string_view key, hostmodel::MessageStyle style) override {
     shown.push_back(std::string(key) +
                     (style == hostmodel::MessageStyle::Topmost ? " (topmost)" : ""));
   }
@@ -49,7 +49,7 @@ class SimConnection {
     link.readTimeoutMs = 50;
     link.writeTimeoutMs = 200;
     device::DeviceMonitor monitor(link, app, window_, tray_);
-    connected = monitor.scan() && link.present;
+    connected = monitor.Scan() && link.present;
   }
 
   std::shared_ptr<kbsim::SimKeyboard> keyboard;

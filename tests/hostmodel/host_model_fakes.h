@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "keys/language_texts.h"
 #include "hostmodel/host_model.h"
+#include "keys/language_texts.h"
 
 namespace vardex::hostmodel::testing {
 
@@ -14,15 +14,15 @@ namespace vardex::hostmodel::testing {
 class FakeKeyButtonPanel : public KeyButtonPanel {
  public:
   explicit FakeKeyButtonPanel(std::vector<uint16_t> keyIds) : keyIds_(std::move(keyIds)) {}
-  std::span<const uint16_t> keyButtonIds() const override { return keyIds_; }
-  void showAssignment(const KeyButton& button, const AssignmentDisplay& display) override {
+  std::span<const uint16_t> KeyButtonIds() const override { return keyIds_; }
+  void ShowAssignment(const KeyButton& button, const AssignmentDisplay& display) override {
     shown.push_back({button, display});
   }
-  void updateExtraKeyEnabling() override { ++extraKeyUpdates; }
-  void enableApply() override { ++applyEnabled; }
+  void UpdateExtraKeyEnabling() override { ++extraKeyUpdates; }
+  void EnableApply() override { ++applyEnabled; }
 
   // The last display shown for a button, or nullopt.
-  std::optional<AssignmentDisplay> lastShown(const KeyButton& button) const {
+  std::optional<AssignmentDisplay> LastShown(const KeyButton& button) const {
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
       if (it->first == button) return it->second;
     return std::nullopt;
@@ -37,7 +37,7 @@ class FakeKeyButtonPanel : public KeyButtonPanel {
 };
 
 // Language texts with readable prompts.
-inline keys::MapLanguageTexts promptTexts() {
+inline keys::MapLanguageTexts PromptTexts() {
   return keys::MapLanguageTexts({
       {"UNKNOWN_KEY", u"Key %d"},
       {"IDS_KEYBOARD_A", u"A"},
@@ -55,7 +55,7 @@ inline keys::MapLanguageTexts promptTexts() {
   });
 }
 
-inline MacroRecord macro(uint16_t id, std::u16string name, bool isNew = false) {
+inline MacroRecord Macro(uint16_t id, std::u16string name, bool isNew = false) {
   MacroRecord record;
   record.id = id;
   record.name = std::move(name);
@@ -64,9 +64,9 @@ inline MacroRecord macro(uint16_t id, std::u16string name, bool isNew = false) {
   return record;
 }
 
-inline KeyAssignment macroRecord(uint32_t id) {
+inline KeyAssignment MacroAssignment(uint32_t id) {
   KeyAssignment record;
-  record.setKind(AssignmentKind::Macro);
+  record.SetKind(AssignmentKind::Macro);
   record.extra = 1;
   record.value = id;
   return record;

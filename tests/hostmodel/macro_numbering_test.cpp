@@ -9,7 +9,7 @@
 namespace vardex::hostmodel {
 namespace {
 
-using testing::macro;
+using testing::Macro;
 
 struct NumberingCase {
   const char* what;
@@ -19,20 +19,20 @@ struct NumberingCase {
 
 TEST(MacroNumbering, OnlyCommitsThatMoveAKnownMacroChangeIt) {
   const std::vector<NumberingCase> cases = {
-      {"unchanged", {macro(1, u"a"), macro(2, u"b")}, false},
-      {"appended", {macro(1, u"a"), macro(2, u"b"), macro(3, u"c", true)}, false},
-      {"renamed", {macro(1, u"a2"), macro(2, u"b")}, false},
-      {"first deleted", {macro(2, u"b")}, true},
-      {"last deleted", {macro(1, u"a")}, true},
-      {"reordered", {macro(2, u"b"), macro(1, u"a")}, true},
-      {"deleted, id reused in place", {macro(1, u"new", true), macro(2, u"b")}, true},
+      {"unchanged", {Macro(1, u"a"), Macro(2, u"b")}, false},
+      {"appended", {Macro(1, u"a"), Macro(2, u"b"), Macro(3, u"c", true)}, false},
+      {"renamed", {Macro(1, u"a2"), Macro(2, u"b")}, false},
+      {"first deleted", {Macro(2, u"b")}, true},
+      {"last deleted", {Macro(1, u"a")}, true},
+      {"reordered", {Macro(2, u"b"), Macro(1, u"a")}, true},
+      {"deleted, id reused in place", {Macro(1, u"new", true), Macro(2, u"b")}, true},
   };
   const keys::MapLanguageTexts texts;
   for (const NumberingCase& c : cases) {
     HostModel model;
-    ASSERT_TRUE(model.macros.install({macro(1, u"a"), macro(2, u"b")}));
+    ASSERT_TRUE(model.macros.Install({Macro(1, u"a"), Macro(2, u"b")}));
     std::vector<MacroRecord> working = c.working;
-    ASSERT_TRUE(commitMacroList(model, working, nullptr, texts, 0)) << c.what;
+    ASSERT_TRUE(CommitMacroList(model, working, nullptr, texts, 0)) << c.what;
     EXPECT_EQ(model.macroNumberingChanged.load(), c.changed) << c.what;
     EXPECT_FALSE(model.macroDeletedInUse) << c.what;  // the editor's flag is the editor's
   }

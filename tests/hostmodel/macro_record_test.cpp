@@ -11,7 +11,7 @@ using platform::ReadLeU32;
 using platform::WriteLeU16;
 namespace {
 
-MacroRecord sampleMacro() {
+MacroRecord SampleMacro() {
   MacroRecord macro;
   macro.name = u"ab\u2191";
   macro.cycles = 7;
@@ -22,7 +22,7 @@ MacroRecord sampleMacro() {
 }
 
 TEST(MacroRecordTest, LayoutOfTheStoredForm) {
-  const std::vector<uint8_t> bytes = encodeMacroRecord(sampleMacro());
+  const std::vector<uint8_t> bytes = EncodeMacroRecord(SampleMacro());
   ASSERT_EQ(bytes.size(), 32512u);
   EXPECT_EQ(ReadLeU16(bytes, 0), u'a');
   EXPECT_EQ(ReadLeU16(bytes, 4), 0x2191);
@@ -38,34 +38,34 @@ TEST(MacroRecordTest, LayoutOfTheStoredForm) {
   EXPECT_EQ(ReadLeU32(bytes, 520), 40960u);
   EXPECT_EQ(ReadLeU16(bytes, 526), kMacroRelease);
   EXPECT_EQ(ReadLeU32(bytes, 528), 0u);  // unused steps are zero
-  EXPECT_EQ(decodeMacroRecord(bytes), sampleMacro());
+  EXPECT_EQ(DecodeMacroRecord(bytes), SampleMacro());
 }
 
 TEST(MacroRecordTest, LimitsOnEncodeAndDecode) {
-  MacroRecord macro = sampleMacro();
+  MacroRecord macro = SampleMacro();
   macro.name = std::u16string(300, u'x');
   macro.steps.resize(4001);
-  const std::vector<uint8_t> bytes = encodeMacroRecord(macro);
+  const std::vector<uint8_t> bytes = EncodeMacroRecord(macro);
   EXPECT_EQ(ReadLeU16(bytes, 498), 0);  // the 250th unit stays the terminator
   EXPECT_EQ(ReadLeU16(bytes, 508), 4000);
-  const auto decoded = decodeMacroRecord(bytes);
+  const auto decoded = DecodeMacroRecord(bytes);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->name.size(), 249u);
   EXPECT_EQ(decoded->steps.size(), 4000u);
 
   std::vector<uint8_t> unterminated(bytes);
   WriteLeU16(unterminated, 498, u'y');  // 250 units without a zero: read 249 characters
-  EXPECT_EQ(decodeMacroRecord(unterminated)->name.size(), 249u);
+  EXPECT_EQ(DecodeMacroRecord(unterminated)->name.size(), 249u);
 
   std::vector<uint8_t> tooManySteps(bytes);
   WriteLeU16(tooManySteps, 508, 4001);
-  EXPECT_FALSE(decodeMacroRecord(tooManySteps).has_value());
+  EXPECT_FALSE(DecodeMacroRecord(tooManySteps).has_value());
   WriteLeU16(tooManySteps, 508, 0xFFFF);
-  EXPECT_FALSE(decodeMacroRecord(tooManySteps).has_value());
+  EXPECT_FALSE(DecodeMacroRecord(tooManySteps).has_value());
 
-  EXPECT_FALSE(decodeMacroRecord(std::span(bytes).first(32511)).has_value());
+  EXPECT_FALSE(DecodeMacroRecord(std::span(bytes).first(32511)).has_value());
   std::vector<uint8_t> small(100);
-  EXPECT_FALSE(encodeMacroRecord(macro, small));
+  EXPECT_FALSE(EncodeMacroRecord(macro, small));
 }
 
 }  // namespace

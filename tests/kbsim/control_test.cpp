@@ -9,25 +9,24 @@
 namespace vardex::kbsim {
 namespace {
 
-
 class RecordingSink : public InputSink {
  public:
-  void deliverInput(int, std::span<const uint8_t> report) override {
+  void DeliverInput(int, std::span<const uint8_t> report) override {
     reports.emplace_back(report.begin(), report.end());
   }
-  void presenceChanged(bool, uint64_t) override {}
+  void PresenceChanged(bool, uint64_t) override {}
   std::vector<std::vector<uint8_t>> reports;
 };
 
 class ControlTest : public ::testing::Test {
  protected:
   ControlTest() : keyboard_(std::make_shared<SimKeyboard>(kSimModel126)) {
-    keyboard_->addSink(sink_);
+    keyboard_->AddSink(sink_);
   }
   std::string Run(std::string_view line) { return ExecuteControlRequest(*keyboard_, line); }
   uint8_t Answer(const Frame& request) {
     sink_->reports.clear();
-    keyboard_->handleOutput(kCommandInterface, request);
+    keyboard_->HandleOutput(kCommandInterface, request);
     return sink_->reports.empty() ? 0xAA : sink_->reports.back()[kFrameStatus];
   }
 
@@ -46,7 +45,7 @@ TEST_F(ControlTest, MalformedRequestsAreRefused) {
 
 TEST_F(ControlTest, ProfileSwitchAnnouncesItselfLikeTheProfileKey) {
   EXPECT_EQ(Run("PROFILE 0x2"), "ok");
-  EXPECT_EQ(keyboard_->storage().activeProfile(), 2);
+  EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 2);
   ASSERT_EQ(sink_->reports.size(), 2u);
   EXPECT_EQ(sink_->reports[0], (std::vector<uint8_t>{3, 0x02, 0x04}));
   EXPECT_EQ(sink_->reports[1], (std::vector<uint8_t>{3, 0, 0}));
@@ -69,9 +68,9 @@ TEST_F(ControlTest, FaultRequestsShapeTheReplies) {
   EXPECT_EQ(Answer(request), kStatusOk);
   EXPECT_EQ(Run("unplug-after 1"), "ok");
   EXPECT_EQ(Answer(request), kStatusOk);
-  EXPECT_FALSE(keyboard_->present());
+  EXPECT_FALSE(keyboard_->Present());
   EXPECT_EQ(Run("replug"), "ok");
-  EXPECT_TRUE(keyboard_->present());
+  EXPECT_TRUE(keyboard_->Present());
   const std::string stats = Run("stats");
   EXPECT_NE(stats.find("present=1 profile=0 frames=8 replies=6 dropped=2 forced=2"),
             std::string::npos)
@@ -85,13 +84,13 @@ TEST_F(ControlTest, FaultRequestsShapeTheReplies) {
 
 TEST_F(ControlTest, SocketRoundTrip) {
   test::TempDir dir;
-  const auto path = dir.path() / "ctl";
+  const auto path = dir.Path() / "ctl";
   {
     ControlServer server(keyboard_, path);
-    ASSERT_EQ(server.start(), "");
+    ASSERT_EQ(server.Start(), "");
     EXPECT_EQ(SendControlRequest(path, "profile 1"), "ok");
     EXPECT_EQ(SendControlRequest(path, "nonsense").rfind("error", 0), 0u);
-    EXPECT_EQ(keyboard_->storage().activeProfile(), 1);
+    EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 1);
   }
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(SendControlRequest(path, "stats").rfind("error", 0), 0u);

@@ -24,7 +24,7 @@ class FirmwareTest : public ::testing::Test {
       : storage_(model), firmware_(storage_) {}
 
   Frame Send(const Frame& request) {
-    const FirmwareOutcome outcome = firmware_.handle(request);
+    const FirmwareOutcome outcome = firmware_.Handle(request);
     EXPECT_TRUE(outcome.reply.has_value());
     return outcome.reply.value_or(Frame{});
   }
@@ -32,7 +32,7 @@ class FirmwareTest : public ::testing::Test {
                  std::span<const uint8_t> payload = {}) {
     return Send(BuildRequest(command, length, offset, payload))[kFrameStatus];
   }
-  std::span<const uint8_t> Area(SimArea which) const { return storage_.area(which); }
+  std::span<const uint8_t> Area(SimArea which) const { return storage_.Area(which); }
 
   SimStorage storage_;
   SimFirmware firmware_;
@@ -66,29 +66,29 @@ TEST_F(FirmwareTest, UnknownCommandIsRefusedWithFF) {
 TEST_F(FirmwareTest, PlainCommandsAnswerOkAndTrackTheBracket) {
   for (uint8_t command : {uint8_t{1}, uint8_t{11}, uint8_t{12}, uint8_t{14}})
     EXPECT_EQ(Status(command, 0, 0), kStatusOk);
-  EXPECT_TRUE(firmware_.insideConfigBracket());
+  EXPECT_TRUE(firmware_.InsideConfigBracket());
   EXPECT_EQ(Status(2, 0, 0), kStatusOk);
-  EXPECT_FALSE(firmware_.insideConfigBracket());
+  EXPECT_FALSE(firmware_.InsideConfigBracket());
   EXPECT_EQ(Status(6, 1, 1, std::vector<uint8_t>{3}), kStatusOk);
-  EXPECT_EQ(firmware_.unbracketedWrites(), 1u);
+  EXPECT_EQ(firmware_.UnbracketedWrites(), 1u);
 }
 
 TEST_F(FirmwareTest, ReportsOtherThanCommandsAreIgnored) {
-  EXPECT_FALSE(firmware_.handle(std::vector<uint8_t>{}).reply);
+  EXPECT_FALSE(firmware_.Handle(std::vector<uint8_t>{}).reply);
   Frame consumer = BuildRequest(3, 44, 0);
   consumer[kFrameReportId] = 3;
-  EXPECT_FALSE(firmware_.handle(consumer).reply);
+  EXPECT_FALSE(firmware_.Handle(consumer).reply);
 }
 
 TEST_F(FirmwareTest, ShortReportIsPaddedLongReportIsCut) {
   Frame full = BuildRequest(1, 0, 0);
   // Padding with zeros does not change the checksum, so eight bytes make a whole request.
-  const auto shortReply = firmware_.handle(std::span<const uint8_t>(full.data(), 8));
+  const auto shortReply = firmware_.Handle(std::span<const uint8_t>(full.data(), 8));
   ASSERT_TRUE(shortReply.reply);
   EXPECT_EQ((*shortReply.reply)[kFrameStatus], kStatusOk);
   std::vector<uint8_t> longReport(full.begin(), full.end());
   longReport.resize(200, 0xAB);
-  const auto longReply = firmware_.handle(longReport);
+  const auto longReply = firmware_.Handle(longReport);
   ASSERT_TRUE(longReply.reply);
   EXPECT_EQ((*longReply.reply)[kFrameStatus], kStatusOk);
 }
@@ -98,7 +98,7 @@ TEST_F(FirmwareTest, BootloaderFrameNeedsNoChecksumAndGetsNoReply) {
   frame[kFrameReportId] = 4;
   frame[kFrameCommand] = 0xEE;
   frame[kFrameLength] = 0xEE;
-  const FirmwareOutcome outcome = firmware_.handle(frame);
+  const FirmwareOutcome outcome = firmware_.Handle(frame);
   EXPECT_TRUE(outcome.enterBootloader);
   EXPECT_FALSE(outcome.reply);
 }
@@ -109,18 +109,18 @@ TEST_F(FirmwareTest, DeviceBlockWriteTakesOnlyTheActiveProfile) {
   block[10] = 2;
   block[11] = 1;
   EXPECT_EQ(Status(4, 44, 0, block), kStatusOk);
-  EXPECT_EQ(storage_.activeProfile(), 2);
+  EXPECT_EQ(storage_.ActiveProfile(), 2);
   EXPECT_EQ(Area(SimArea::DeviceBlock)[11], kDefaultMacroUnits);
   EXPECT_NE(Area(SimArea::DeviceBlock)[0], 0x99);
   block[10] = 3;
   EXPECT_EQ(Status(4, 44, 0, block), kStatusOutOfRange);
-  EXPECT_EQ(storage_.activeProfile(), 2);
+  EXPECT_EQ(storage_.ActiveProfile(), 2);
 }
 
 TEST_F(FirmwareTest, FactoryDeviceBlockAndLightingRecords) {
   const auto block = Area(SimArea::DeviceBlock);
   EXPECT_EQ(block[10], 0);
-  EXPECT_EQ(block[11] * 128u, storage_.macroCapacity());
+  EXPECT_EQ(block[11] * 128u, storage_.MacroCapacity());
   EXPECT_TRUE(std::find(block.begin() + 12, block.end(), 20) != block.end());
   const std::vector<uint8_t> head{1, 4, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF};
   for (size_t p = 0; p < 3; ++p) {

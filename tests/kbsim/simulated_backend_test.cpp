@@ -21,7 +21,7 @@ namespace {
 using device::kResultOk;
 
 std::string PathWith(platform::HidBackend& backend, std::string_view marker) {
-  const std::vector<std::string> paths = backend.enumerate().value_or(std::vector<std::string>{});
+  const std::vector<std::string> paths = backend.Enumerate().value_or(std::vector<std::string>{});
   for (const auto& path : paths) {
     if (path.find(marker) != std::string::npos) return path;
   }
@@ -36,12 +36,12 @@ class SimulatedBackendTest : public ::testing::Test {
         link_(backend_) {}
 
   void Connect() {
-    ASSERT_TRUE(link_.commandChannel().open(PathWith(*backend_, "&col02"), true, true));
+    ASSERT_TRUE(link_.CommandChannel().Open(PathWith(*backend_, "&col02"), true, true));
     link_.present = true;
-    link_.setModel(keyboard_->model().vendorId, keyboard_->model().productId);
+    link_.SetModel(keyboard_->Model().vendorId, keyboard_->Model().productId);
     link_.readTimeoutMs = 30;
   }
-  std::vector<Frame> Frames() const { return keyboard_->lastFrames(); }
+  std::vector<Frame> Frames() const { return keyboard_->LastFrames(); }
 
   std::shared_ptr<SimKeyboard> keyboard_;
   std::shared_ptr<SimulatedBackend> backend_;
@@ -49,39 +49,39 @@ class SimulatedBackendTest : public ::testing::Test {
 };
 
 TEST_F(SimulatedBackendTest, ListsOnePathPerCollection) {
-  const auto paths = backend_->enumerate().value();
+  const auto paths = backend_->Enumerate().value();
   ASSERT_EQ(paths.size(), 3u);
-  const std::string stem = "sim:" + keyboard_->stemPrefix();
+  const std::string stem = "sim:" + keyboard_->StemPrefix();
   EXPECT_EQ(paths[0], stem + "-if0?vid_320f&pid_5000&mi_00");
   EXPECT_EQ(paths[1], stem + "-if1?vid_320f&pid_5000&mi_01&col01");
   EXPECT_EQ(paths[2], stem + "-if1?vid_320f&pid_5000&mi_01&col02");
-  auto channel = backend_->open(paths[2], {true, true, false});
+  auto channel = backend_->Open(paths[2], {true, true, false});
   ASSERT_TRUE(channel);
-  EXPECT_EQ(channel->collection(), 2);
-  EXPECT_EQ(channel->attributes().productId, 0x5000);
-  EXPECT_FALSE(backend_->open("sim:nothing-if1?vid_320f&col02", {true, true, false}));
-  keyboard_->unplug();
-  EXPECT_TRUE(backend_->enumerate().value().empty());
-  EXPECT_FALSE(backend_->open(paths[2], {}));
+  EXPECT_EQ(channel->Collection(), 2);
+  EXPECT_EQ(channel->Attributes().productId, 0x5000);
+  EXPECT_FALSE(backend_->Open("sim:nothing-if1?vid_320f&col02", {true, true, false}));
+  keyboard_->Unplug();
+  EXPECT_TRUE(backend_->Enumerate().value().empty());
+  EXPECT_FALSE(backend_->Open(paths[2], {}));
 }
 
 TEST_F(SimulatedBackendTest, ConsumerReportsReachOnlyTheConsumerCollection) {
   device::HidDevice consumer(backend_);
-  ASSERT_TRUE(consumer.open(PathWith(*backend_, "&col01"), true, false));
-  EXPECT_EQ(consumer.capabilities().usagePage, 0x000C);
+  ASSERT_TRUE(consumer.Open(PathWith(*backend_, "&col01"), true, false));
+  EXPECT_EQ(consumer.Capabilities().usagePage, 0x000C);
   Connect();
-  ASSERT_TRUE(keyboard_->switchProfile(2));
+  ASSERT_TRUE(keyboard_->SwitchProfile(2));
   std::array<uint8_t, 3> report{};
   size_t got = 0;
-  ASSERT_TRUE(consumer.readReport(report, &got, 1000));
-  ASSERT_TRUE(consumer.unpackInputReport(report));
-  EXPECT_EQ(consumer.firstInputUsage(), kUsageProfileChanged);
-  ASSERT_TRUE(consumer.readReport(report, &got, 1000));  // the release
-  ASSERT_TRUE(consumer.unpackInputReport(report));
-  EXPECT_EQ(consumer.firstInputUsage(), 0);
+  ASSERT_TRUE(consumer.ReadReport(report, &got, 1000));
+  ASSERT_TRUE(consumer.UnpackInputReport(report));
+  EXPECT_EQ(consumer.FirstInputUsage(), kUsageProfileChanged);
+  ASSERT_TRUE(consumer.ReadReport(report, &got, 1000));  // the release
+  ASSERT_TRUE(consumer.UnpackInputReport(report));
+  EXPECT_EQ(consumer.FirstInputUsage(), 0);
   Frame reply{};
-  EXPECT_FALSE(link_.commandChannel().readReport(reply, &got, 20));
-  EXPECT_EQ(keyboard_->storage().activeProfile(), 2);
+  EXPECT_FALSE(link_.CommandChannel().ReadReport(reply, &got, 20));
+  EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 2);
 }
 
 TEST_F(SimulatedBackendTest, ChunkedKeyMapReadOfProfileTwoUsesTheAreaOffsets) {
@@ -94,96 +94,96 @@ TEST_F(SimulatedBackendTest, ChunkedKeyMapReadOfProfileTwoUsesTheAreaOffsets) {
     EXPECT_EQ(platform::ReadLeU16(frames[i], kFrameOffset), 1024 + 56 * i);
     EXPECT_EQ(frames[i][kFrameLength], i < 9 ? 56 : 8);
   }
-  const SimStorage storage = keyboard_->storage();
-  const auto defaults = storage.area(SimArea::DefaultKeyMap);
+  const SimStorage storage = keyboard_->Storage();
+  const auto defaults = storage.Area(SimArea::DefaultKeyMap);
   EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), image.begin()));
   EXPECT_EQ(device::ReadKeyMap(link_, image, 3), device::kResultProfileOutOfRange);
-  EXPECT_EQ(keyboard_->stats().framesReceived, 10u);
+  EXPECT_EQ(keyboard_->Stats().framesReceived, 10u);
 }
 
 TEST_F(SimulatedBackendTest, DroppedReplyIsRetriedAndForcedStatusRefusesTheWrite) {
   Connect();
-  keyboard_->dropReplies(1);
+  keyboard_->DropReplies(1);
   std::array<uint8_t, 44> block{};
   EXPECT_EQ(device::ReadDeviceBlock(link_, block), kResultOk);
-  EXPECT_EQ(keyboard_->stats().framesReceived, 2u);
-  EXPECT_EQ(keyboard_->stats().repliesDropped, 1u);
+  EXPECT_EQ(keyboard_->Stats().framesReceived, 2u);
+  EXPECT_EQ(keyboard_->Stats().repliesDropped, 1u);
 
-  keyboard_->forceStatus(kStatusError, 1);
+  keyboard_->ForceStatus(kStatusError, 1);
   const std::vector<uint8_t> brightness{5};
   EXPECT_EQ(device::WriteParams(link_, brightness, 85), device::kResultStatusFF);
-  EXPECT_EQ(keyboard_->storage().area(SimArea::Params)[85], 4);
+  EXPECT_EQ(keyboard_->Storage().Area(SimArea::Params)[85], 4);
   EXPECT_EQ(device::WriteParams(link_, brightness, 85), kResultOk);
-  EXPECT_EQ(keyboard_->storage().area(SimArea::Params)[85], 5);
+  EXPECT_EQ(keyboard_->Storage().Area(SimArea::Params)[85], 5);
 
-  keyboard_->dropReplies(kEveryTime);
+  keyboard_->DropReplies(kEveryTime);
   EXPECT_EQ(device::ReadDeviceBlock(link_, block), device::kResultNoDevice);
 }
 
 TEST_F(SimulatedBackendTest, UnplugMidTransferStopsTheWriteWhereItWas) {
   Connect();
-  keyboard_->unplugAfterFrames(3);
+  keyboard_->UnplugAfterFrames(3);
   std::vector<uint8_t> image(512, 0x77);
   EXPECT_EQ(device::WriteKeyMap(link_, image, 1), device::kResultWriteFailed);
-  EXPECT_EQ(keyboard_->stats().framesReceived, 3u);
-  const SimStorage storage = keyboard_->storage();
-  const auto maps = storage.area(SimArea::KeyMaps);
+  EXPECT_EQ(keyboard_->Stats().framesReceived, 3u);
+  const SimStorage storage = keyboard_->Storage();
+  const auto maps = storage.Area(SimArea::KeyMaps);
   EXPECT_EQ(maps[512 + 167], 0x77);
   EXPECT_NE(maps[512 + 168], 0x77);
-  EXPECT_TRUE(link_.commandChannel().isOpen());
+  EXPECT_TRUE(link_.CommandChannel().IsOpen());
 }
 
 TEST_F(SimulatedBackendTest, LatencyDelaysTheReply) {
-  auto channel = backend_->open(PathWith(*backend_, "&col02"), {true, true, false});
-  keyboard_->setLatencyMs(500);
+  auto channel = backend_->Open(PathWith(*backend_, "&col02"), {true, true, false});
+  keyboard_->SetLatencyMs(500);
   const Frame request = BuildRequest(1, 0, 0);
-  ASSERT_TRUE(channel->write(request, 1000).ok);
+  ASSERT_TRUE(channel->Write(request, 1000).ok);
   Frame reply{};
-  EXPECT_FALSE(channel->read(reply, 20).ok);
-  EXPECT_TRUE(channel->read(reply, 5000).ok);
+  EXPECT_FALSE(channel->Read(reply, 20).ok);
+  EXPECT_TRUE(channel->Read(reply, 5000).ok);
   EXPECT_EQ(reply[kFrameCommand], 1);
 }
 
 TEST_F(SimulatedBackendTest, RemovalAndCancelWakeABlockedRead) {
-  auto first = backend_->open(PathWith(*backend_, "&col02"), {true, true, false});
-  auto second = backend_->open(PathWith(*backend_, "&col01"), {true, false, false});
+  auto first = backend_->Open(PathWith(*backend_, "&col02"), {true, true, false});
+  auto second = backend_->Open(PathWith(*backend_, "&col01"), {true, false, false});
   Frame buffer{};
   // Each reader gives its thread id first, so that cancel and unplug wake a read that already
   // waits rather than one that has yet to start.
   std::promise<pid_t> firstWaits;
   auto cancelled = std::async(std::launch::async, [&] {
     firstWaits.set_value(::gettid());
-    return first->read(buffer, -1).ok;
+    return first->Read(buffer, -1).ok;
   });
   ASSERT_TRUE(::vardex::testing::WaitUntilBlockedInFutex(firstWaits.get_future().get()));
-  first->cancel();
+  first->Cancel();
   EXPECT_FALSE(cancelled.get());
-  EXPECT_FALSE(first->write(BuildRequest(1, 0, 0), 100).ok);  // cancel is sticky
+  EXPECT_FALSE(first->Write(BuildRequest(1, 0, 0), 100).ok);  // cancel is sticky
 
   std::promise<pid_t> secondWaits;
   auto removed = std::async(std::launch::async, [&] {
     secondWaits.set_value(::gettid());
-    return second->read(buffer, -1).ok;
+    return second->Read(buffer, -1).ok;
   });
   ASSERT_TRUE(::vardex::testing::WaitUntilBlockedInFutex(secondWaits.get_future().get()));
-  keyboard_->unplug();
+  keyboard_->Unplug();
   EXPECT_FALSE(removed.get());
-  EXPECT_TRUE(second->removed());
-  keyboard_->replug();
-  EXPECT_TRUE(second->removed());  // a returning keyboard needs a new open
-  auto fresh = backend_->open(PathWith(*backend_, "&col02"), {true, true, false});
+  EXPECT_TRUE(second->Removed());
+  keyboard_->Replug();
+  EXPECT_TRUE(second->Removed());  // a returning keyboard needs a new open
+  auto fresh = backend_->Open(PathWith(*backend_, "&col02"), {true, true, false});
   ASSERT_TRUE(fresh);
-  EXPECT_FALSE(fresh->removed());
+  EXPECT_FALSE(fresh->Removed());
 }
 
 TEST_F(SimulatedBackendTest, BootloaderFrameTakesTheKeyboardAwayForTheDelay) {
   Connect();
-  keyboard_->setBootloaderDelayMs(400);
+  keyboard_->SetBootloaderDelayMs(400);
   EXPECT_EQ(device::EnterBootloader(link_), kResultOk);
-  EXPECT_FALSE(keyboard_->present());
-  EXPECT_TRUE(backend_->enumerate().value().empty());
-  EXPECT_TRUE(::vardex::testing::WaitUntil([&] { return keyboard_->present(); }));
-  EXPECT_EQ(backend_->enumerate().value().size(), 3u);
+  EXPECT_FALSE(keyboard_->Present());
+  EXPECT_TRUE(backend_->Enumerate().value().empty());
+  EXPECT_TRUE(::vardex::testing::WaitUntil([&] { return keyboard_->Present(); }));
+  EXPECT_EQ(backend_->Enumerate().value().size(), 3u);
 }
 
 class SimulatedBackend126Test : public SimulatedBackendTest {

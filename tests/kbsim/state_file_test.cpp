@@ -28,35 +28,35 @@ void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& byt
 }
 
 void Send(SimKeyboard& keyboard, const Frame& frame) {
-  keyboard.handleOutput(kCommandInterface, frame);
+  keyboard.HandleOutput(kCommandInterface, frame);
 }
 
 class StateFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path file() const { return dir_.path() / "kb.state"; }
+  std::filesystem::path File() const { return dir_.Path() / "kb.state"; }
   test::TempDir dir_;
 };
 
 TEST_F(StateFileTest, ChangesSurviveARestart) {
   {
     SimKeyboard keyboard(kSimModel126);
-    EXPECT_EQ(keyboard.useStateFile(file()), "");
-    EXPECT_FALSE(std::filesystem::exists(file()));  // nothing written before a change
+    EXPECT_EQ(keyboard.UseStateFile(File()), "");
+    EXPECT_FALSE(std::filesystem::exists(File()));  // nothing written before a change
     Send(keyboard, BuildRequest(8, 3, 378 + 6, std::vector<uint8_t>{5, 1, 7}));
     Send(keyboard, BuildRequest(17, 3, 512, std::vector<uint8_t>{0xFF, 0, 0}));
-    ASSERT_TRUE(keyboard.switchProfile(2));
+    ASSERT_TRUE(keyboard.SwitchProfile(2));
   }
   SimKeyboard restarted(kSimModel126);
-  EXPECT_EQ(restarted.useStateFile(file()), "");
-  const SimStorage storage = restarted.storage();
-  EXPECT_EQ(storage.activeProfile(), 2);
-  EXPECT_EQ(storage.area(SimArea::KeyMaps)[378 + 8], 7);
-  EXPECT_EQ(storage.area(SimArea::Colours)[512], 0xFF);
+  EXPECT_EQ(restarted.UseStateFile(File()), "");
+  const SimStorage storage = restarted.Storage();
+  EXPECT_EQ(storage.ActiveProfile(), 2);
+  EXPECT_EQ(storage.Area(SimArea::KeyMaps)[378 + 8], 7);
+  EXPECT_EQ(storage.Area(SimArea::Colours)[512], 0xFF);
 }
 
 TEST_F(StateFileTest, EncodeDecodeRoundTripsAndRefusesEveryDamage) {
   SimStorage storage(kSimModel128);
-  storage.area(SimArea::MacroArea)[4095] = 0x5A;
+  storage.Area(SimArea::MacroArea)[4095] = 0x5A;
   const auto bytes = EncodeState(storage);
   const DecodedState good = DecodeState(bytes, kSimModel128);
   ASSERT_TRUE(good.storage) << good.error;
@@ -78,29 +78,29 @@ TEST_F(StateFileTest, EncodeDecodeRoundTripsAndRefusesEveryDamage) {
 
 TEST_F(StateFileTest, DamagedFileIsReportedThenMovedAsideAtTheFirstChange) {
   const std::vector<uint8_t> garbage{'K', 'B', 'S', 'T', 1, 0, 0x45};
-  WriteAll(file(), garbage);
+  WriteAll(File(), garbage);
   SimKeyboard keyboard(kSimModel126);
-  const std::string message = keyboard.useStateFile(file());
+  const std::string message = keyboard.UseStateFile(File());
   EXPECT_NE(message.find("too short"), std::string::npos) << message;
-  EXPECT_TRUE(keyboard.storage() == SimStorage(kSimModel126));
-  EXPECT_EQ(ReadAll(file()), garbage);  // untouched until something changes
+  EXPECT_TRUE(keyboard.Storage() == SimStorage(kSimModel126));
+  EXPECT_EQ(ReadAll(File()), garbage);  // untouched until something changes
 
-  ASSERT_TRUE(keyboard.switchProfile(1));
-  EXPECT_EQ(ReadAll(file().string() + ".damaged"), garbage);
+  ASSERT_TRUE(keyboard.SwitchProfile(1));
+  EXPECT_EQ(ReadAll(File().string() + ".damaged"), garbage);
   SimKeyboard restarted(kSimModel126);
-  EXPECT_EQ(restarted.useStateFile(file()), "");
-  EXPECT_EQ(restarted.storage().activeProfile(), 1);
+  EXPECT_EQ(restarted.UseStateFile(File()), "");
+  EXPECT_EQ(restarted.Storage().ActiveProfile(), 1);
 }
 
 TEST_F(StateFileTest, SaveFailureIsReportedAndTheKeyboardGoesOn) {
   SimKeyboard keyboard(kSimModel126);
   std::string warning;
-  keyboard.setWarningHandler([&](const std::string& text) { warning = text; });
-  keyboard.useStateFile(dir_.path() / "missing-folder" / "kb.state");
-  ASSERT_TRUE(keyboard.switchProfile(1));
+  keyboard.SetWarningHandler([&](const std::string& text) { warning = text; });
+  keyboard.UseStateFile(dir_.Path() / "missing-folder" / "kb.state");
+  ASSERT_TRUE(keyboard.SwitchProfile(1));
   EXPECT_FALSE(warning.empty());
-  EXPECT_FALSE(keyboard.stats().lastSaveError.empty());
-  EXPECT_EQ(keyboard.storage().activeProfile(), 1);
+  EXPECT_FALSE(keyboard.Stats().lastSaveError.empty());
+  EXPECT_EQ(keyboard.Storage().ActiveProfile(), 1);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 TEST(KeyCodeTableTest, RowsHoldEveryListCodeOnce) {
   std::multiset<uint16_t> listCodes;
   int filled = 0;
-  for (const KeyCodeRecord& record : keyCodeTable()) {
+  for (const KeyCodeRecord& record : KeyCodeRecords()) {
     if (record.empty()) continue;
     ++filled;
     listCodes.insert(record.listCode);
@@ -23,7 +23,7 @@ TEST(KeyCodeTableTest, RowsHoldEveryListCodeOnce) {
     EXPECT_EQ(listCodes.count(code), expected) << std::hex << code;
   }
   for (uint16_t code = 0x8001; code <= 0x802D; ++code) EXPECT_EQ(listCodes.count(code), 1u);
-  EXPECT_TRUE(keyCodeRecordOfRow(255).empty());
+  EXPECT_TRUE(KeyCodeRecordOfRow(255).empty());
 }
 
 struct RowCase {
@@ -55,7 +55,7 @@ TEST(KeyCodeTableTest, RowsCarryTheirColumns) {
       {0x064, 0x802D, 0x7C, 0x7C, 0x00, ""},
   };
   for (const RowCase& c : cases) {
-    const KeyCodeRecord& record = keyCodeRecord(c.keyId);
+    const KeyCodeRecord& record = KeyCodeRecordOfKey(c.keyId);
     SCOPED_TRACE(c.keyId);
     EXPECT_EQ(record.listCode, c.listCode);
     EXPECT_EQ(record.virtualKey, c.vk);
@@ -63,77 +63,77 @@ TEST(KeyCodeTableTest, RowsCarryTheirColumns) {
     EXPECT_EQ(record.deviceCode, c.deviceCode);
     EXPECT_EQ(record.languageKey, c.languageKey);
   }
-  EXPECT_EQ(keyCodeRecord(0x047).flag, KeyFlag::KeypadNavigation);
-  EXPECT_EQ(keyCodeRecord(0x01E).characterCode, 'a');
+  EXPECT_EQ(KeyCodeRecordOfKey(0x047).flag, KeyFlag::KeypadNavigation);
+  EXPECT_EQ(KeyCodeRecordOfKey(0x01E).characterCode, 'a');
 }
 
 TEST(KeyCodeTableTest, EveryMultimediaKeyIsAMediaRowWhoseConsumerSlotHoldsItsUsage) {
   for (uint32_t i = 0; i < kMultimediaCount; ++i) {
     const MultimediaEntry entry = kMultimediaList[i];
     SCOPED_TRACE(i);
-    EXPECT_TRUE(keyCodeRecord(entry.keyId).languageKey.starts_with("MEDIA_"));
-    EXPECT_EQ(consumerUsageOfDeviceCode(deviceCodeOfKey(entry.keyId)), entry.usage);
-    EXPECT_EQ(multimediaIndexOfUsage(entry.usage), i);
-    EXPECT_TRUE(isMultimediaKey(entry.keyId));
+    EXPECT_TRUE(KeyCodeRecordOfKey(entry.keyId).languageKey.starts_with("MEDIA_"));
+    EXPECT_EQ(ConsumerUsageOfDeviceCode(DeviceCodeOfKey(entry.keyId)), entry.usage);
+    EXPECT_EQ(MultimediaIndexOfUsage(entry.usage), i);
+    EXPECT_TRUE(IsMultimediaKey(entry.keyId));
   }
   int mediaRows = 0;
-  for (const KeyCodeRecord& record : keyCodeTable())
+  for (const KeyCodeRecord& record : KeyCodeRecords())
     mediaRows += record.languageKey.starts_with("MEDIA_") ? 1 : 0;
   EXPECT_EQ(mediaRows, kMultimediaCount);
-  EXPECT_EQ(multimediaUsage(18), std::nullopt);
-  EXPECT_EQ(multimediaKey(18), kNoKey);
-  EXPECT_EQ(consumerUsageOfDeviceCode(0xD2), 0);
-  EXPECT_EQ(consumerUsageOfDeviceCode(0xE0), std::nullopt);
+  EXPECT_EQ(MultimediaUsage(18), std::nullopt);
+  EXPECT_EQ(MultimediaKey(18), kNoKey);
+  EXPECT_EQ(ConsumerUsageOfDeviceCode(0xD2), 0);
+  EXPECT_EQ(ConsumerUsageOfDeviceCode(0xE0), std::nullopt);
 }
 
 TEST(KeyCodeTableTest, KeyIdsAndRowsConvert) {
   const std::pair<uint16_t, int> cases[] = {{0x001, 1},   {0x045, 69},  {0x07F, 127}, {0x11D, 157},
                                             {0x145, 197}, {0x17E, 254}, {0x200, 256}, {0x211, 273}};
   for (auto [keyId, row] : cases) {
-    EXPECT_EQ(rowOfKey(keyId), row) << keyId;
-    EXPECT_EQ(keyOfRow(row), keyId) << row;
+    EXPECT_EQ(RowOfKey(keyId), row) << keyId;
+    EXPECT_EQ(KeyOfRow(row), keyId) << row;
   }
-  EXPECT_EQ(keyOfRow(-1), kNoKey);
+  EXPECT_EQ(KeyOfRow(-1), kNoKey);
   // An id outside the table has an empty record, not one of another row.
-  EXPECT_TRUE(keyCodeRecord(0x1FF).empty());
-  EXPECT_TRUE(keyCodeRecord(0x200).empty());
+  EXPECT_TRUE(KeyCodeRecordOfKey(0x1FF).empty());
+  EXPECT_TRUE(KeyCodeRecordOfKey(0x200).empty());
 }
 
 TEST(KeyCodeTableTest, ListCodeLookups) {
-  EXPECT_EQ(keyOfListCode(0x0067), 0x036);  // Right Shift: the first row in row order
-  EXPECT_EQ(keyOfListCode(0x0000), 0x01E);
-  EXPECT_EQ(keyOfListCode(0x802D), 0x064);
-  EXPECT_EQ(keyOfListCode(0x006A), kNoKey);
-  EXPECT_EQ(keyOfListCode(kListCodeEmpty), kNoKey);
-  EXPECT_EQ(listCodeOfKey(0x136), 0x0067);
-  EXPECT_EQ(listCodeOfKey(0x055), kListCodeEmpty);
+  EXPECT_EQ(KeyOfListCode(0x0067), 0x036);  // Right Shift: the first row in row order
+  EXPECT_EQ(KeyOfListCode(0x0000), 0x01E);
+  EXPECT_EQ(KeyOfListCode(0x802D), 0x064);
+  EXPECT_EQ(KeyOfListCode(0x006A), kNoKey);
+  EXPECT_EQ(KeyOfListCode(kListCodeEmpty), kNoKey);
+  EXPECT_EQ(ListCodeOfKey(0x136), 0x0067);
+  EXPECT_EQ(ListCodeOfKey(0x055), kListCodeEmpty);
 
   MapLanguageTexts texts({{"IDS_KEYBOARD_ESC", u"Esc"}});
-  EXPECT_EQ(nameOfListCode(texts, 0x0025), u"Esc");
-  EXPECT_EQ(nameOfListCode(texts, 0x0000), u"#Error");  // key missing from the language file
-  EXPECT_EQ(nameOfListCode(texts, 0x802D), u"");        // F13 has no language key
-  EXPECT_EQ(nameOfListCode(texts, 0x006A), u"");
+  EXPECT_EQ(NameOfListCode(texts, 0x0025), u"Esc");
+  EXPECT_EQ(NameOfListCode(texts, 0x0000), u"#Error");  // key missing from the language file
+  EXPECT_EQ(NameOfListCode(texts, 0x802D), u"");        // F13 has no language key
+  EXPECT_EQ(NameOfListCode(texts, 0x006A), u"");
 }
 
 TEST(KeyCodeTableTest, DisplayNames) {
   MapLanguageTexts texts(
       {{"UNKNOWN_KEY", u"Key %d"}, {"IDS_KEYBOARD_ESC", u"Escape"}, {"IDS_KEYBOARD_F1", u""}});
-  EXPECT_EQ(displayName(texts, 0x001), u"Escape");
-  EXPECT_EQ(displayName(texts, 0x055), u"Key 85");   // empty row
-  EXPECT_EQ(displayName(texts, 0x03B), u"Key 59");   // empty text
-  EXPECT_EQ(displayName(texts, 0x064), u"Key 100");  // row without language key
-  EXPECT_EQ(displayName(texts, 0x01E), u"#Error");   // missing text stays visible as such
-  EXPECT_EQ(displayName(texts, 0x001, 3), u"Esc");   // cut to the buffer
-  EXPECT_EQ(displayName(texts, 0x001, 0), u"");
+  EXPECT_EQ(DisplayName(texts, 0x001), u"Escape");
+  EXPECT_EQ(DisplayName(texts, 0x055), u"Key 85");   // empty row
+  EXPECT_EQ(DisplayName(texts, 0x03B), u"Key 59");   // empty text
+  EXPECT_EQ(DisplayName(texts, 0x064), u"Key 100");  // row without language key
+  EXPECT_EQ(DisplayName(texts, 0x01E), u"#Error");   // missing text stays visible as such
+  EXPECT_EQ(DisplayName(texts, 0x001, 3), u"Esc");   // cut to the buffer
+  EXPECT_EQ(DisplayName(texts, 0x001, 0), u"");
 }
 
 TEST(KeyCodeTableTest, UsageLookups) {
-  EXPECT_EQ(usageOfKey(0x171), (KeyUsage{2, 0xF1}));
-  EXPECT_EQ(usageOfKey(0x15E), (KeyUsage{1, 0x81}));
-  EXPECT_EQ(usageOfKey(0x01E), (KeyUsage{7, 0x04}));
-  EXPECT_EQ(usageOfKey(0x120), (KeyUsage{7, 0xCD}));  // consumer device codes stay on page 7
-  EXPECT_EQ(usageOfKey(0x170), (KeyUsage{0, 0}));
-  EXPECT_EQ(usageOfKey(0x055), (KeyUsage{0, 0}));
+  EXPECT_EQ(UsageOfKey(0x171), (KeyUsage{2, 0xF1}));
+  EXPECT_EQ(UsageOfKey(0x15E), (KeyUsage{1, 0x81}));
+  EXPECT_EQ(UsageOfKey(0x01E), (KeyUsage{7, 0x04}));
+  EXPECT_EQ(UsageOfKey(0x120), (KeyUsage{7, 0xCD}));  // consumer device codes stay on page 7
+  EXPECT_EQ(UsageOfKey(0x170), (KeyUsage{0, 0}));
+  EXPECT_EQ(UsageOfKey(0x055), (KeyUsage{0, 0}));
 
   struct Case {
     uint16_t page, code, keyId;
@@ -144,7 +144,7 @@ TEST(KeyCodeTableTest, UsageLookups) {
       {12, 0x1234, kNoKey}, {1, 0x82, 0x15F},    {1, 0x84, kNoKey}, {2, 0xF1, kNoKey},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(keyOfUsage(c.page, c.code), c.keyId) << c.page << "/" << c.code;
+    EXPECT_EQ(KeyOfUsage(c.page, c.code), c.keyId) << c.page << "/" << c.code;
 }
 
 TEST(KeyCodeTableTest, ModifierBits) {
@@ -152,16 +152,16 @@ TEST(KeyCodeTableTest, ModifierBits) {
       {0x01, 0x01D}, {0x02, 0x02A}, {0x04, 0x038}, {0x08, 0x15B}, {0x10, 0x11D},
       {0x20, 0x036}, {0x40, 0x138}, {0x80, 0x15C}, {0x06, 0x02A}, {0x00, kNoKey}};
   for (auto [bits, keyId] : cases) {
-    EXPECT_EQ(keyOfModifierBit(bits), keyId) << int{bits};
+    EXPECT_EQ(KeyOfModifierBit(bits), keyId) << int{bits};
     if (bits != 0 && (bits & (bits - 1)) == 0) {
-      EXPECT_EQ(modifierBitOfKey(keyId), bits);
+      EXPECT_EQ(ModifierBitOfKey(keyId), bits);
     }
   }
-  EXPECT_EQ(modifierBitOfKey(0x136), 0x20);
-  EXPECT_EQ(modifierBitOfKey(0x01E), 0);
+  EXPECT_EQ(ModifierBitOfKey(0x136), 0x20);
+  EXPECT_EQ(ModifierBitOfKey(0x01E), 0);
 }
 
-uint32_t keyData(uint8_t scanCode, bool extended) {
+uint32_t KeyData(uint8_t scanCode, bool extended) {
   return (uint32_t{scanCode} << 16) | (extended ? (1u << 24) : 0u) | 1u;
 }
 
@@ -173,33 +173,33 @@ TEST(KeyCodeTableTest, KeyOfKeyMessage) {
     const char* what;
   };
   const Case cases[] = {
-      {0xA1, keyData(0x36, false), 0x036, "right shift"},
-      {0xA1, keyData(0x36, true), 0x036, "right shift, extended flag set"},
-      {0x10, keyData(0x36, true), 0x036, "generic shift, right scan code"},
-      {0x10, keyData(0x2A, false), 0x02A, "generic shift, left scan code"},
-      {0x11, keyData(0x1D, true), 0x11D, "generic control, right ctrl scan code"},
-      {0xFF, keyData(0x54, false), 0x054, "no virtual key: scan code wins"},
+      {0xA1, KeyData(0x36, false), 0x036, "right shift"},
+      {0xA1, KeyData(0x36, true), 0x036, "right shift, extended flag set"},
+      {0x10, KeyData(0x36, true), 0x036, "generic shift, right scan code"},
+      {0x10, KeyData(0x2A, false), 0x02A, "generic shift, left scan code"},
+      {0x11, KeyData(0x1D, true), 0x11D, "generic control, right ctrl scan code"},
+      {0xFF, KeyData(0x54, false), 0x054, "no virtual key: scan code wins"},
       {0x41, 0, 0x01E, "synthesised, no scan code"},
-      {0x24, keyData(0x47, false), 0x047, "keypad 7 as Home (navigation meaning)"},
-      {0x24, keyData(0x47, true), 0x147, "Home key"},
-      {0x41, keyData(0x30, false), 0x01E, "scan code disagrees: virtual key wins"},
-      {0x2C, keyData(0x37, true), 0x137, "print screen"},
+      {0x24, KeyData(0x47, false), 0x047, "keypad 7 as Home (navigation meaning)"},
+      {0x24, KeyData(0x47, true), 0x147, "Home key"},
+      {0x41, KeyData(0x30, false), 0x01E, "scan code disagrees: virtual key wins"},
+      {0x2C, KeyData(0x37, true), 0x137, "print screen"},
   };
-  for (const Case& c : cases) EXPECT_EQ(keyOfKeyMessage(c.vk, c.data), c.keyId) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(KeyOfKeyMessage(c.vk, c.data), c.keyId) << c.what;
 
-  EXPECT_EQ(virtualKeyIndexRow(0xFF), 0);
-  EXPECT_EQ(virtualKeyIndexRow(0x10), 0x2A);
-  EXPECT_EQ(virtualKeyIndexRow(0x2C), rowOfKey(0x137));  // standard list before Sys Req
-  EXPECT_EQ(virtualKeyIndexRow(0x23), rowOfKey(0x14F));  // End before keypad 1's second meaning
-  EXPECT_EQ(virtualKeyIndexRow(0x0C), rowOfKey(0x04C));  // only keypad 5 carries VK 0x0C
-  EXPECT_EQ(virtualKeyIndexRow(0x07), 0);                // unmapped
+  EXPECT_EQ(VirtualKeyIndexRow(0xFF), 0);
+  EXPECT_EQ(VirtualKeyIndexRow(0x10), 0x2A);
+  EXPECT_EQ(VirtualKeyIndexRow(0x2C), RowOfKey(0x137));  // standard list before Sys Req
+  EXPECT_EQ(VirtualKeyIndexRow(0x23), RowOfKey(0x14F));  // End before keypad 1's second meaning
+  EXPECT_EQ(VirtualKeyIndexRow(0x0C), RowOfKey(0x04C));  // only keypad 5 carries VK 0x0C
+  EXPECT_EQ(VirtualKeyIndexRow(0x07), 0);                // unmapped
 }
 
 TEST(KeyCodeTableTest, UnpairedPressSet) {
   for (int keyId : {0x054, 0x071, 0x072, 0x137})
-    EXPECT_TRUE(hasUnpairedPress(static_cast<uint16_t>(keyId)));
+    EXPECT_TRUE(HasUnpairedPress(static_cast<uint16_t>(keyId)));
   for (int keyId : {0x037, 0x070, 0x001, 0x000})
-    EXPECT_FALSE(hasUnpairedPress(static_cast<uint16_t>(keyId)));
+    EXPECT_FALSE(HasUnpairedPress(static_cast<uint16_t>(keyId)));
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST(KeyCodeTableWholeTest, EveryListedRowHoldsItsDocumentedColumns) {
   EXPECT_EQ(std::size(kExpectedRows), 157u);
   for (const ExpectedRow& e : kExpectedRows) {
     SCOPED_TRACE(::testing::Message() << "key id 0x" << std::hex << e.keyId);
-    const KeyCodeRecord& record = keyCodeRecord(e.keyId);
+    const KeyCodeRecord& record = KeyCodeRecordOfKey(e.keyId);
     EXPECT_EQ(record.listCode, e.listCode);
     EXPECT_TRUE(record.name == e.name);
     EXPECT_EQ(record.languageKey, e.languageKey);
@@ -202,12 +202,12 @@ TEST(KeyCodeTableWholeTest, EveryListedRowHoldsItsDocumentedColumns) {
 
 TEST(KeyCodeTableWholeTest, EveryRowNotListedIsEmpty) {
   std::set<int> listedRows;
-  for (const ExpectedRow& e : kExpectedRows) listedRows.insert(rowOfKey(e.keyId));
+  for (const ExpectedRow& e : kExpectedRows) listedRows.insert(RowOfKey(e.keyId));
   EXPECT_EQ(listedRows.size(), std::size(kExpectedRows));  // no two listed keys share a row
   for (int row = 0; row < 256; ++row) {
     if (listedRows.count(row) != 0) continue;
     SCOPED_TRACE(::testing::Message() << "row " << row);
-    const KeyCodeRecord& record = keyCodeRecordOfRow(row);
+    const KeyCodeRecord& record = KeyCodeRecordOfRow(row);
     EXPECT_EQ(record.listCode, 0xFFFF);
     EXPECT_EQ(record.virtualKey, 0);
     EXPECT_EQ(record.alternateVirtualKey, 0);
@@ -225,7 +225,7 @@ constexpr std::array<uint16_t, 32> kExpectedConsumerSlots = {
 TEST(KeyCodeTableWholeTest, ConsumerSlotsHoldTheirDocumentedUsages) {
   for (size_t slot = 0; slot < kExpectedConsumerSlots.size(); ++slot) {
     const auto code = static_cast<uint8_t>(0xC0 + slot);
-    EXPECT_EQ(consumerUsageOfDeviceCode(code), kExpectedConsumerSlots[slot]) << "slot " << slot;
+    EXPECT_EQ(ConsumerUsageOfDeviceCode(code), kExpectedConsumerSlots[slot]) << "slot " << slot;
   }
 }
 
@@ -236,24 +236,24 @@ struct ExpectedMedia {
 
 // Index = the value of a multimedia assignment.
 constexpr ExpectedMedia kExpectedMultimedia[18] = {
-    {0x0183, u"Media Player"}, {0x00CD, u"Play/Pause"}, {0x00B7, u"Stop Play"},
-    {0x00B6, u"Prev Track"},   {0x00B5, u"Next Track"}, {0x00EA, u"V-"},
-    {0x00E9, u"V+"},           {0x00E2, u"Mute"},       {0x0223, u"WWW Home"},
-    {0x0227, u"WWW Refresh"},  {0x0226, u"WWW Stop"},   {0x0224, u"WWW Back"},
+    {0x0183, u"Media Player"}, {0x00CD, u"Play/Pause"},   {0x00B7, u"Stop Play"},
+    {0x00B6, u"Prev Track"},   {0x00B5, u"Next Track"},   {0x00EA, u"V-"},
+    {0x00E9, u"V+"},           {0x00E2, u"Mute"},         {0x0223, u"WWW Home"},
+    {0x0227, u"WWW Refresh"},  {0x0226, u"WWW Stop"},     {0x0224, u"WWW Back"},
     {0x0225, u"WWW Forward"},  {0x022A, u"WWW Favorite"}, {0x0221, u"WWW Search"},
-    {0x0194, u"My PC"},        {0x0192, u"Calc"},       {0x018A, u"Mail"},
+    {0x0194, u"My PC"},        {0x0192, u"Calc"},         {0x018A, u"Mail"},
 };
 
 TEST(KeyCodeTableWholeTest, MultimediaListHoldsItsDocumentedUsagesAndKeys) {
   for (uint32_t index = 0; index < 18; ++index) {
     SCOPED_TRACE(::testing::Message() << "index " << index);
     const ExpectedMedia& e = kExpectedMultimedia[index];
-    EXPECT_EQ(multimediaUsage(index), e.usage);
-    const KeyCodeRecord& record = keyCodeRecord(multimediaKey(index));
+    EXPECT_EQ(MultimediaUsage(index), e.usage);
+    const KeyCodeRecord& record = KeyCodeRecordOfKey(MultimediaKey(index));
     EXPECT_TRUE(record.name == e.keyName);
     EXPECT_TRUE(record.languageKey.starts_with("MEDIA_"));
   }
-  EXPECT_FALSE(multimediaUsage(18).has_value());
+  EXPECT_FALSE(MultimediaUsage(18).has_value());
 }
 
 }  // namespace

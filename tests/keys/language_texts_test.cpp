@@ -19,31 +19,31 @@ TEST(LanguageTextsTest, FormatTakesOneUnsignedSafely) {
       {u"%99999d", u"%99999d"},
   };
   for (auto [format, expected] : cases)
-    EXPECT_EQ(formatWithUnsigned(format, 85), expected) << toUtf8(format);
-  EXPECT_EQ(formatWithUnsigned(u"%u", 4294967295u), u"4294967295");
+    EXPECT_EQ(FormatWithUnsigned(format, 85), expected) << ToUtf8(format);
+  EXPECT_EQ(FormatWithUnsigned(u"%u", 4294967295u), u"4294967295");
 }
 
 TEST(LanguageTextsTest, LookupsAndJoining) {
-  EXPECT_EQ(EchoLanguageTexts().getText("MAIN_CAPTION"), u"MAIN_CAPTION");
+  EXPECT_EQ(EchoLanguageTexts().GetText("MAIN_CAPTION"), u"MAIN_CAPTION");
   MapLanguageTexts texts;
-  texts.set("EMPTY", u"");
-  EXPECT_EQ(texts.getText("EMPTY"), u"");
-  EXPECT_EQ(texts.getText("MISSING"), u"#Error");
-  EXPECT_EQ(appendDecimal(u"Macro", 12), u"Macro12");
-  EXPECT_EQ(appendDecimal(u"", -3), u"-3");
+  texts.Set("EMPTY", u"");
+  EXPECT_EQ(texts.GetText("EMPTY"), u"");
+  EXPECT_EQ(texts.GetText("MISSING"), u"#Error");
+  EXPECT_EQ(AppendDecimal(u"Macro", 12), u"Macro12");
+  EXPECT_EQ(AppendDecimal(u"", -3), u"-3");
 }
 
 TEST(LanguageTextsTest, Utf8Conversion) {
   const std::u16string text = u"Num \u2191 \U0001F600 \u00e9";
-  EXPECT_EQ(fromUtf8(toUtf8(text)), text);
-  EXPECT_EQ(toUtf8(u"\u2191"), "\xE2\x86\x91");
-  EXPECT_EQ(fromUtf8("a\xFF"
+  EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
+  EXPECT_EQ(ToUtf8(u"\u2191"), "\xE2\x86\x91");
+  EXPECT_EQ(FromUtf8("a\xFF"
                      "b"),
             u"a\uFFFD"
             "b");
-  EXPECT_EQ(fromUtf8("\xE2\x86"), u"\uFFFD\uFFFD");                        // cut sequence
-  EXPECT_EQ(fromUtf8("\xC0\xAF"), u"\uFFFD");                              // overlong
-  EXPECT_EQ(toUtf8(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");  // lone surrogate
+  EXPECT_EQ(FromUtf8("\xE2\x86"), u"\uFFFD\uFFFD");                        // cut sequence
+  EXPECT_EQ(FromUtf8("\xC0\xAF"), u"\uFFFD");                              // overlong
+  EXPECT_EQ(ToUtf8(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");  // lone surrogate
 }
 
 TEST(TextFormat, OnlyTheFirstTextConversionTakesTheArgument) {

@@ -1,10 +1,10 @@
 // Atomic saves and the names they use: any legal file name can be saved to, a killed saver's
 // temporary file is swept away at the next save in its folder, and a temporary file that a live
 // saver still holds is left alone. Also: relative XDG folders are ignored.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/atomic_file.h"
 #include "persistence/settings_paths.h"
-#include "support/wait_until.h"
+#include "platform/os/atomic_file.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace vardex::persistence {
 namespace {
@@ -48,7 +48,7 @@ TEST(AtomicSaveNames, EveryLegalNameLengthCanBeSavedTo) {
     ASSERT_TRUE(WriteFileAtomically(file, "again")) << length;  // replacing works as well
     EXPECT_EQ(ReadBytes(file), "again") << length;
   }
-  EXPECT_TRUE(Temporaries(folder.path()).empty());
+  EXPECT_TRUE(Temporaries(folder.Path()).empty());
 }
 
 TEST(AtomicSaveNames, AKilledSaversTemporaryGoesAtTheNextSaveInTheFolder) {
@@ -62,17 +62,17 @@ TEST(AtomicSaveNames, AKilledSaversTemporaryGoesAtTheNextSaveInTheFolder) {
       for (;;) WriteFileAtomically(folder / "big.zpr", big);
     }
     const bool writing =
-        vardex::testing::WaitUntil([&] { return !Temporaries(folder.path()).empty(); });
+        vardex::testing::WaitUntil([&] { return !Temporaries(folder.Path()).empty(); });
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(writing);
-    leftover = !Temporaries(folder.path()).empty();
+    leftover = !Temporaries(folder.Path()).empty();
   }
   ASSERT_TRUE(leftover) << "no saver was ever killed mid-write";
 
   ASSERT_TRUE(WriteFileAtomically(folder / "other.ini", "x"));
-  EXPECT_TRUE(Temporaries(folder.path()).empty());
+  EXPECT_TRUE(Temporaries(folder.Path()).empty());
 }
 
 TEST(AtomicSaveNames, ATemporaryThatALiveSaverHoldsIsKept) {

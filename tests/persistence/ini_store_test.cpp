@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "keys/text_encoding.h"
 #include "persistence/cini_file.h"
 #include "persistence/ini_document.h"
 #include "persistence/number_text.h"
 #include "persistence/text_codec.h"
 #include "support/temp_folder.h"
-#include "keys/text_encoding.h"
 
 namespace vardex::persistence {
 namespace {
@@ -38,7 +38,7 @@ class IniReadTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     const bool utf16 = GetParam();
-    WriteBytes(file_, utf16 ? Utf16File(keys::fromUtf8(kSample)) : std::string(kSample));
+    WriteBytes(file_, utf16 ? Utf16File(keys::FromUtf8(kSample)) : std::string(kSample));
   }
   TempFolder folder_;
   std::filesystem::path file_ = folder_ / "sample.ini";
@@ -46,9 +46,9 @@ class IniReadTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(IniReadTest, FollowsTheAccessRulesInBothEncodings) {
   const ReadCase cases[] = {
-      {"LANGUAGE", "title", u"Hello world"},      // names ignore case, blanks trimmed
-      {"Language", "Empty", u""},                 // present but empty: not the default
-      {"Language", "NoEquals", u"default"},       // no '=': no value
+      {"LANGUAGE", "title", u"Hello world"},  // names ignore case, blanks trimmed
+      {"Language", "Empty", u""},             // present but empty: not the default
+      {"Language", "NoEquals", u"default"},   // no '=': no value
       {"Language", "Missing", u"default"},
       {"Nowhere", "Title", u"default"},
       {"Other", "TITLE", u"other"},
@@ -56,8 +56,9 @@ TEST_P(IniReadTest, FollowsTheAccessRulesInBothEncodings) {
   };
   for (const auto& c : cases) {
     size_t length = 99;
-    const std::u16string value = ReadIniString(file_, keys::fromUtf8(c.section), keys::fromUtf8(c.key),
-                                               u"default", kIniReadCapacity, &length);
+    const std::u16string value =
+        ReadIniString(file_, keys::FromUtf8(c.section), keys::FromUtf8(c.key), u"default",
+                      kIniReadCapacity, &length);
     EXPECT_EQ(value, c.expected) << c.section << "/" << c.key;
     EXPECT_EQ(length, value.size());
   }
@@ -126,11 +127,11 @@ TEST(IniStore, EightBitFileThatIsNotUtf8IsReadAndWrittenAsLatin1) {
 
 TEST(IniDocument, FileWithoutFinalNewlineGetsKeyAppendedCleanly) {
   IniDocument document(u"[A]\nx=1");
-  document.setValue(u"A", u"y", u"2");
-  EXPECT_EQ(document.text(), u"[A]\nx=1\ny=2\n");
+  document.SetValue(u"A", u"y", u"2");
+  EXPECT_EQ(document.Text(), u"[A]\nx=1\ny=2\n");
   IniDocument empty(u"");
-  empty.setValue(u"A", u"y", u"2");
-  EXPECT_EQ(empty.text(), u"[A]\r\ny=2\r\n");
+  empty.SetValue(u"A", u"y", u"2");
+  EXPECT_EQ(empty.Text(), u"[A]\r\ny=2\r\n");
 }
 
 TEST(CIniFileTest, ReadsWithLargeCapacityAndGivesNothingForEmptyValues) {
@@ -139,7 +140,7 @@ TEST(CIniFileTest, ReadsWithLargeCapacityAndGivesNothingForEmptyValues) {
   const std::u16string longValue(3000, u'x');
   ASSERT_TRUE(WriteIniString(file, u"S", u"Long", longValue));
   ASSERT_TRUE(WriteIniString(file, u"S", u"Empty", u""));
-  CIniFile ini(keys::fromUtf8(file.string()));
+  CIniFile ini(keys::FromUtf8(file.string()));
   EXPECT_EQ(ini.ReadString(u"S", u"Long", u"")->size(), kIniFileReadCapacity - 1);
   EXPECT_FALSE(ini.ReadString(u"S", u"Empty", u"default").has_value());
   EXPECT_EQ(*ini.ReadString(u"S", u"Missing", u"default"), u"default");
@@ -148,7 +149,7 @@ TEST(CIniFileTest, ReadsWithLargeCapacityAndGivesNothingForEmptyValues) {
   EXPECT_FALSE(unset.ReadString(u"S", u"K", u"d").has_value());
   EXPECT_FALSE(unset.WriteString(u"S", u"K", u"v"));
   CIniFile longPath(std::u16string(400, u'p'));
-  EXPECT_EQ(longPath.path()->size(), kIniFilePathCapacity - 1);
+  EXPECT_EQ(longPath.Path()->size(), kIniFilePathCapacity - 1);
 }
 
 TEST(NumberText, ScansLikeScanfAndKeepsUnreadFields) {

@@ -5,11 +5,11 @@
 #include <map>
 
 #include "keys/key_code_table.h"
+#include "keys/text_encoding.h"
 #include "persistence/ini_store.h"
 #include "persistence/registry_place.h"
-#include "support/temp_folder.h"
 #include "persistence/text_codec.h"
-#include "keys/text_encoding.h"
+#include "support/temp_folder.h"
 
 namespace vardex::persistence {
 namespace {
@@ -29,10 +29,10 @@ class LanguageTest : public ::testing::Test {
                Utf16File(u"[TEXT]\r\nMAIN_CAPTION=Vardex\r\nEMPTY=\r\n[LIGHT]\r\nSpeed=Tempo\r\n"
                          u"[MODE]\r\n7=Reactive\r\n"));
   }
-  Language language(uint32_t system) {
+  Language LanguageFor(uint32_t system) {
     return Language(paths_.installFolder, settings_, [system] { return system; });
   }
-  std::optional<uint32_t> stored() const { return settings_.readLanguageId(); }
+  std::optional<uint32_t> Stored() const { return settings_.ReadLanguageId(); }
 
   TempFolder folder_;
   persistence::SettingsPaths paths_ = MakePaths(folder_);
@@ -47,28 +47,28 @@ TEST_F(LanguageTest, FirstStartResolvesFromTheSystemLanguageAndStoresIt) {
   for (const Case c : {Case{0x0809, 0x0409}, Case{0x0804, 0x0409}, Case{0x0409, 0x0409},
                        Case{0x2C09, 0x0409}, Case{0, 0x0409}}) {
     std::filesystem::remove_all(paths_.configFolder);
-    EXPECT_EQ(language(c.system).GetLanguageId(), c.expected) << std::hex << c.system;
-    EXPECT_EQ(stored(), c.expected);
+    EXPECT_EQ(LanguageFor(c.system).GetLanguageId(), c.expected) << std::hex << c.system;
+    EXPECT_EQ(Stored(), c.expected);
   }
 }
 
 TEST_F(LanguageTest, StoredChoiceIsKeptEvenWhenUnsupported) {
-  ASSERT_TRUE(settings_.writeLanguageId(0x0407));
-  const Language lang = language(0x0409);
+  ASSERT_TRUE(settings_.WriteLanguageId(0x0407));
+  const Language lang = LanguageFor(0x0409);
   EXPECT_EQ(lang.GetLanguageId(), 0x0407u);
   EXPECT_EQ(lang.GetLanguageIndex(), 0);
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", lang.GetLanguageIndex()), u"Vardex");
-  EXPECT_EQ(stored(), 0x0407u);
+  EXPECT_EQ(Stored(), 0x0407u);
 }
 
 TEST_F(LanguageTest, StoredValueOfTheWrongTypeIsReplaced) {
-  ASSERT_TRUE(persistence::SystemKey(paths_).writeString(u"dwLanguageId", u"1031"));
-  EXPECT_EQ(language(0x0809).GetLanguageId(), 0x0409u);
-  EXPECT_EQ(stored(), 0x0409u);
+  ASSERT_TRUE(persistence::SystemKey(paths_).WriteString(u"dwLanguageId", u"1031"));
+  EXPECT_EQ(LanguageFor(0x0809).GetLanguageId(), 0x0409u);
+  EXPECT_EQ(Stored(), 0x0409u);
 }
 
 TEST_F(LanguageTest, LookupsGiveErrorForMissingAndEmptyForEmpty) {
-  const Language lang = language(0x0409);
+  const Language lang = LanguageFor(0x0409);
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", 0), u"Vardex");
   EXPECT_EQ(lang.GetText("main_caption", 0), u"Vardex");
   EXPECT_EQ(lang.GetText("EMPTY", 0), u"");
@@ -76,8 +76,8 @@ TEST_F(LanguageTest, LookupsGiveErrorForMissingAndEmptyForEmpty) {
   EXPECT_EQ(lang.GetText("Speed", 0), u"#Error");  // LIGHT keys are not in TEXT
   EXPECT_EQ(lang.GetLightText("Speed", 0), u"Tempo");
   EXPECT_EQ(lang.GetModeText(7, 0), u"Reactive");
-  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 9), u"Vardex");   // index 6 or more: position 0
-  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 1), u"#Error");   // position 1 holds no language
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 9), u"Vardex");  // index 6 or more: position 0
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 1), u"#Error");  // position 1 holds no language
   std::filesystem::remove(paths_.installFolder / "Lang0409.ini");
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", 0), u"#Error");
 }
@@ -101,9 +101,9 @@ TEST(SystemLanguage, ComesFromTheLocaleVariables) {
 // texts with their placeholders.
 class ShippedLanguageFile : public ::testing::Test {
  protected:
-  std::u16string text(std::string_view section, std::string_view key) const {
-    return persistence::ReadIniString(file_, keys::fromUtf8(section),
-                                      keys::fromUtf8(key), u"#Error");
+  std::u16string Text(std::string_view section, std::string_view key) const {
+    return persistence::ReadIniString(file_, keys::FromUtf8(section), keys::FromUtf8(key),
+                                      u"#Error");
   }
   std::filesystem::path file_ = std::filesystem::path(VARDEX_DATA_DIR) / "Lang0409.ini";
 };
@@ -115,57 +115,119 @@ TEST_F(ShippedLanguageFile, IsUtf16WithAByteOrderMark) {
 }
 
 TEST_F(ShippedLanguageFile, HoldsEveryKeyTheProgramLooksUp) {
-  static constexpr const char* kKeys[] = {
-      "LANG_ABOUT_TITLE", "GUANYU_JIESHAO", "GUANYU_BANQUAN", "LANG_ABOUT_OK", "MAIN_CAPTION",
-      "KEYBOARD_TRAY_DESC", "MAIN_HELP_PROMPT", "MAIN_CLOSE_PROMPT", "MAIN_MINIMIZE_PROMPT",
-      "MAIN_MENU_PROMPT", "PROFILE_1", "PROFILE_2", "PROFILE_3", "PROFILE_DEFAULT",
-      "PROFILE_MACRO", "PROFILE_OK", "PROFILE_CANCLE", "PROFILE_APPLY", "MAIN_PROMPT_DEFAULT",
-      "MAIN_PROMPT_INPORT", "MAIN_NO_DEVICE_PROMPT", "MAIN_DEFAULT_MATRIX_PROMPT", "MENU_11",
-      "MENU_22", "MENU_33", "MENU_1", "MENU_2", "MENU_3", "MENU_4", "UNKNOWN_KEY",
-      "KEY_PROMPT_SET", "KEY_PROMPT_SINGLE", "KEY_PROMPT_MACRO", "KEY_PROMPT_MEDIA",
-      "KEY_PROMPT_FUNCTION", "EXTRA_MACRO_TOO_LONG", "EXTRA_PROFILE_SPACE_TIGHT",
-      "DEFAULT_PROFILE_NAME", "PROFILE_TIP", "PROFILE_NEW", "PROFILE_SELECT_PROMPT",
-      "PROFILE_SEELCT_PROMPT2", "PROFILE_FORMAT_ERROR", "SINGLE_KEY", "MULTI_MEDIA",
-      "FUNCTION_KEY", "MACRO_SETTING", "KEY_SETTING_TISHI", "MEDIA_EDIT_TISHI", "FUNCTION_TISHI",
-      "MACRO_EDIT_TISHI", "SINGLE_STATIC", "MACRO_NAME_SETTING", "IDS_MACRO_KB_KEY",
-      "IDS_MACRO_MOU_KEY", "MACRO_CYCLES", "RECORD_DELAY", "A_RECORD", "A_DELETE", "A_CLEAR",
-      "A_TOP", "A_UP", "A_DOWN", "A_BOTTOM", "MACRO_OK", "MACRO_CANCLE", "COMPOSITE_PROMPT_CLEAR",
-      "COMPOSITE_PROMPT_OSK", "MACRO_KEYS_TISHI", "MACRO_ACTION_TISHI", "MACRO_DELAY_MS",
-      "MACRO_ACTION_RECORD", "MACRO_ACTION_STOP_RECORD", "MACRO_NEW_PREFIX", "MACRO_ERR_MAX",
-      "MACRO_ACTION_ERR_DELAY_MAX", "MACRO_ACTION_ERR_MODIFY", "MACRO_ACTION_CLEAR_CONFIRM",
-      "MACRO_DELETE_CONFIRM_OF_KEYS", "MACRO_ACTION_RECORD_DELAY", "APPLY_PROMPT",
-      "MAIN_APPLY_PROMPT"};
+  static constexpr const char* kKeys[] = {"LANG_ABOUT_TITLE",
+                                          "GUANYU_JIESHAO",
+                                          "GUANYU_BANQUAN",
+                                          "LANG_ABOUT_OK",
+                                          "MAIN_CAPTION",
+                                          "KEYBOARD_TRAY_DESC",
+                                          "MAIN_HELP_PROMPT",
+                                          "MAIN_CLOSE_PROMPT",
+                                          "MAIN_MINIMIZE_PROMPT",
+                                          "MAIN_MENU_PROMPT",
+                                          "PROFILE_1",
+                                          "PROFILE_2",
+                                          "PROFILE_3",
+                                          "PROFILE_DEFAULT",
+                                          "PROFILE_MACRO",
+                                          "PROFILE_OK",
+                                          "PROFILE_CANCLE",
+                                          "PROFILE_APPLY",
+                                          "MAIN_PROMPT_DEFAULT",
+                                          "MAIN_PROMPT_INPORT",
+                                          "MAIN_NO_DEVICE_PROMPT",
+                                          "MAIN_DEFAULT_MATRIX_PROMPT",
+                                          "MENU_11",
+                                          "MENU_22",
+                                          "MENU_33",
+                                          "MENU_1",
+                                          "MENU_2",
+                                          "MENU_3",
+                                          "MENU_4",
+                                          "UNKNOWN_KEY",
+                                          "KEY_PROMPT_SET",
+                                          "KEY_PROMPT_SINGLE",
+                                          "KEY_PROMPT_MACRO",
+                                          "KEY_PROMPT_MEDIA",
+                                          "KEY_PROMPT_FUNCTION",
+                                          "EXTRA_MACRO_TOO_LONG",
+                                          "EXTRA_PROFILE_SPACE_TIGHT",
+                                          "DEFAULT_PROFILE_NAME",
+                                          "PROFILE_TIP",
+                                          "PROFILE_NEW",
+                                          "PROFILE_SELECT_PROMPT",
+                                          "PROFILE_SEELCT_PROMPT2",
+                                          "PROFILE_FORMAT_ERROR",
+                                          "SINGLE_KEY",
+                                          "MULTI_MEDIA",
+                                          "FUNCTION_KEY",
+                                          "MACRO_SETTING",
+                                          "KEY_SETTING_TISHI",
+                                          "MEDIA_EDIT_TISHI",
+                                          "FUNCTION_TISHI",
+                                          "MACRO_EDIT_TISHI",
+                                          "SINGLE_STATIC",
+                                          "MACRO_NAME_SETTING",
+                                          "IDS_MACRO_KB_KEY",
+                                          "IDS_MACRO_MOU_KEY",
+                                          "MACRO_CYCLES",
+                                          "RECORD_DELAY",
+                                          "A_RECORD",
+                                          "A_DELETE",
+                                          "A_CLEAR",
+                                          "A_TOP",
+                                          "A_UP",
+                                          "A_DOWN",
+                                          "A_BOTTOM",
+                                          "MACRO_OK",
+                                          "MACRO_CANCLE",
+                                          "COMPOSITE_PROMPT_CLEAR",
+                                          "COMPOSITE_PROMPT_OSK",
+                                          "MACRO_KEYS_TISHI",
+                                          "MACRO_ACTION_TISHI",
+                                          "MACRO_DELAY_MS",
+                                          "MACRO_ACTION_RECORD",
+                                          "MACRO_ACTION_STOP_RECORD",
+                                          "MACRO_NEW_PREFIX",
+                                          "MACRO_ERR_MAX",
+                                          "MACRO_ACTION_ERR_DELAY_MAX",
+                                          "MACRO_ACTION_ERR_MODIFY",
+                                          "MACRO_ACTION_CLEAR_CONFIRM",
+                                          "MACRO_DELETE_CONFIRM_OF_KEYS",
+                                          "MACRO_ACTION_RECORD_DELAY",
+                                          "APPLY_PROMPT",
+                                          "MAIN_APPLY_PROMPT"};
   for (const char* key : kKeys) {
-    const std::u16string value = text("TEXT", key);
+    const std::u16string value = Text("TEXT", key);
     EXPECT_NE(value, u"#Error") << key;
     EXPECT_FALSE(value.empty()) << key;
   }
   for (int n = 1; n <= 11; ++n) {
-    EXPECT_NE(text("TEXT", "FUNC_KEY_DESC" + std::to_string(n)), u"#Error") << n;
+    EXPECT_NE(Text("TEXT", "FUNC_KEY_DESC" + std::to_string(n)), u"#Error") << n;
   }
   for (const char* key : {"Usb", "Deng", "Light", "FX", "Speed", "Color", "JColor", "DC", "Tool"}) {
-    EXPECT_NE(text("LIGHT", key), u"#Error") << key;
+    EXPECT_NE(Text("LIGHT", key), u"#Error") << key;
   }
   for (int mode = 1; mode <= 20; ++mode) {
-    EXPECT_NE(text("MODE", std::to_string(mode)), u"#Error") << mode;
+    EXPECT_NE(Text("MODE", std::to_string(mode)), u"#Error") << mode;
   }
-  EXPECT_EQ(text("TEXT", "KEY_PROMPT_SET"), u" (");  // quoted to keep its blank
+  EXPECT_EQ(Text("TEXT", "KEY_PROMPT_SET"), u" (");  // quoted to keep its blank
 }
 
 TEST_F(ShippedLanguageFile, NamesEveryKeyOfTheKeyTable) {
-  for (const auto& row : keys::keyCodeTable()) {
+  for (const auto& row : keys::KeyCodeRecords()) {
     if (row.languageKey.empty()) continue;
-    const std::u16string value = text("TEXT", row.languageKey);
+    const std::u16string value = Text("TEXT", row.languageKey);
     EXPECT_NE(value, u"#Error") << row.languageKey;
     EXPECT_FALSE(value.empty()) << row.languageKey;
   }
 }
 
 TEST_F(ShippedLanguageFile, FormatTextsCarryTheirPlaceholders) {
-  EXPECT_NE(text("TEXT", "UNKNOWN_KEY").find(u"%d"), std::u16string::npos);
-  EXPECT_NE(text("TEXT", "PROFILE_FORMAT_ERROR").find(u"%s"), std::u16string::npos);
-  EXPECT_NE(text("TEXT", "MACRO_ERR_MAX").find(u"%d"), std::u16string::npos);
-  EXPECT_NE(text("TEXT", "MACRO_ACTION_ERR_DELAY_MAX").find(u"%d"), std::u16string::npos);
+  EXPECT_NE(Text("TEXT", "UNKNOWN_KEY").find(u"%d"), std::u16string::npos);
+  EXPECT_NE(Text("TEXT", "PROFILE_FORMAT_ERROR").find(u"%s"), std::u16string::npos);
+  EXPECT_NE(Text("TEXT", "MACRO_ERR_MAX").find(u"%d"), std::u16string::npos);
+  EXPECT_NE(Text("TEXT", "MACRO_ACTION_ERR_DELAY_MAX").find(u"%d"), std::u16string::npos);
 }
 
 }  // namespace

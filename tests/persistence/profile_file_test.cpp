@@ -19,8 +19,8 @@ using testing::GoldenProfile;
 using testing::PutMacro;
 using testing::PutRecord;
 using testing::PutText;
-using vardex::testing::ReadBytes;
 using testing::SealHeader;
+using vardex::testing::ReadBytes;
 using vardex::testing::TempFolder;
 
 std::string AsString(const std::vector<uint8_t>& bytes) {
@@ -33,12 +33,11 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 class ProfileFileTest : public ::testing::Test {
  protected:
-  int validate(const std::vector<uint8_t>& bytes) {
+  int Validate(const std::vector<uint8_t>& bytes) {
     WriteFile(file_, bytes);
     messages_.clear();
-    return ValidateProfileFile(file_, [this](const std::filesystem::path& p) {
-      messages_.push_back(p);
-    });
+    return ValidateProfileFile(file_,
+                               [this](const std::filesystem::path& p) { messages_.push_back(p); });
   }
   TempFolder folder_;
   std::filesystem::path file_ = folder_ / "test.zpr";
@@ -48,7 +47,7 @@ class ProfileFileTest : public ::testing::Test {
 TEST_F(ProfileFileTest, CreateWritesTheDefaultImageByteForByte) {
   ASSERT_EQ(CreateProfileFile(file_), 1);
   EXPECT_EQ(ReadBytes(file_), AsString(GoldenProfile()));
-  EXPECT_EQ(validate(GoldenProfile()), kProfileValid);
+  EXPECT_EQ(Validate(GoldenProfile()), kProfileValid);
   EXPECT_TRUE(messages_.empty());
 }
 
@@ -75,7 +74,7 @@ TEST_F(ProfileFileTest, EachHeaderCheckRejectsWithTheMessage) {
     bytes[c.offset] = c.value;
     SealHeader(bytes);
     EXPECT_EQ(CheckProfileBytes(bytes), c.expected) << c.what;
-    EXPECT_EQ(validate(bytes), kProfileInvalid) << c.what;
+    EXPECT_EQ(Validate(bytes), kProfileInvalid) << c.what;
     ASSERT_EQ(messages_.size(), 1u) << c.what;
     EXPECT_EQ(messages_[0], file_);
   }
@@ -89,25 +88,25 @@ TEST_F(ProfileFileTest, ChecksumOffByOneIsRejectedAndShortFilesAreSilent) {
   auto bytes = GoldenProfile();
   bytes[31] = static_cast<uint8_t>(bytes[31] + 1);
   EXPECT_EQ(CheckProfileBytes(bytes), ProfileCheck::Checksum);
-  EXPECT_EQ(validate(bytes), kProfileInvalid);
+  EXPECT_EQ(Validate(bytes), kProfileInvalid);
   EXPECT_EQ(messages_.size(), 1u);
 
   auto shorter = GoldenProfile();
   shorter.pop_back();
-  EXPECT_EQ(validate(shorter), kProfileInvalid);
+  EXPECT_EQ(Validate(shorter), kProfileInvalid);
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(ValidateProfileFile(folder_ / "absent.zpr", [](auto&) { FAIL(); }), kProfileInvalid);
 }
 
 TEST_F(ProfileFileTest, LimitsPassAtTheEdge) {
   auto flagOne = GoldenProfile(0, 0, 1);
-  EXPECT_EQ(validate(flagOne), kProfileValid);
+  EXPECT_EQ(Validate(flagOne), kProfileValid);
   // 100 macros: header only says so; the file's real size is not compared.
   auto hundred = GoldenProfile();
   testing::WriteLeU16(hundred, 14, 100);
   testing::WriteLeU32(hundred, 8, 32832 + 32512u * 100);
   SealHeader(hundred);
-  EXPECT_EQ(validate(hundred), kProfileValid);
+  EXPECT_EQ(Validate(hundred), kProfileValid);
 }
 
 TEST_F(ProfileFileTest, HeaderPromisingMoreThanTheFileHoldsValidatesButDoesNotLoad) {
@@ -115,11 +114,11 @@ TEST_F(ProfileFileTest, HeaderPromisingMoreThanTheFileHoldsValidatesButDoesNotLo
   testing::WriteLeU16(bytes, 14, 2);
   testing::WriteLeU32(bytes, 8, 32832 + 2 * 32512);
   SealHeader(bytes);
-  EXPECT_EQ(validate(bytes), kProfileValid);
+  EXPECT_EQ(Validate(bytes), kProfileValid);
   hm::HostModel model;
-  model.strings.setText(5, u"kept");
+  model.strings.SetText(5, u"kept");
   EXPECT_EQ(LoadProfileFile(model, file_), 0);
-  EXPECT_EQ(model.strings.text(5), u"kept");  // the model is untouched
+  EXPECT_EQ(model.strings.Text(5), u"kept");  // the model is untouched
 }
 
 // Validation reads the header and the size only: a sparse file of any size is answered at once,
@@ -181,15 +180,15 @@ TEST_F(ProfileFileTest, UnopenableFileGivesMinusTwo) {
 // A model with a text block on profile 0 row 30, a launch key on profile 2 row 31, a single key,
 // and two macros.
 void FillModel(hm::HostModel& model) {
-  model.table.setRecord(0, 30, hm::KeyAssignment{6, 0, 0, 1, 0});
-  model.strings.setText(hm::recordNumber(0, 30), u"Hello, world");
-  model.table.setRecord(2, 31, hm::KeyAssignment{3, 0, 0, 0, 0});
-  model.strings.setText(hm::recordNumber(2, 31), u"/usr/bin/gimp");
-  model.table.setRecord(1, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
-  model.table.setRecord(0, 0x10, hm::KeyAssignment{4, 3, 2, 0, 0});
+  model.table.SetRecord(0, 30, hm::KeyAssignment{6, 0, 0, 1, 0});
+  model.strings.SetText(hm::RecordNumber(0, 30), u"Hello, world");
+  model.table.SetRecord(2, 31, hm::KeyAssignment{3, 0, 0, 0, 0});
+  model.strings.SetText(hm::RecordNumber(2, 31), u"/usr/bin/gimp");
+  model.table.SetRecord(1, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  model.table.SetRecord(0, 0x10, hm::KeyAssignment{4, 3, 2, 0, 0});
   hm::MacroRecord first{u"Macro1", 1, 0, 1, {{50, 0x1E, 0}, {0, 0x1E, 1}}};
   hm::MacroRecord second{u"Combo", 3, 0, 2, {{10, 0x1D, 0}, {10, 0x2E, 0}, {0, 0x2E, 1}}};
-  model.macros.install({first, second});
+  model.macros.Install({first, second});
 }
 
 TEST_F(ProfileFileTest, SaveWritesTheGoldenFileAndLoadRestoresTheModel) {
@@ -214,23 +213,23 @@ TEST_F(ProfileFileTest, SaveWritesTheGoldenFileAndLoadRestoresTheModel) {
 
   hm::HostModel loaded;
   ASSERT_EQ(LoadProfileFile(loaded, file_), 1);
-  EXPECT_EQ(loaded.strings.text(hm::recordNumber(0, 30)), text);
-  EXPECT_EQ(loaded.strings.text(hm::recordNumber(2, 31)), path);
-  EXPECT_EQ(loaded.strings.total(), stringSize);
-  EXPECT_EQ(loaded.macros.count(), 2u);
-  EXPECT_EQ(loaded.macros.records()[1].name, u"Combo");
-  EXPECT_EQ(loaded.macros.records()[1].steps.size(), 3u);
-  EXPECT_EQ(loaded.table.record(1, 0x1E).value, 0x30u);
+  EXPECT_EQ(loaded.strings.Text(hm::RecordNumber(0, 30)), text);
+  EXPECT_EQ(loaded.strings.Text(hm::RecordNumber(2, 31)), path);
+  EXPECT_EQ(loaded.strings.Total(), stringSize);
+  EXPECT_EQ(loaded.macros.Count(), 2u);
+  EXPECT_EQ(loaded.macros.Records()[1].name, u"Combo");
+  EXPECT_EQ(loaded.macros.Records()[1].steps.size(), 3u);
+  EXPECT_EQ(loaded.table.Record(1, 0x1E).value, 0x30u);
 }
 
 TEST_F(ProfileFileTest, EmptyTextBlockSurvivesSaveAndReload) {
   hm::HostModel model;
-  model.table.setRecord(0, 5, hm::KeyAssignment{6, 0, 0, 0, 0});
-  model.strings.setText(hm::recordNumber(0, 5), u"");
+  model.table.SetRecord(0, 5, hm::KeyAssignment{6, 0, 0, 0, 0});
+  model.strings.SetText(hm::RecordNumber(0, 5), u"");
   ASSERT_EQ(SaveProfileFile(model, file_, true), 1);
   hm::HostModel loaded;
   ASSERT_EQ(LoadProfileFile(loaded, file_), 1);
-  EXPECT_EQ(loaded.strings.length(hm::recordNumber(0, 5)), 2u);
+  EXPECT_EQ(loaded.strings.Length(hm::RecordNumber(0, 5)), 2u);
   ASSERT_EQ(SaveProfileFile(loaded, file_, true), 1);
   EXPECT_EQ(ReadBytes(file_).size(), 32832u + 2);
 }
@@ -242,9 +241,9 @@ TEST_F(ProfileFileTest, LoadRefusesTextsOutsideTheStringArea) {
     uint32_t offset;
     bool terminated;
   };
-  for (const Case c : {Case{"offset past the area", 8, 8, true},
-                       Case{"no terminator inside", 8, 0, false},
-                       Case{"huge offset", 8, 0xFFFFFFF0u, true}}) {
+  for (const Case c :
+       {Case{"offset past the area", 8, 8, true}, Case{"no terminator inside", 8, 0, false},
+        Case{"huge offset", 8, 0xFFFFFFF0u, true}}) {
     auto bytes = GoldenProfile(0, c.stringSize);
     PutRecord(bytes, 1, 7, 3, 0, c.offset);
     const size_t area = bytes.size() - c.stringSize;
@@ -253,7 +252,7 @@ TEST_F(ProfileFileTest, LoadRefusesTextsOutsideTheStringArea) {
     WriteFile(file_, bytes);
     hm::HostModel model;
     EXPECT_EQ(LoadProfileFile(model, file_), 0) << c.what;
-    EXPECT_EQ(model.table.record(1, 7).kind, 0) << c.what;
+    EXPECT_EQ(model.table.Record(1, 7).kind, 0) << c.what;
   }
   // An odd offset is taken with its lowest bit cleared.
   auto bytes = GoldenProfile(0, 6);
@@ -262,7 +261,7 @@ TEST_F(ProfileFileTest, LoadRefusesTextsOutsideTheStringArea) {
   WriteFile(file_, bytes);
   hm::HostModel model;
   ASSERT_EQ(LoadProfileFile(model, file_), 1);
-  EXPECT_EQ(model.strings.text(hm::recordNumber(0, 9)), u"ab");
+  EXPECT_EQ(model.strings.Text(hm::RecordNumber(0, 9)), u"ab");
 }
 
 // While alive, files of this process cannot grow past limit bytes: a write beyond it fails with
@@ -282,7 +281,7 @@ class FileSizeLimit {
   }
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool applied() const { return applied_; }
+  bool Applied() const { return applied_; }
 
  private:
   rlimit saved_{};
@@ -296,11 +295,11 @@ TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFile) {
   ASSERT_EQ(CreateProfileFile(file_), 1);
   {
     const FileSizeLimit limit(4096);  // the new file cannot be written whole
-    ASSERT_TRUE(limit.applied());
+    ASSERT_TRUE(limit.Applied());
     EXPECT_EQ(SaveProfileFile(model, file_, true), 0);
   }
   EXPECT_EQ(ReadBytes(file_), AsString(GoldenProfile()));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                           std::filesystem::directory_iterator()),
             1);  // no temporary left behind
   EXPECT_EQ(SaveProfileFile(model, folder_ / "missing" / "x.zpr", true), 0);
@@ -309,21 +308,21 @@ TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFile) {
 TEST_F(ProfileFileTest, CacheIsSavedOnlyWhenItExists) {
   hm::HostModel model;
   FillModel(model);
-  EXPECT_EQ(ProfileCachePath(folder_.path(), 2), folder_ / "$Profile0");
-  EXPECT_EQ(SaveProfileCache(model, folder_.path(), true), 0);
-  EXPECT_FALSE(std::filesystem::exists(ProfileCachePath(folder_.path())));
-  ASSERT_EQ(CreateProfileFile(ProfileCachePath(folder_.path())), 1);
-  EXPECT_EQ(SaveProfileCache(model, folder_.path(), true), 1);
-  EXPECT_EQ(ValidateProfileFile(ProfileCachePath(folder_.path())), kProfileValid);
+  EXPECT_EQ(ProfileCachePath(folder_.Path(), 2), folder_ / "$Profile0");
+  EXPECT_EQ(SaveProfileCache(model, folder_.Path(), true), 0);
+  EXPECT_FALSE(std::filesystem::exists(ProfileCachePath(folder_.Path())));
+  ASSERT_EQ(CreateProfileFile(ProfileCachePath(folder_.Path())), 1);
+  EXPECT_EQ(SaveProfileCache(model, folder_.Path(), true), 1);
+  EXPECT_EQ(ValidateProfileFile(ProfileCachePath(folder_.Path())), kProfileValid);
 }
 
 TEST_F(ProfileFileTest, ResetInstallsTheDefaultImage) {
   hm::HostModel model;
   FillModel(model);
   ResetHostModel(model);
-  EXPECT_EQ(model.macros.count(), 0u);
-  EXPECT_EQ(model.strings.total(), 0u);
-  const auto block = model.table.bytes();
+  EXPECT_EQ(model.macros.Count(), 0u);
+  EXPECT_EQ(model.strings.Total(), 0u);
+  const auto block = model.table.Bytes();
   EXPECT_EQ(std::string(block.begin(), block.end()), AsString(GoldenProfile()));
 }
 

@@ -33,8 +33,7 @@ inline std::vector<uint8_t> GoldenProfile(uint16_t macroCount = 0, uint32_t stri
   WriteLeU16(b, 14, macroCount);
   WriteLeU32(b, 16, stringSize);
   b[30] = flag;
-  const uint32_t words[8] = {0x0020484B, 0x00008020, 0x02000004, 0,
-                             0x50040C45, 0x000E1C4F, 0,          0};
+  const uint32_t words[8] = {0x0020484B, 0x00008020, 0x02000004, 0, 0x50040C45, 0x000E1C4F, 0, 0};
   for (size_t i = 0; i < 8; ++i) WriteLeU32(b, 32 + 4 * i, words[i]);
   for (uint16_t n = 0; n < 9; ++n) {
     WriteLeU16(b, 64 + (256u + n) * 16 + 2, static_cast<uint16_t>(0x0301 + n));
@@ -77,7 +76,8 @@ inline void PutMacro(std::vector<uint8_t>& b, size_t index, const std::u16string
 inline void PutText(std::vector<uint8_t>& b, size_t offsetInArea, const std::u16string& text) {
   const size_t area = b.size() - [&] {
     uint32_t s = 0;
-    for (int i = 0; i < 4; ++i) s |= static_cast<uint32_t>(b[16 + static_cast<size_t>(i)]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      s |= static_cast<uint32_t>(b[16 + static_cast<size_t>(i)]) << (8 * i);
     return s;
   }();
   for (size_t i = 0; i <= text.size(); ++i) {

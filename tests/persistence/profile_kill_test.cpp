@@ -26,12 +26,14 @@ void FillLargeModel(hm::HostModel& model, uint16_t seed) {
   std::vector<hm::MacroRecord> macros;
   for (uint16_t id = 1; id <= 20; ++id) {
     hm::MacroRecord macro{u"Macro", 1, 0, id, {}};
-    macro.steps.assign(hm::kMacroMaxSteps, hm::MacroAction{seed, static_cast<uint16_t>(id + seed), 0});
+    macro.steps.assign(hm::kMacroMaxSteps,
+                       hm::MacroAction{seed, static_cast<uint16_t>(id + seed), 0});
     macros.push_back(std::move(macro));
   }
-  model.macros.install(std::move(macros));
-  model.table.setRecord(0, 1, hm::KeyAssignment{6, 0, 0, 0, 0});
-  model.strings.setText(hm::recordNumber(0, 1), std::u16string(1000, static_cast<char16_t>(u'a' + seed)));
+  model.macros.Install(std::move(macros));
+  model.table.SetRecord(0, 1, hm::KeyAssignment{6, 0, 0, 0, 0});
+  model.strings.SetText(hm::RecordNumber(0, 1),
+                        std::u16string(1000, static_cast<char16_t>(u'a' + seed)));
 }
 
 TEST(ProfileKill, FileIsAlwaysTheOldOrTheNewOne) {
@@ -81,8 +83,8 @@ TEST(ProfileKill, FileIsAlwaysTheOldOrTheNewOne) {
     ::close(finished[0]);
     ASSERT_TRUE(saved) << "round " << round << ": the first save did not finish";
     const std::string now = ReadBytes(file);
-    ASSERT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size()
-                                                    << " bytes";
+    ASSERT_TRUE(now == oldBytes || now == newBytes)
+        << "round " << round << ": " << now.size() << " bytes";
     (now == oldBytes ? sawOld : sawNew)++;
   }
   EXPECT_GT(sawOld, 0);

@@ -14,8 +14,8 @@ using namespace vardex::platform::testing;
 
 ParsedDescriptor ParseOk(const std::vector<uint8_t>& bytes) {
   ParseResult result = ParseReportDescriptor(bytes);
-  EXPECT_TRUE(result.descriptor.has_value()) << result.error.message << " at "
-                                             << result.error.offset;
+  EXPECT_TRUE(result.descriptor.has_value())
+      << result.error.message << " at " << result.error.offset;
   return result.descriptor.value_or(ParsedDescriptor{});
 }
 
@@ -44,13 +44,13 @@ TEST_P(DescriptorTable, CollectionsLengthsAndCaps) {
     const CollectionExpectation& want = GetParam().collections[i];
     EXPECT_EQ(got.usagePage, want.usagePage);
     EXPECT_EQ(got.usage, want.usage);
-    EXPECT_EQ(got.caps(ReportKind::Input).reportByteLength, want.inputLength);
-    EXPECT_EQ(got.caps(ReportKind::Output).reportByteLength, want.outputLength);
-    EXPECT_EQ(got.caps(ReportKind::Feature).reportByteLength, want.featureLength);
+    EXPECT_EQ(got.Caps(ReportKind::Input).reportByteLength, want.inputLength);
+    EXPECT_EQ(got.Caps(ReportKind::Output).reportByteLength, want.outputLength);
+    EXPECT_EQ(got.Caps(ReportKind::Feature).reportByteLength, want.featureLength);
     EXPECT_EQ(got.reportIds, want.reportIds);
     EXPECT_EQ(got.linkCollectionCount, want.linkCollections);
-    EXPECT_EQ(got.caps(ReportKind::Input).buttons.size(), want.inputButtons);
-    EXPECT_EQ(got.caps(ReportKind::Input).values.size(), want.inputValues);
+    EXPECT_EQ(got.Caps(ReportKind::Input).buttons.size(), want.inputButtons);
+    EXPECT_EQ(got.Caps(ReportKind::Input).values.size(), want.inputValues);
   }
 }
 
@@ -72,8 +72,8 @@ TEST(ReportDescriptor, UnnumberedDescriptorListsReportZeroPerKind) {
   const ParsedDescriptor parsed = ParseOk(kBootKeyboard);
   EXPECT_FALSE(parsed.usesReportIds);
   const TopLevelCollection& keyboard = parsed.collections[0];
-  EXPECT_THAT(keyboard.caps(ReportKind::Input).reportIds, ElementsAre(0));
-  EXPECT_THAT(keyboard.caps(ReportKind::Feature).reportIds, IsEmpty());
+  EXPECT_THAT(keyboard.Caps(ReportKind::Input).reportIds, ElementsAre(0));
+  EXPECT_THAT(keyboard.Caps(ReportKind::Feature).reportIds, IsEmpty());
   EXPECT_TRUE(HasReport(keyboard, ReportKind::Output, 0));
   EXPECT_FALSE(HasReport(keyboard, ReportKind::Feature, 0));
 }
@@ -86,7 +86,7 @@ TEST(ReportDescriptor, BootKeyboardModifiersAndKeySlots) {
               ::testing::Optional(ElementsAre(0xE1, 0x04, 0x05)));
   EXPECT_EQ(MaxUsageListLength(keyboard, ReportKind::Input, 0x07), 14u);
   EXPECT_EQ(MaxUsageListLength(keyboard, ReportKind::Output, 0x08), 5u);
-  const ButtonCaps& keys = keyboard.caps(ReportKind::Input).buttons[1];
+  const ButtonCaps& keys = keyboard.Caps(ReportKind::Input).buttons[1];
   EXPECT_TRUE(keys.isArray);
   EXPECT_EQ(keys.bitOffset, 16u);
   EXPECT_EQ(keys.reportCount, 6);
@@ -94,7 +94,7 @@ TEST(ReportDescriptor, BootKeyboardModifiersAndKeySlots) {
 
 TEST(ReportDescriptor, ConsumerArrayGivesButtonUsages) {
   const TopLevelCollection consumer = ParseOk(kConsumerControl).collections[0];
-  const ButtonCaps& caps = consumer.caps(ReportKind::Input).buttons.at(0);
+  const ButtonCaps& caps = consumer.Caps(ReportKind::Input).buttons.at(0);
   EXPECT_TRUE(caps.isArray);
   EXPECT_EQ(caps.usageMin, 0);
   EXPECT_EQ(caps.usageMax, 0x3FF);
@@ -115,8 +115,7 @@ TEST(ReportDescriptor, ReportOfAnotherIdOrTooShortGivesNothing) {
   const TopLevelCollection& consumer = composite.collections[1];
   EXPECT_EQ(GetUsages(consumer, ReportKind::Input, 0x0C, std::vector<uint8_t>{4, 1, 4}),
             std::nullopt);
-  EXPECT_EQ(GetUsages(consumer, ReportKind::Input, 0x0C, std::vector<uint8_t>{3, 1}),
-            std::nullopt);
+  EXPECT_EQ(GetUsages(consumer, ReportKind::Input, 0x0C, std::vector<uint8_t>{3, 1}), std::nullopt);
   EXPECT_EQ(GetUsages(consumer, ReportKind::Input, 0x0C, std::vector<uint8_t>{}), std::nullopt);
   EXPECT_TRUE(composite.usesReportIds);
 }
@@ -131,7 +130,7 @@ TEST(ReportDescriptor, MouseValuesAreSignedAndButtonsRanged) {
   EXPECT_EQ(GetScaledUsageValue(mouse, ReportKind::Input, 0x01, 0x31, report), 16);
   EXPECT_EQ(GetScaledUsageValue(mouse, ReportKind::Input, 0x01, 0x38, report), -127);
   EXPECT_EQ(GetUsageValue(mouse, ReportKind::Input, 0x01, 0x32, report), std::nullopt);
-  const ValueCaps& wheel = mouse.caps(ReportKind::Input).values[2];
+  const ValueCaps& wheel = mouse.Caps(ReportKind::Input).values[2];
   EXPECT_EQ(wheel.logicalMin, -127);
   EXPECT_EQ(wheel.logicalMax, 127);
   EXPECT_EQ(wheel.bitOffset, 24u);
@@ -144,16 +143,17 @@ TEST(ReportDescriptor, PhysicalRangeScalesAndOneByteMaximumIsUnsigned) {
                                   0x25, 0xFF, 0x35, 0x00, 0x46, 0xE8, 0x03, 0x75, 0x0C, 0x95,
                                   0x01, 0x81, 0x02, 0x75, 0x04, 0x81, 0x03, 0xC0};
   const TopLevelCollection c = ParseOk(d).collections[0];
-  EXPECT_EQ(c.caps(ReportKind::Input).values.at(0).logicalMax, 255);
-  EXPECT_EQ(GetScaledUsageValue(c, ReportKind::Input, 0x01, 0x30,
-                                std::vector<uint8_t>{0, 0xFF, 0x00}), 1000);
-  EXPECT_EQ(GetScaledUsageValue(c, ReportKind::Input, 0x01, 0x30,
-                                std::vector<uint8_t>{0, 0x33, 0x00}), 200);
+  EXPECT_EQ(c.Caps(ReportKind::Input).values.at(0).logicalMax, 255);
+  EXPECT_EQ(
+      GetScaledUsageValue(c, ReportKind::Input, 0x01, 0x30, std::vector<uint8_t>{0, 0xFF, 0x00}),
+      1000);
+  EXPECT_EQ(
+      GetScaledUsageValue(c, ReportKind::Input, 0x01, 0x30, std::vector<uint8_t>{0, 0x33, 0x00}),
+      200);
   // 0x100 is outside the logical range: a raw value but no scaled one.
-  EXPECT_EQ(GetUsageValue(c, ReportKind::Input, 0x01, 0x30, std::vector<uint8_t>{0, 0, 1}),
-            0x100u);
-  EXPECT_EQ(GetScaledUsageValue(c, ReportKind::Input, 0x01, 0x30,
-                                std::vector<uint8_t>{0, 0, 1}), std::nullopt);
+  EXPECT_EQ(GetUsageValue(c, ReportKind::Input, 0x01, 0x30, std::vector<uint8_t>{0, 0, 1}), 0x100u);
+  EXPECT_EQ(GetScaledUsageValue(c, ReportKind::Input, 0x01, 0x30, std::vector<uint8_t>{0, 0, 1}),
+            std::nullopt);
 }
 
 TEST(ReportDescriptor, ExtendedUsagesPushPopAndLongItems) {
@@ -168,13 +168,13 @@ TEST(ReportDescriptor, ExtendedUsagesPushPopAndLongItems) {
       0x05, 0x09, 0x09, 0x01, 0x81, 0x02,              // button 1
       0x75, 0x07, 0x81, 0x03, 0xC0};
   const TopLevelCollection c = ParseOk(d).collections[0];
-  const ValueCaps& pan = c.caps(ReportKind::Input).values.at(0);
+  const ValueCaps& pan = c.Caps(ReportKind::Input).values.at(0);
   EXPECT_EQ(pan.usagePage, 0x0C);
   EXPECT_EQ(pan.usageMin, 0x238);
-  const ButtonCaps& button = c.caps(ReportKind::Input).buttons.at(0);
+  const ButtonCaps& button = c.Caps(ReportKind::Input).buttons.at(0);
   EXPECT_EQ(button.bitSize, 1);
   EXPECT_EQ(button.bitOffset, 16u);
-  EXPECT_EQ(c.caps(ReportKind::Input).reportByteLength, 4);
+  EXPECT_EQ(c.Caps(ReportKind::Input).reportByteLength, 4);
   const std::vector<uint8_t> report = {2, 0xFE, 0xFF, 0x01};
   EXPECT_EQ(GetScaledUsageValue(c, ReportKind::Input, 0x0C, 0x238, report), -2);
   EXPECT_THAT(GetUsages(c, ReportKind::Input, 0x09, report), ::testing::Optional(ElementsAre(1)));
@@ -211,16 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"UnclosedCollection", {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01}, 6},
         MalformedCase{"PopWithoutPush", {0xA4, 0xB4, 0xB4}, 2},
         MalformedCase{"PushTooDeep", Repeat({0xA4}, 17, {}), 16},
-        MalformedCase{"FieldOver65535Bits", {0xA1, 0x01, 0x75, 0x20, 0x96, 0x00, 0x08, 0x81, 0x02,
-                                             0xC0}, 7},
-        MalformedCase{"ReportOver65535Bits", {0xA1, 0x01, 0x75, 0x08, 0x96, 0x00, 0x10, 0x81, 0x02,
-                                              0x81, 0x02, 0xC0}, 9},
+        MalformedCase{
+            "FieldOver65535Bits", {0xA1, 0x01, 0x75, 0x20, 0x96, 0x00, 0x08, 0x81, 0x02, 0xC0}, 7},
+        MalformedCase{"ReportOver65535Bits",
+                      {0xA1, 0x01, 0x75, 0x08, 0x96, 0x00, 0x10, 0x81, 0x02, 0x81, 0x02, 0xC0},
+                      9},
         MalformedCase{"ReportIdZero", {0xA1, 0x01, 0x85, 0x00, 0xC0}, 2},
         MalformedCase{"ReportIdTooLarge", {0xA1, 0x01, 0x86, 0x00, 0x01, 0xC0}, 2},
         MalformedCase{"MainItemOutsideCollection", {0x75, 0x08, 0x95, 0x01, 0x81, 0x02}, 4},
         MalformedCase{"NestingTooDeep", Repeat({0xA1, 0x00}, 33, {}), 64},
-        MalformedCase{"NumberedAndUnnumberedMixed", {0xA1, 0x01, 0x75, 0x08, 0x95, 0x01, 0x81,
-                                                     0x02, 0x85, 0x01, 0x81, 0x02, 0xC0}, 6}),
+        MalformedCase{
+            "NumberedAndUnnumberedMixed",
+            {0xA1, 0x01, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0x85, 0x01, 0x81, 0x02, 0xC0},
+            6}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ReportDescriptor, EmptyAndPaddedDescriptorsParse) {

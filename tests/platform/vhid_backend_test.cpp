@@ -38,27 +38,27 @@ class BusDevice {
     d.interfaceNumber = interfaceNumber;
     d.descriptor = descriptor;
     WriteFile(stem_.string() + ".desc", SerializeVhidDescription(d));
-    listener_.reset(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    listener_.Reset(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string sock = stem_.string() + ".sock";
     std::strncpy(address.sun_path, sock.c_str(), sizeof address.sun_path - 1);
-    ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_.get(), 8);
+    ::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_.Get(), 8);
   }
   // The host's connect() completes from the backlog; this takes it.
-  int accept() {
-    connections_.emplace_back(::accept(listener_.get(), nullptr, nullptr));
-    return connections_.back().get();
+  int Accept() {
+    connections_.emplace_back(::accept(listener_.Get(), nullptr, nullptr));
+    return connections_.back().Get();
   }
   // Unlinks first, then closes the connections, as a device leaving the bus does.
-  void leave() {
+  void Leave() {
     fs::remove(stem_.string() + ".desc");
     fs::remove(stem_.string() + ".sock");
     connections_.clear();
-    listener_.reset();
+    listener_.Reset();
   }
-  std::string path(const std::string& identity) const {
+  std::string Path(const std::string& identity) const {
     return "vhid:" + stem_.string() + "?" + identity;
   }
 
@@ -89,8 +89,8 @@ TEST(VhidDescription, RoundTripsAndRejectsDamage) {
     copy[offset] = value;
     return ParseVhidDescription(copy);
   };
-  EXPECT_EQ(damaged(0, 'X'), std::nullopt);   // magic
-  EXPECT_EQ(damaged(4, 2), std::nullopt);     // version
+  EXPECT_EQ(damaged(0, 'X'), std::nullopt);    // magic
+  EXPECT_EQ(damaged(4, 2), std::nullopt);      // version
   EXPECT_EQ(damaged(15, 0x10), std::nullopt);  // length over 4096
   EXPECT_EQ(ParseVhidDescription(std::span(bytes).first(bytes.size() - 1)), std::nullopt);
   EXPECT_EQ(ParseVhidDescription(std::span(bytes).first(10)), std::nullopt);
@@ -98,43 +98,43 @@ TEST(VhidDescription, RoundTripsAndRejectsDamage) {
 
 class VhidTest : public ::testing::Test {
  protected:
-  fs::path bus() const { return dir_.path(); }
+  fs::path Bus() const { return dir_.Path(); }
   TempDir dir_;
-  VhidBackend backend_{dir_.path()};
+  VhidBackend backend_{dir_.Path()};
 };
 
 TEST_F(VhidTest, EnumeratesDevicesWithSocketsAndSkipsBrokenOnes) {
-  BusDevice keyboard(bus(), "kb-if1", 0x320F, 0x5000, 1, kComposite);
-  BusDevice boot(bus(), "kb-if0", 0x320F, 0x5000, 0, kBootKeyboard);
-  WriteText(bus() / "broken.desc", "VHID but nothing else");
-  WriteFile(bus() / "broken.sock", {});  // not a socket either
+  BusDevice keyboard(Bus(), "kb-if1", 0x320F, 0x5000, 1, kComposite);
+  BusDevice boot(Bus(), "kb-if0", 0x320F, 0x5000, 0, kBootKeyboard);
+  WriteText(Bus() / "broken.desc", "VHID but nothing else");
+  WriteFile(Bus() / "broken.sock", {});  // not a socket either
   VhidDescription lonely{{0x320F, 0x5000, 0}, 2, kMouse};
-  WriteFile(bus() / "no-socket.desc", SerializeVhidDescription(lonely));
-  BusDevice garbled(bus(), "garbled", 0x320F, 0x5000, 3, {0xC0});
+  WriteFile(Bus() / "no-socket.desc", SerializeVhidDescription(lonely));
+  BusDevice garbled(Bus(), "garbled", 0x320F, 0x5000, 3, {0xC0});
 
-  EXPECT_THAT(backend_.enumerate(),
-              ::testing::Optional(ElementsAre(boot.path("vid_320f&pid_5000&mi_00"),
-                                              keyboard.path("vid_320f&pid_5000&mi_01&col01"),
-                                              keyboard.path("vid_320f&pid_5000&mi_01&col02"),
-                                              keyboard.path("vid_320f&pid_5000&mi_01&col03"))));
+  EXPECT_THAT(backend_.Enumerate(),
+              ::testing::Optional(ElementsAre(boot.Path("vid_320f&pid_5000&mi_00"),
+                                              keyboard.Path("vid_320f&pid_5000&mi_01&col01"),
+                                              keyboard.Path("vid_320f&pid_5000&mi_01&col02"),
+                                              keyboard.Path("vid_320f&pid_5000&mi_01&col03"))));
 }
 
 TEST_F(VhidTest, MissingBusFolderIsABusWithoutDevices) {
-  VhidBackend nowhere(bus() / "not-there");
-  EXPECT_THAT(nowhere.enumerate(), ::testing::Optional(IsEmpty()));
+  VhidBackend nowhere(Bus() / "not-there");
+  EXPECT_THAT(nowhere.Enumerate(), ::testing::Optional(IsEmpty()));
 }
 
 TEST_F(VhidTest, NumberedReportsTravelUnchangedAndForeignOnesAreSkipped) {
-  BusDevice keyboard(bus(), "kb", 0x320F, 0x5000, 1, kComposite);
-  auto command = backend_.open(keyboard.path("vid_320f&pid_5000&mi_01&col03"), kReadWrite);
+  BusDevice keyboard(Bus(), "kb", 0x320F, 0x5000, 1, kComposite);
+  auto command = backend_.Open(keyboard.Path("vid_320f&pid_5000&mi_01&col03"), kReadWrite);
   ASSERT_NE(command, nullptr);
-  EXPECT_EQ(command->attributes().vendorId, 0x320F);
-  EXPECT_EQ(command->collection(), 3);
-  const int device = keyboard.accept();
+  EXPECT_EQ(command->Attributes().vendorId, 0x320F);
+  EXPECT_EQ(command->Collection(), 3);
+  const int device = keyboard.Accept();
 
   std::vector<uint8_t> frame(64, 0x5A);
   frame[0] = 4;
-  EXPECT_TRUE(command->write(frame, 1000).ok);
+  EXPECT_TRUE(command->Write(frame, 1000).ok);
   EXPECT_EQ(ReceiveMessage(device), frame);
 
   SendMessage(device, {3, 0x01, 0x04});  // consumer report: another collection
@@ -142,66 +142,66 @@ TEST_F(VhidTest, NumberedReportsTravelUnchangedAndForeignOnesAreSkipped) {
   reply[0] = 4;
   SendMessage(device, reply);
   std::vector<uint8_t> buffer(64);
-  const HidTransferResult result = command->read(buffer, 1000);
+  const HidTransferResult result = command->Read(buffer, 1000);
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.transferred, 64u);
   EXPECT_EQ(buffer, reply);
 }
 
 TEST_F(VhidTest, UnnumberedReportsLoseAndRegainTheZeroByte) {
-  BusDevice boot(bus(), "boot", 0x320F, 0x5000, 0, kBootKeyboard);
-  auto channel = backend_.open(boot.path("vid_320f&pid_5000&mi_00"), kReadWrite);
+  BusDevice boot(Bus(), "boot", 0x320F, 0x5000, 0, kBootKeyboard);
+  auto channel = backend_.Open(boot.Path("vid_320f&pid_5000&mi_00"), kReadWrite);
   ASSERT_NE(channel, nullptr);
-  const int device = boot.accept();
+  const int device = boot.Accept();
 
-  EXPECT_TRUE(channel->write(std::vector<uint8_t>{0x00, 0x02}, 1000).ok);
+  EXPECT_TRUE(channel->Write(std::vector<uint8_t>{0x00, 0x02}, 1000).ok);
   EXPECT_THAT(ReceiveMessage(device), ElementsAre(0x02));
   SendMessage(device, {0x02, 0x00, 0x04, 0, 0, 0, 0, 0});
   std::vector<uint8_t> buffer(9);
-  EXPECT_EQ(channel->read(buffer, 1000).transferred, 9u);
+  EXPECT_EQ(channel->Read(buffer, 1000).transferred, 9u);
   EXPECT_THAT(buffer, ElementsAre(0, 0x02, 0x00, 0x04, 0, 0, 0, 0, 0));
 }
 
 TEST_F(VhidTest, LeavingTheBusFailsTheReadAndTheProbe) {
-  BusDevice keyboard(bus(), "kb", 0x320F, 0x5000, 1, kComposite);
-  const std::string path = keyboard.path("vid_320f&pid_5000&mi_01&col03");
-  auto command = backend_.open(path, kReadWrite);
+  BusDevice keyboard(Bus(), "kb", 0x320F, 0x5000, 1, kComposite);
+  const std::string path = keyboard.Path("vid_320f&pid_5000&mi_01&col03");
+  auto command = backend_.Open(path, kReadWrite);
   ASSERT_NE(command, nullptr);
-  keyboard.accept();
-  EXPECT_NE(backend_.open(path, kProbe), nullptr);
+  keyboard.Accept();
+  EXPECT_NE(backend_.Open(path, kProbe), nullptr);
 
-  keyboard.leave();
+  keyboard.Leave();
   std::vector<uint8_t> buffer(64);
-  EXPECT_FALSE(command->read(buffer, -1).ok);
-  EXPECT_TRUE(command->removed());
-  EXPECT_EQ(backend_.open(path, kProbe), nullptr);
-  EXPECT_EQ(backend_.open(path, kReadWrite), nullptr);
+  EXPECT_FALSE(command->Read(buffer, -1).ok);
+  EXPECT_TRUE(command->Removed());
+  EXPECT_EQ(backend_.Open(path, kProbe), nullptr);
+  EXPECT_EQ(backend_.Open(path, kReadWrite), nullptr);
 }
 
 TEST_F(VhidTest, WriteHonoursTheTimeOutWhenTheDeviceStopsReading) {
-  BusDevice keyboard(bus(), "kb", 0x320F, 0x5000, 1, kComposite);
-  auto command = backend_.open(keyboard.path("vid_320f&pid_5000&mi_01&col03"), kReadWrite);
+  BusDevice keyboard(Bus(), "kb", 0x320F, 0x5000, 1, kComposite);
+  auto command = backend_.Open(keyboard.Path("vid_320f&pid_5000&mi_01&col03"), kReadWrite);
   ASSERT_NE(command, nullptr);
-  keyboard.accept();
+  keyboard.Accept();
   std::vector<uint8_t> frame(64, 0);
   frame[0] = 4;
   int accepted = 0;
-  while (accepted < 100000 && command->write(frame, 0).ok) ++accepted;
+  while (accepted < 100000 && command->Write(frame, 0).ok) ++accepted;
   ASSERT_GT(accepted, 0);
   const auto start = Clock::now();
-  EXPECT_FALSE(command->write(frame, 100).ok);
+  EXPECT_FALSE(command->Write(frame, 100).ok);
   EXPECT_LT(Clock::now() - start, kSlack);
-  EXPECT_FALSE(command->removed());
+  EXPECT_FALSE(command->Removed());
 }
 
 TEST_F(VhidTest, SystemBackendFollowsTheBusVariable) {
-  BusDevice keyboard(bus(), "kb", 0x320F, 0x5000, 1, kVendorCommand);
+  BusDevice keyboard(Bus(), "kb", 0x320F, 0x5000, 1, kVendorCommand);
   const char* previous = std::getenv("VARDEX_VHID_DIR");
   const std::string saved = previous ? previous : "";
-  ::setenv("VARDEX_VHID_DIR", bus().c_str(), 1);
+  ::setenv("VARDEX_VHID_DIR", Bus().c_str(), 1);
   auto system = MakeSystemHidBackend();
-  EXPECT_THAT(system->enumerate(),
-              ::testing::Optional(ElementsAre(keyboard.path("vid_320f&pid_5000&mi_01"))));
+  EXPECT_THAT(system->Enumerate(),
+              ::testing::Optional(ElementsAre(keyboard.Path("vid_320f&pid_5000&mi_01"))));
   if (previous) {
     ::setenv("VARDEX_VHID_DIR", saved.c_str(), 1);
   } else {

@@ -1,8 +1,8 @@
 // The instance channel end to end in one process: the Qt server on this thread's event loop, the
 // POSIX sender on its own thread, as a second start would be.
+#include "platform/qt/instance_channel.h"
 #include "platform/os/instance_client.h"
 #include "platform/os/unique_fd.h"
-#include "platform/qt/instance_channel.h"
 #include "support/wait_until.h"
 #include "temp_dir.h"
 #include "test_app.h"
@@ -97,17 +97,18 @@ TEST_F(InstanceChannel, MalformedLineIsDroppedWithoutAnswer) {
   QSignalSpy refused(&server, &vq::InstanceServer::PeerRefused);
   int handled = 0;
   server.SetHandler([&](const os::InstanceMessage&) { ++handled; });
-  for (const char* line : {"OPEN\n", "5350 4F50454E 1\n", "12345678901234567890123456789012345\n"}) {
+  for (const char* line :
+       {"OPEN\n", "5350 4F50454E 1\n", "12345678901234567890123456789012345\n"}) {
     os::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_GT(::send(fd.get(), line, std::strlen(line), MSG_NOSIGNAL), 0);
+    ASSERT_EQ(::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_GT(::send(fd.Get(), line, std::strlen(line), MSG_NOSIGNAL), 0);
     std::atomic<ssize_t> got{1};
     std::jthread reader([&] {
       char buffer[16];
-      got = ::recv(fd.get(), buffer, sizeof buffer, 0);  // 0: closed without an answer
+      got = ::recv(fd.Get(), buffer, sizeof buffer, 0);  // 0: closed without an answer
     });
     ASSERT_TRUE(WaitServing([&] { return got.load() <= 0; })) << line;
     EXPECT_EQ(got.load(), 0) << line;
@@ -122,7 +123,7 @@ TEST_F(InstanceChannel, SocketOfADeadInstanceIsReplaced) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(dead.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::bind(dead.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   }
   ASSERT_TRUE(std::filesystem::exists(socket_));
   vq::InstanceServer server(kMarker, ::getuid());

@@ -54,7 +54,10 @@ TEST(PrivateFolder, RefusesForeignOpenOrFakeFolders) {
   std::filesystem::create_directory_symlink(folder, link);
   EXPECT_EQ(os::EnsurePrivateFolder(link, ::getuid()), os::FolderCheck::NotADirectory);
   const auto file = temp.Path() / "file";
-  { FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+  {
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fclose(f);
+  }
   EXPECT_EQ(os::EnsurePrivateFolder(file, ::getuid()), os::FolderCheck::NotADirectory);
   EXPECT_EQ(os::EnsurePrivateFolder(temp.Path() / "no" / "parent", ::getuid()),
             os::FolderCheck::Failed);
@@ -96,18 +99,18 @@ TEST(PeerCredentials, SocketPairPeerIsThisUser) {
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
   os::UniqueFd a(fds[0]), b(fds[1]);
-  const auto peer = os::ReadPeerCredentials(a.get());
+  const auto peer = os::ReadPeerCredentials(a.Get());
   ASSERT_TRUE(peer.has_value());
   EXPECT_EQ(peer->pid, ::getpid());
   EXPECT_EQ(peer->uid, ::getuid());
-  EXPECT_TRUE(os::PeerIsUser(a.get(), ::getuid()));
-  EXPECT_FALSE(os::PeerIsUser(a.get(), ::getuid() + 1));  // a peer of another user is refused
+  EXPECT_TRUE(os::PeerIsUser(a.Get(), ::getuid()));
+  EXPECT_FALSE(os::PeerIsUser(a.Get(), ::getuid() + 1));  // a peer of another user is refused
 
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
   os::UniqueFd r(pipeFds[0]), w(pipeFds[1]);
-  EXPECT_FALSE(os::ReadPeerCredentials(r.get()).has_value());
-  EXPECT_FALSE(os::PeerIsUser(r.get(), ::getuid()));
+  EXPECT_FALSE(os::ReadPeerCredentials(r.Get()).has_value());
+  EXPECT_FALSE(os::PeerIsUser(r.Get(), ::getuid()));
 }
 
 TEST(InstanceMessage, LineFormat) {
@@ -116,7 +119,11 @@ TEST(InstanceMessage, LineFormat) {
   EXPECT_EQ(os::FormatMarkerLine(0x4D41494E), "4D41494E\n");
   EXPECT_EQ(os::ParseMarkerLine("4D41494E\n"), 0x4D41494Eu);
 
-  struct Case { const char* line; bool ok; os::InstanceMessage message; };
+  struct Case {
+    const char* line;
+    bool ok;
+    os::InstanceMessage message;
+  };
   const Case cases[] = {
       {"5350 4F50454E\n", true, {0x5350, 0x4F50454E}},
       {"5452 50524f46", true, {0x5452, 0x50524F46}},  // lower case, no newline
@@ -146,7 +153,7 @@ void LeaveDeadSocket(const std::filesystem::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 }
 
 TEST(InstanceClient, NoListenerAfterTheConnectWindow) {

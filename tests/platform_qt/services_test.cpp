@@ -9,13 +9,13 @@
 #include "test_app.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
-#include <QTest>
 #include <QDesktopServices>
 #include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -91,8 +91,9 @@ TEST_F(Services, ShellStartsProgramsDetachedAndReportsFailure) {
   TempDir temp;
   vq::QtShellService shell;
   const auto mark = temp.Path() / "started";
-  ASSERT_TRUE(shell.StartDetached("/bin/sh", {"-c", QString("echo hidden; : > '%1'")
-                                                          .arg(QString::fromStdString(mark.string()))}));
+  ASSERT_TRUE(shell.StartDetached(
+      "/bin/sh",
+      {"-c", QString("echo hidden; : > '%1'").arg(QString::fromStdString(mark.string()))}));
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(mark); }));
   EXPECT_FALSE(shell.StartDetached(temp.Path() / "no-such-program"));
 }
@@ -118,7 +119,8 @@ QIcon Swatch() {
 
 TEST_F(Services, TrayReturnsAndTheIconIsAddedAgain) {
   bool available = false;
-  vq::QtTrayService tray(nullptr, [&] { return available; }, 5);
+  vq::QtTrayService tray(
+      nullptr, [&] { return available; }, 5);
   QSignalSpy returned(&tray, &vq::TrayService::TrayReturned);
   EXPECT_FALSE(tray.IsAvailable());
   tray.Show(Swatch(), "Vardex Tolmar");
@@ -131,7 +133,10 @@ TEST_F(Services, TrayReturnsAndTheIconIsAddedAgain) {
   available = false;
   QTest::qWait(30);
   available = true;
-  EXPECT_TRUE(WaitUntil([&] { QCoreApplication::processEvents(); return returned.count() == 2; }));
+  EXPECT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return returned.count() == 2;
+  }));
   tray.Hide();
   EXPECT_FALSE(tray.IsShown());
 }
@@ -148,7 +153,8 @@ TEST_F(Services, TrayDoubleClickOnly) {
 
 TEST_F(Services, IconFamilyHoldsEverySizeDrawn) {
   TempDir temp;
-  for (const auto& [name, size] : {std::pair{"tray.png", 64}, {"tray-16.png", 16}, {"tray-22.png", 22}}) {
+  for (const auto& [name, size] :
+       {std::pair{"tray.png", 64}, {"tray-16.png", 16}, {"tray-22.png", 22}}) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(QString::fromStdString((temp.Path() / name).string())));

@@ -29,10 +29,8 @@ TEST_F(MenuRelabelTest, MenusAreRelabelledByCommandSkippingAbsentOnes) {
              "[TEXT]\nMENU_1=Restore\nMENU_2=Back up\nMENU_4=Update\n");
   struct FakeMenu final : RelabelableMenu {
     std::map<int, std::u16string> items{{32776, u""}, {32777, u""}, {32779, u""}};
-    bool hasCommand(int command) const override { return items.count(command) != 0; }
-    void setCommandText(int command, const std::u16string& text) override {
-      items[command] = text;
-    }
+    bool HasCommand(int command) const override { return items.count(command) != 0; }
+    void SetCommandText(int command, const std::u16string& text) override { items[command] = text; }
   } menu;
   EXPECT_EQ(RelabelMenu(menu, kBackupMenuLabels, language_, 0), 3);
   EXPECT_EQ(menu.items[32776], u"Restore");

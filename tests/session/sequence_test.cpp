@@ -10,16 +10,16 @@
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
 #include "devicemodel/keyboard_writer.h"
-#include "keys/language_texts.h"
 #include "devicemodel/lighting_record.h"
 #include "devicemodel/sim_connection.h"
+#include "keys/key_ids.h"
+#include "keys/language_texts.h"
+#include "persistence/profile_file.h"
+#include "persistence/user_data_folder.h"
 #include "session/headless_key_buttons.h"
 #include "session/profile_device.h"
-#include "persistence/profile_file.h"
 #include "session/sequence_adapters.h"
 #include "support/temp_folder.h"
-#include "persistence/user_data_folder.h"
-#include "keys/key_ids.h"
 
 namespace vardex::session {
 namespace {
@@ -39,31 +39,31 @@ struct ScriptedWindow final : SequenceWindow {
   std::vector<int> marked;
   int lightingRefreshes = 0, menus = 0, keyViewRefreshes = 0;
 
-  bool applyEnabled() const override { return apply; }
-  void setApplyEnabled(bool enabled) override { apply = enabled; }
-  bool editorOpen() const override { return childOpen; }
-  bool askYesNo(std::string_view key) override {
+  bool ApplyEnabled() const override { return apply; }
+  void SetApplyEnabled(bool enabled) override { apply = enabled; }
+  bool EditorOpen() const override { return childOpen; }
+  bool AskYesNo(std::string_view key) override {
     asked.emplace_back(key);
     if (whileAsking) whileAsking();
     return answer;
   }
-  void showMessage(std::string_view key) override { shown.emplace_back(key); }
-  void markProfileButton(int profile) override { marked.push_back(profile); }
-  void refreshLightingPanel() override { ++lightingRefreshes; }
-  void recomputeKeyMarks() override {}
-  void showMainWindow() override {}
-  bool profileListOpen() const override { return false; }
-  bool profileListChanged() const override { return listChanged; }
-  void profileListSelect(int) override {}
-  void runApply() override {}
-  void refreshKeyView() override { ++keyViewRefreshes; }
-  void setProfileMenu(const ProfileMenu&) override { ++menus; }
+  void ShowMessage(std::string_view key) override { shown.emplace_back(key); }
+  void MarkProfileButton(int profile) override { marked.push_back(profile); }
+  void RefreshLightingPanel() override { ++lightingRefreshes; }
+  void RecomputeKeyMarks() override {}
+  void ShowMainWindow() override {}
+  bool ProfileListOpen() const override { return false; }
+  bool ProfileListChanged() const override { return listChanged; }
+  void ProfileListSelect(int) override {}
+  void RunApply() override {}
+  void RefreshKeyView() override { ++keyViewRefreshes; }
+  void SetProfileMenu(const ProfileMenu&) override { ++menus; }
 };
 
 struct CountingBusy final : BusyIndicator {
   std::vector<std::string> requests;
-  void requestShow() override { requests.push_back("show"); }
-  void requestHide() override { requests.push_back("hide"); }
+  void RequestShow() override { requests.push_back("show"); }
+  void RequestHide() override { requests.push_back("hide"); }
 };
 
 class SequenceTest : public ::testing::Test {
@@ -82,20 +82,20 @@ class SequenceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(conn_.connected);
     EnsureUserDataFolder(paths_);
-    controller_.onConnected();
-    conn_.keyboard->resetStats();
+    controller_.OnConnected();
+    conn_.keyboard->ResetStats();
   }
-  std::vector<uint8_t> commands() const {
+  std::vector<uint8_t> Commands() const {
     std::vector<uint8_t> sent;
-    for (const auto& frame : conn_.keyboard->lastFrames()) sent.push_back(frame[3]);
+    for (const auto& frame : conn_.keyboard->LastFrames()) sent.push_back(frame[3]);
     return sent;
   }
-  std::vector<uint8_t> area(kbsim::SimArea which) const {
-    const kbsim::SimStorage storage = conn_.keyboard->storage();  // a copy: keep it alive
-    const auto bytes = storage.area(which);
+  std::vector<uint8_t> Area(kbsim::SimArea which) const {
+    const kbsim::SimStorage storage = conn_.keyboard->Storage();  // a copy: keep it alive
+    const auto bytes = storage.Area(which);
     return {bytes.begin(), bytes.end()};
   }
-  std::filesystem::path cache() const { return ProfileCachePath(paths_.userDataFolder); }
+  std::filesystem::path Cache() const { return ProfileCachePath(paths_.userDataFolder); }
 
   vardex::testing::TempFolder folder_;
   SettingsPaths paths_;
@@ -116,7 +116,7 @@ class SequenceTest : public ::testing::Test {
 };
 
 TEST_F(SequenceTest, ConnectionBuildsTheCacheFromTheKeyboard) {
-  EXPECT_EQ(ValidateProfileFile(cache()), kProfileValid);
+  EXPECT_EQ(ValidateProfileFile(Cache()), kProfileValid);
   EXPECT_EQ(window_.marked, std::vector<int>{0});
   EXPECT_FALSE(window_.apply);
   EXPECT_EQ(conn_.app.currentProfile.load(), 0);
@@ -124,60 +124,60 @@ TEST_F(SequenceTest, ConnectionBuildsTheCacheFromTheKeyboard) {
 }
 
 TEST_F(SequenceTest, ApplyWithNothingPendingOnlyShowsTheBusyPicture) {
-  EXPECT_TRUE(controller_.apply());
-  EXPECT_TRUE(commands().empty());
+  EXPECT_TRUE(controller_.Apply());
+  EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(busy_.requests, (std::vector<std::string>{"show", "hide"}));
 }
 
 TEST_F(SequenceTest, ApplySavesTheCacheAndWritesTheKeyboard) {
-  hm::writeRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  hm::WriteRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
   window_.apply = true;
-  const auto before = ReadProfileBytes(cache());
-  EXPECT_TRUE(controller_.apply());
+  const auto before = ReadProfileBytes(Cache());
+  EXPECT_TRUE(controller_.Apply());
   EXPECT_FALSE(window_.apply);
-  EXPECT_NE(ReadProfileBytes(cache()), before);
-  const auto sent = commands();
+  EXPECT_NE(ReadProfileBytes(Cache()), before);
+  const auto sent = Commands();
   EXPECT_EQ(sent.front(), device::kCmdBeginConfig);
   EXPECT_NE(std::find(sent.begin(), sent.end(), device::kCmdWriteKeyMap), sent.end());
   // The keyboard now holds what a backup reads back.
   const auto back = ReadProfileFromDevice(conn_.link, conn_.app, texts_);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->table.record(0, 0x1E).value, 0x30u);
+  EXPECT_EQ(back->table.Record(0, 0x1E).value, 0x30u);
 }
 
 TEST_F(SequenceTest, ProfileButtonOfTheActiveProfileWritesNoDeviceBlock) {
-  controller_.profileButton(0);
-  const auto sent = commands();
+  controller_.ProfileButton(0);
+  const auto sent = Commands();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), device::kCmdWriteDeviceBlock), 0);
   EXPECT_EQ(window_.marked.back(), 0);
 
-  controller_.profileButton(2);
-  const auto switched = commands();
+  controller_.ProfileButton(2);
+  const auto switched = Commands();
   EXPECT_EQ(std::count(switched.begin(), switched.end(), device::kCmdWriteDeviceBlock), 1);
   EXPECT_EQ(conn_.app.currentProfile.load(), 2);
   EXPECT_EQ(window_.marked.back(), 2);
 }
 
 TEST_F(SequenceTest, SwitchWithPendingChangesAsksAndDiscardsOnNo) {
-  hm::writeRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  hm::WriteRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
   window_.apply = true;
   window_.answer = false;
-  controller_.profileButton(1);
+  controller_.ProfileButton(1);
   EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
   EXPECT_FALSE(window_.apply);
-  EXPECT_EQ(model_.table.record(0, 0x1E).kind, 0);  // reloaded from the cache
+  EXPECT_EQ(model_.table.Record(0, 0x1E).kind, 0);  // reloaded from the cache
   EXPECT_EQ(conn_.app.currentProfile.load(), 1);
 
   window_.childOpen = true;
-  controller_.profileButton(2);
+  controller_.ProfileButton(2);
   EXPECT_EQ(window_.shown, std::vector<std::string>{"PROFILE_SEELCT_PROMPT2"});
   EXPECT_EQ(conn_.app.currentProfile.load(), 1);
 }
 
 TEST_F(SequenceTest, KeyboardSwitchingProfileByItselfUpdatesButtonsAndPanel) {
-  ASSERT_TRUE(conn_.keyboard->switchProfile(2));
+  ASSERT_TRUE(conn_.keyboard->SwitchProfile(2));
   const int refreshes = window_.lightingRefreshes;
-  controller_.keyboardProfileChanged();
+  controller_.KeyboardProfileChanged();
   EXPECT_EQ(window_.marked.back(), 2);
   EXPECT_EQ(conn_.app.currentProfile.load(), 2);
   EXPECT_EQ(conn_.link.currentProfileIndex.load(), 2);
@@ -186,21 +186,21 @@ TEST_F(SequenceTest, KeyboardSwitchingProfileByItselfUpdatesButtonsAndPanel) {
 }
 
 TEST_F(SequenceTest, DefaultsLeaveLightingAloneWhileTheSwitchIsOff) {
-  hm::writeRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  hm::WriteRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
   const uint8_t dim[] = {1};  // brightness of profile 0, not the default 4
   ASSERT_EQ(dm::WriteLightingField(conn_.link, 1, dim), device::kResultOk);
-  const auto before = area(kbsim::SimArea::Params);
+  const auto before = Area(kbsim::SimArea::Params);
 
   window_.answer = true;
-  controller_.restoreDefaults(true);
+  controller_.RestoreDefaults(true);
   EXPECT_EQ(window_.asked, std::vector<std::string>{"MAIN_PROMPT_DEFAULT"});
-  EXPECT_EQ(model_.table.record(0, 0x1E).kind, 0);
-  EXPECT_EQ(area(kbsim::SimArea::Params), before);
+  EXPECT_EQ(model_.table.Record(0, 0x1E).kind, 0);
+  EXPECT_EQ(Area(kbsim::SimArea::Params), before);
   EXPECT_FALSE(window_.apply);
 
-  settings_.writeLightingSwitch(true);
-  controller_.restoreDefaults(false);
-  EXPECT_NE(area(kbsim::SimArea::Params), before);
+  settings_.WriteLightingSwitch(true);
+  controller_.RestoreDefaults(false);
+  EXPECT_NE(Area(kbsim::SimArea::Params), before);
 }
 
 TEST_F(SequenceTest, ProfileMenuChecksTheCurrentProfile) {
@@ -239,16 +239,16 @@ TEST_F(SequenceTest, BackupNeedsAKnownProfileAndKeepsTheOldFileOnFailure) {
   conn_.app.currentProfile = -1;
   EXPECT_EQ(BuildProfileFileFromDevice(conn_.link, conn_.app, texts_, file), 0);
   conn_.app.currentProfile = 0;
-  conn_.keyboard->dropReplies(1000);
+  conn_.keyboard->DropReplies(1000);
   EXPECT_EQ(BuildProfileFileFromDevice(conn_.link, conn_.app, texts_, file), 0);
-  conn_.keyboard->clearFaults();
+  conn_.keyboard->ClearFaults();
   EXPECT_EQ(ReadProfileBytes(file), before);
   // A keyboard that stops answering during the refresh leaves the default model.
-  hm::writeRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
-  conn_.keyboard->dropReplies(1000);
+  hm::WriteRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  conn_.keyboard->DropReplies(1000);
   EXPECT_FALSE(ReloadCurrentProfile(context_));
-  conn_.keyboard->clearFaults();
-  EXPECT_EQ(model_.table.record(0, 0x1E).kind, 0);
+  conn_.keyboard->ClearFaults();
+  EXPECT_EQ(model_.table.Record(0, 0x1E).kind, 0);
 }
 
 TEST_F(SequenceTest, SelectProfileAsksWhenOnlyTheProfileListHasUnappliedChanges) {
@@ -260,13 +260,13 @@ TEST_F(SequenceTest, SelectProfileAsksWhenOnlyTheProfileListHasUnappliedChanges)
 }
 
 TEST_F(SequenceTest, SelectProfileAsksWhenOnlyTheMainWindowHasUnappliedChanges) {
-  hm::writeRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  hm::WriteRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
   window_.apply = true;
   window_.answer = false;
   ASSERT_EQ(SelectProfile(context_, 2), 1);
   EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
   EXPECT_FALSE(window_.apply);
-  EXPECT_EQ(model_.table.record(0, 0x1E).kind, 0);  // discarded: reloaded from the cache
+  EXPECT_EQ(model_.table.Record(0, 0x1E).kind, 0);  // discarded: reloaded from the cache
   EXPECT_EQ(conn_.app.currentProfile.load(), 2);
 }
 
@@ -274,10 +274,10 @@ TEST_F(SequenceTest, KeyboardAnnouncingAChangeWhileTheQuestionIsOpenDoesNotAskAg
   window_.apply = true;
   window_.answer = false;
   window_.whileAsking = [this] {
-    ASSERT_TRUE(conn_.keyboard->switchProfile(2));
-    controller_.keyboardProfileChanged();
+    ASSERT_TRUE(conn_.keyboard->SwitchProfile(2));
+    controller_.KeyboardProfileChanged();
   };
-  controller_.profileButton(1);
+  controller_.ProfileButton(1);
   EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
   EXPECT_FALSE(context_.selectQuestionOpen);
   EXPECT_EQ(conn_.app.currentProfile.load(), 1);  // the button's switch ran last

@@ -35,11 +35,11 @@ class FakeChannel : public platform::HidChannel {
     std::lock_guard<std::mutex> guard(shared_->mutex);
     std::erase(shared_->queues, queue_);
   }
-  const platform::HidAttributes& attributes() const override { return iface_.attributes; }
-  std::span<const uint8_t> reportDescriptor() const override { return iface_.descriptor; }
-  int collection() const override { return iface_.collection; }
+  const platform::HidAttributes& Attributes() const override { return iface_.attributes; }
+  std::span<const uint8_t> ReportDescriptor() const override { return iface_.descriptor; }
+  int Collection() const override { return iface_.collection; }
 
-  platform::HidTransferResult write(std::span<const uint8_t> report, int) override {
+  platform::HidTransferResult Write(std::span<const uint8_t> report, int) override {
     std::unique_lock<std::mutex> lock(shared_->mutex);
     if (!canTransfer_ || queue_->removed || queue_->cancelled || iface_.failWrites) return {};
     Bytes bytes(report.begin(), report.end());
@@ -53,7 +53,7 @@ class FakeChannel : public platform::HidChannel {
     return {true, report.size()};
   }
 
-  platform::HidTransferResult read(std::span<uint8_t> buffer, int timeoutMs) override {
+  platform::HidTransferResult Read(std::span<uint8_t> buffer, int timeoutMs) override {
     std::unique_lock<std::mutex> lock(shared_->mutex);
     auto ready = [&] { return !queue_->reports.empty() || queue_->removed || queue_->cancelled; };
     if (timeoutMs < 0) {
@@ -69,12 +69,12 @@ class FakeChannel : public platform::HidChannel {
     return {true, n};
   }
 
-  void cancel() override {
+  void Cancel() override {
     std::lock_guard<std::mutex> guard(shared_->mutex);
     queue_->cancelled = true;
     shared_->changed.notify_all();
   }
-  bool removed() const override {
+  bool Removed() const override {
     std::lock_guard<std::mutex> guard(shared_->mutex);
     return queue_->removed;
   }
@@ -91,7 +91,7 @@ class FakeChannel : public platform::HidChannel {
 FakeHidBackend::FakeHidBackend() : shared_(std::make_shared<Shared>()) {}
 FakeHidBackend::~FakeHidBackend() = default;
 
-std::optional<std::vector<std::string>> FakeHidBackend::enumerate() {
+std::optional<std::vector<std::string>> FakeHidBackend::Enumerate() {
   if (failEnumeration) return std::nullopt;
   std::lock_guard<std::mutex> guard(shared_->mutex);
   std::vector<std::string> paths;
@@ -99,7 +99,7 @@ std::optional<std::vector<std::string>> FakeHidBackend::enumerate() {
   return paths;
 }
 
-std::unique_ptr<platform::HidChannel> FakeHidBackend::open(const std::string& path,
+std::unique_ptr<platform::HidChannel> FakeHidBackend::Open(const std::string& path,
                                                            platform::HidAccess access) {
   // The channel's queue is registered before the open is counted: a test that waits for the count
   // and then unplugs must find the queue to mark as removed.
@@ -114,12 +114,12 @@ std::unique_ptr<platform::HidChannel> FakeHidBackend::open(const std::string& pa
                                        std::move(queue));
 }
 
-void FakeHidBackend::plug(FakeInterface iface) {
+void FakeHidBackend::Plug(FakeInterface iface) {
   std::lock_guard<std::mutex> guard(shared_->mutex);
   shared_->interfaces[iface.path] = std::move(iface);
 }
 
-void FakeHidBackend::unplug(const std::string& path) {
+void FakeHidBackend::Unplug(const std::string& path) {
   std::lock_guard<std::mutex> guard(shared_->mutex);
   shared_->interfaces.erase(path);
   for (auto& queue : shared_->queues) {
@@ -128,7 +128,7 @@ void FakeHidBackend::unplug(const std::string& path) {
   shared_->changed.notify_all();
 }
 
-void FakeHidBackend::sendInput(const std::string& path, const Bytes& report) {
+void FakeHidBackend::SendInput(const std::string& path, const Bytes& report) {
   std::lock_guard<std::mutex> guard(shared_->mutex);
   for (auto& queue : shared_->queues) {
     if (queue->path == path) queue->reports.push_back(report);
@@ -136,25 +136,25 @@ void FakeHidBackend::sendInput(const std::string& path, const Bytes& report) {
   shared_->changed.notify_all();
 }
 
-std::vector<Bytes> FakeHidBackend::written() const {
+std::vector<Bytes> FakeHidBackend::Written() const {
   std::lock_guard<std::mutex> guard(shared_->mutex);
   return shared_->written;
 }
 
-void FakeHidBackend::clearWritten() {
+void FakeHidBackend::ClearWritten() {
   std::lock_guard<std::mutex> guard(shared_->mutex);
   shared_->written.clear();
 }
 
-int FakeHidBackend::openCount(const std::string& path) const {
+int FakeHidBackend::OpenCount(const std::string& path) const {
   std::lock_guard<std::mutex> guard(shared_->mutex);
   auto it = shared_->opens.find(path);
   return it == shared_->opens.end() ? 0 : it->second;
 }
 
 Bytes VendorCommandDescriptor() {
-  return {0x06, 0x1C, 0xFF, 0x09, 0x92, 0xA1, 0x01, 0x85, 0x04, 0x09, 0x01, 0x15, 0x00,
-          0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x3F, 0x81, 0x02, 0x09, 0x01, 0x91, 0x02, 0xC0};
+  return {0x06, 0x1C, 0xFF, 0x09, 0x92, 0xA1, 0x01, 0x85, 0x04, 0x09, 0x01, 0x15, 0x00, 0x26,
+          0xFF, 0x00, 0x75, 0x08, 0x95, 0x3F, 0x81, 0x02, 0x09, 0x01, 0x91, 0x02, 0xC0};
 }
 
 Bytes ConsumerArrayDescriptor() {
@@ -163,10 +163,9 @@ Bytes ConsumerArrayDescriptor() {
 }
 
 Bytes BootKeyboardDescriptor() {
-  return {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15,
-          0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08,
-          0x81, 0x01, 0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19,
-          0x00, 0x29, 0x65, 0x81, 0x00, 0xC0};
+  return {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25,
+          0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08, 0x81, 0x01, 0x95, 0x06,
+          0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x81, 0x00, 0xC0};
 }
 
 }  // namespace vardex::testing

@@ -20,9 +20,9 @@ namespace vardex::testing {
 using Bytes = std::vector<uint8_t>;
 
 // Descriptors of the kinds a keyboard offers.
-Bytes VendorCommandDescriptor();   // 0xFF1C/0x92, report id 4, 63 data bytes in and out
-Bytes ConsumerArrayDescriptor();   // 0x000C/0x0001, report id 3, one 16-bit usage
-Bytes BootKeyboardDescriptor();    // 0x0001/0x0006, no report ids
+Bytes VendorCommandDescriptor();  // 0xFF1C/0x92, report id 4, 63 data bytes in and out
+Bytes ConsumerArrayDescriptor();  // 0x000C/0x0001, report id 3, one 16-bit usage
+Bytes BootKeyboardDescriptor();   // 0x0001/0x0006, no report ids
 
 struct FakeInterface {
   std::string path;
@@ -36,19 +36,19 @@ struct FakeInterface {
 
 class FakeHidBackend : public platform::HidBackend {
  public:
-  std::optional<std::vector<std::string>> enumerate() override;
-  std::unique_ptr<platform::HidChannel> open(const std::string& path,
+  std::optional<std::vector<std::string>> Enumerate() override;
+  std::unique_ptr<platform::HidChannel> Open(const std::string& path,
                                              platform::HidAccess access) override;
 
-  void plug(FakeInterface iface);
+  void Plug(FakeInterface iface);
   // Removes the interface: later opens fail, open channels see removal.
-  void unplug(const std::string& path);
+  void Unplug(const std::string& path);
   // Queues an input report on every open channel of path.
-  void sendInput(const std::string& path, const Bytes& report);
+  void SendInput(const std::string& path, const Bytes& report);
 
-  std::vector<Bytes> written() const;
-  void clearWritten();
-  int openCount(const std::string& path) const;
+  std::vector<Bytes> Written() const;
+  void ClearWritten();
+  int OpenCount(const std::string& path) const;
   bool failEnumeration = false;
 
   struct Shared;

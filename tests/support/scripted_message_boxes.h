@@ -14,8 +14,8 @@ namespace vardex::testing {
 
 class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
  public:
-  QStringList messages;   // texts of ShowMessage, in order
-  QStringList questions;  // texts of AskYesNo, in order
+  QStringList messages;      // texts of ShowMessage, in order
+  QStringList questions;     // texts of AskYesNo, in order
   std::deque<bool> answers;  // next answers to questions, true = Yes
   int unscriptedQuestions = 0;
   // Runs while a box "is open" (before it returns): lets a test act during the modal wait.

@@ -28,7 +28,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   // Empty when the folder could not be made.
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
  private:

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "keys/text_encoding.h"
-#include "platform/os/atomic_file.h"
 #include "persistence/text_codec.h"
+#include "platform/os/atomic_file.h"
 
 namespace {
 
@@ -47,12 +47,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vardex-langgen: cannot read %s\n", argv[1]);
     return 1;
   }
-  if (!vardex::keys::isValidUtf8(source)) {
+  if (!vardex::keys::IsValidUtf8(source)) {
     std::fprintf(stderr, "vardex-langgen: %s is not UTF-8\n", argv[1]);
     return 1;
   }
-  const std::u16string text = vardex::keys::fromUtf8(LanguageLines(source));
-  if (!vardex::platform::os::WriteFileAtomically(argv[2], vp::EncodeFileText(text, vp::TextEncoding::Utf16LeBom))) {
+  const std::u16string text = vardex::keys::FromUtf8(LanguageLines(source));
+  if (!vardex::platform::os::WriteFileAtomically(
+          argv[2], vp::EncodeFileText(text, vp::TextEncoding::Utf16LeBom))) {
     std::fprintf(stderr, "vardex-langgen: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -13,9 +13,38 @@ namespace vardex::skingen {
 enum class Face { Normal, Hover, Pressed, Lit, Disabled, MarkOff, MarkOn };
 
 enum class Icon {
-    None, Menu, Help, Minimize, Close, Plus, Minus, Folder, Disk, Check, Cross, Upload, Keyboard,
-    Eraser, Record, ToTop, Up, Down, ToBottom, Swap, Macro, Gear, Globe, Chat, Bird, Reset,
-    Bars1, Bars2, Bars3, Bars4, Profile, Media
+  None,
+  Menu,
+  Help,
+  Minimize,
+  Close,
+  Plus,
+  Minus,
+  Folder,
+  Disk,
+  Check,
+  Cross,
+  Upload,
+  Keyboard,
+  Eraser,
+  Record,
+  ToTop,
+  Up,
+  Down,
+  ToBottom,
+  Swap,
+  Macro,
+  Gear,
+  Globe,
+  Chat,
+  Bird,
+  Reset,
+  Bars1,
+  Bars2,
+  Bars3,
+  Bars4,
+  Profile,
+  Media
 };
 
 namespace colours {
@@ -32,30 +61,30 @@ inline const QColor kPressed{0xff, 0x9b, 0x04};
 }  // namespace colours
 
 // Pixel font of DejaVu Sans (loaded by the caller).
-QFont artFont(int pixelSize, bool bold = false);
+QFont ArtFont(int pixelSize, bool bold = false);
 
-void paintWindowBackdrop(QPainter& p, const QPainterPath& outline, QRectF bounds);
-void paintPanel(QPainter& p, const QRectF& r, qreal radius = 10);
-void paintWell(QPainter& p, const QRectF& r);  // a sunken field behind a plain control
+void PaintWindowBackdrop(QPainter& p, const QPainterPath& outline, QRectF bounds);
+void PaintPanel(QPainter& p, const QRectF& r, qreal radius = 10);
+void PaintWell(QPainter& p, const QRectF& r);  // a sunken field behind a plain control
 
 // A key cap filling its cell (the cell is inset by 2 pixels). `top` is an optional small second
 // legend drawn above `legend` (the shifted character).
-void paintKeyCap(QPainter& p, const QRectF& cell, const QString& legend, const QString& top,
+void PaintKeyCap(QPainter& p, const QRectF& cell, const QString& legend, const QString& top,
                  Face face);
 // A raised plate button with an optional icon and caption.
-void paintPlate(QPainter& p, const QRectF& r, Icon icon, const QString& caption, Face face,
+void PaintPlate(QPainter& p, const QRectF& r, Icon icon, const QString& caption, Face face,
                 qreal radius = 6);
 // A borderless title-bar icon button (the close button turns red on hover).
-void paintTitleButton(QPainter& p, const QRectF& r, Icon icon, Face face);
+void PaintTitleButton(QPainter& p, const QRectF& r, Icon icon, Face face);
 // A page tab of the key editor.
-void paintTab(QPainter& p, const QRectF& r, Face face);
+void PaintTab(QPainter& p, const QRectF& r, Face face);
 // An indicator lamp with a glyph; Lit is on.
-void paintIndicator(QPainter& p, const QRectF& r, const QString& glyph, Face face);
-void paintIcon(QPainter& p, const QRectF& r, Icon icon, const QColor& colour);
-void paintLogo(QPainter& p, const QRectF& r, Face face);
+void PaintIndicator(QPainter& p, const QRectF& r, const QString& glyph, Face face);
+void PaintIcon(QPainter& p, const QRectF& r, Icon icon, const QColor& colour);
+void PaintLogo(QPainter& p, const QRectF& r, Face face);
 
 // Writers with fixed settings (no metadata, fixed quality) so output bytes never vary.
-bool writeJpeg(const QImage& image, const QString& path);
-bool writeBmp(const QImage& image, const QString& path);
+bool WriteJpeg(const QImage& image, const QString& path);
+bool WriteBmp(const QImage& image, const QString& path);
 
 }  // namespace vardex::skingen

@@ -10,14 +10,14 @@
 namespace vardex::skingen {
 
 struct KeyCapSpec {
-    std::string skinKey;  // "KEY_01E", "KEY_FN", "FUNC_G1", "KEY_D1"
-    QString legend;
-    QString shifted;      // small upper legend, may be empty
-    QRectF units;         // x, y, w, h in key units
-    int colourIndex = -1; // position in the per-key colour image; -1 for keys without one
+  std::string skinKey;  // "KEY_01E", "KEY_FN", "FUNC_G1", "KEY_D1"
+  QString legend;
+  QString shifted;       // small upper legend, may be empty
+  QRectF units;          // x, y, w, h in key units
+  int colourIndex = -1;  // position in the per-key colour image; -1 for keys without one
 };
 
 // The 105 keys and Fn, in rows; G keys and D keys are not included.
-std::vector<KeyCapSpec> keyboardCaps();
+std::vector<KeyCapSpec> KeyboardCaps();
 
 }  // namespace vardex::skingen

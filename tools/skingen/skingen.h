@@ -7,17 +7,17 @@
 
 namespace vardex::skingen {
 
-WindowArt mainWindowArt();
-WindowArt keyEditorArt();
-WindowArt profileDialogArt();
-WindowArt updateDialogArt();
+WindowArt MainWindowArt();
+WindowArt KeyEditorArt();
+WindowArt ProfileDialogArt();
+WindowArt UpdateDialogArt();
 
 // The arrow sprite picture of the main window; positions are in mainWindowArt().sprites.
-QImage arrowSprite();
+QImage ArrowSprite();
 
 // The lighting panel's bitmaps (fixed names, busy frames, slider levels, swatches).
-bool writePanelBitmaps(const QDir& out);
+bool WritePanelBitmaps(const QDir& out);
 // The factory user colour template.
-std::string userColourTemplate();
+std::string UserColourTemplate();
 
 }  // namespace vardex::skingen

@@ -19,10 +19,10 @@ enum class KeyIconLook { Disconnected, Connected, Request, Application };
 QImage RenderKeyIcon(KeyIconLook look, int size);
 
 struct IconPictureFile {
-    std::string_view screenKey;  // key in the main window's [SCREEN] section
-    std::string_view file;       // the largest picture; "STEM-SIZE.png" beside it for the others
-    KeyIconLook look;
-    int largest;
+  std::string_view screenKey;  // key in the main window's [SCREEN] section
+  std::string_view file;       // the largest picture; "STEM-SIZE.png" beside it for the others
+  KeyIconLook look;
+  int largest;
 };
 
 // The tray pictures and the application icon, in the order listed in Main.ini.

@@ -21,45 +21,45 @@ namespace vardex::skingen {
 inline constexpr int kVariants = 6;
 using Faces = std::array<Face, kVariants>;
 
-inline constexpr Faces kButtonFaces{Face::Normal, Face::Hover, Face::Pressed, Face::Lit,
-                                    Face::Normal, Face::Normal};
-inline constexpr Faces kKeyFaces{Face::Normal, Face::Hover, Face::Pressed, Face::Lit,
-                                 Face::MarkOff, Face::MarkOn};
-inline constexpr Faces kDisablingFaces{Face::Normal, Face::Hover, Face::Pressed, Face::Disabled,
-                                       Face::Normal, Face::Normal};
-inline constexpr Faces kStaticFaces{Face::Normal, Face::Normal, Face::Normal, Face::Normal,
-                                    Face::Normal, Face::Normal};
+inline constexpr Faces kButtonFaces{Face::Normal, Face::Hover,  Face::Pressed,
+                                    Face::Lit,    Face::Normal, Face::Normal};
+inline constexpr Faces kKeyFaces{Face::Normal, Face::Hover,   Face::Pressed,
+                                 Face::Lit,    Face::MarkOff, Face::MarkOn};
+inline constexpr Faces kDisablingFaces{Face::Normal,   Face::Hover,  Face::Pressed,
+                                       Face::Disabled, Face::Normal, Face::Normal};
+inline constexpr Faces kStaticFaces{Face::Normal, Face::Normal, Face::Normal,
+                                    Face::Normal, Face::Normal, Face::Normal};
 
 // Draws one control in one face; `set` is the picture set being drawn (key editor pages).
 using ElementPainter = std::function<void(QPainter&, const QRectF&, Face, int set)>;
 
 struct ArtElement {
-    std::string key;
-    QRect rect;
-    ElementPainter paint;
-    Faces faces = kButtonFaces;
+  std::string key;
+  QRect rect;
+  ElementPainter paint;
+  Faces faces = kButtonFaces;
 };
 
 struct WindowArt {
-    QSize size;
-    QPainterPath outline;
-    std::function<void(QPainter&, int set)> backdrop;
-    std::vector<ArtElement> elements;                     // image buttons, drawn in order
-    std::vector<std::pair<std::string, QRect>> plain;     // plain and position-only controls
-    std::vector<std::pair<std::string, QPoint>> sprites;  // "BUTTONINFO2" positions
-    std::vector<std::pair<std::string, std::string>> screen;  // [SCREEN] entries
+  QSize size;
+  QPainterPath outline;
+  std::function<void(QPainter&, int set)> backdrop;
+  std::vector<ArtElement> elements;                         // image buttons, drawn in order
+  std::vector<std::pair<std::string, QRect>> plain;         // plain and position-only controls
+  std::vector<std::pair<std::string, QPoint>> sprites;      // "BUTTONINFO2" positions
+  std::vector<std::pair<std::string, std::string>> screen;  // [SCREEN] entries
 };
 
 // A state picture: every control drawn in its face for `variant`. Picture pixels are client
 // pixels shifted by (-1, -1), because a button at (x, y) copies its looks from (x - 1, y - 1).
-QImage renderStatePicture(const WindowArt& art, int variant, int set = 0);
+QImage RenderStatePicture(const WindowArt& art, int variant, int set = 0);
 // The background, in client pixels: what lies under the controls.
-QImage renderBackground(const WindowArt& art, int set = 0);
+QImage RenderBackground(const WindowArt& art, int set = 0);
 // Black inside the outline, white outside; no anti-aliasing, so the edge is exact.
-QImage renderMask(const WindowArt& art);
+QImage RenderMask(const WindowArt& art);
 
 // The skin INI file text: [SCREEN], then [BUTTONINFO] (elements, then plain controls), then
 // [BUTTONINFO2] when there are sprites.
-std::string skinIniText(const WindowArt& art, const std::string& title);
+std::string SkinIniText(const WindowArt& art, const std::string& title);
 
 }  // namespace vardex::skingen

@@ -8,16 +8,16 @@
 namespace vardex::ctl {
 
 int RunBackup(CtlContext& context) {
-  const auto& positional = context.args().positional;
-  if (positional.size() != 1) return CtlContext::fail("backup takes one FILE", kExitUsage);
-  if (const int code = context.connect(); code != kExitOk) return code;
+  const auto& positional = context.Args().positional;
+  if (positional.size() != 1) return CtlContext::Fail("backup takes one FILE", kExitUsage);
+  if (const int code = context.Connect(); code != kExitOk) return code;
   const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-  switch (session::BackupKeyboard(context.link(), context.app(), languages, positional[0])) {
+  switch (session::BackupKeyboard(context.Link(), context.App(), languages, positional[0])) {
     case session::BackupResult::NoActiveProfile:
-      return CtlContext::fail("backup: the keyboard does not report its active profile");
+      return CtlContext::Fail("backup: the keyboard does not report its active profile");
     case session::BackupResult::Failed:
-      return CtlContext::fail("backup: the keyboard's configuration could not be read, or " +
+      return CtlContext::Fail("backup: the keyboard's configuration could not be read, or " +
                               positional[0] + " could not be written");
     case session::BackupResult::Written: break;
   }

@@ -5,26 +5,26 @@
 #include <system_error>
 
 #include "commands.h"
-#include "persistence/profile_file.h"
-#include "session/language_session.h"
 #include "keys/language_texts.h"
 #include "keys/text_encoding.h"
+#include "persistence/profile_file.h"
+#include "session/language_session.h"
 
 namespace vardex::ctl {
 
 int RunCheck(CtlContext& context) {
-  const auto& positional = context.args().positional;
-  if (positional.size() != 1) return CtlContext::fail("check takes one FILE", kExitUsage);
+  const auto& positional = context.Args().positional;
+  if (positional.size() != 1) return CtlContext::Fail("check takes one FILE", kExitUsage);
   const std::filesystem::path file = positional[0];
   const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
   bool messageShown = false;
   const int result = persistence::ValidateProfileFile(file, [&](const std::filesystem::path& p) {
-    const std::u16string message = languages.profileFormatError(p);
+    const std::u16string message = languages.ProfileFormatError(p);
     if (message == keys::kMissingText) {  // no language file beside the program
       std::printf("%s: not a valid profile file\n", p.c_str());
     } else {
-      std::printf("%s\n", keys::toUtf8(message).c_str());
+      std::printf("%s\n", keys::ToUtf8(message).c_str());
     }
     messageShown = true;
   });

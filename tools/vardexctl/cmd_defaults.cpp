@@ -10,26 +10,25 @@
 namespace vardex::ctl {
 
 int RunDefaults(CtlContext& context) {
-  if (!context.args().positional.empty()) {
-    return CtlContext::fail("defaults takes no arguments", kExitUsage);
+  if (!context.Args().positional.empty()) {
+    return CtlContext::Fail("defaults takes no arguments", kExitUsage);
   }
-  if (const int code = context.connect(); code != kExitOk) return code;
-  const bool withLighting = context.args().hasFlag("--lighting");
+  if (const int code = context.Connect(); code != kExitOk) return code;
+  const bool withLighting = context.Args().HasFlag("--lighting");
   const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-  PrintedMessages messages(languages.texts());
-  const session::DefaultsResult result =
-      session::RestoreDefaults(context.link(), context.app(), context.args().profile,
-                               withLighting, languages, messages);
+  PrintedMessages messages(languages.Texts());
+  const session::DefaultsResult result = session::RestoreDefaults(
+      context.Link(), context.App(), context.Args().profile, withLighting, languages, messages);
   switch (result.step) {
     case session::DefaultsResult::NoProfile:
-      return CtlContext::fail("defaults: no profile 0..2 to reset");
+      return CtlContext::Fail("defaults: no profile 0..2 to reset");
     case session::DefaultsResult::ReadFailed:
-      return CtlContext::fail("defaults: the keyboard's configuration could not be read");
+      return CtlContext::Fail("defaults: the keyboard's configuration could not be read");
     case session::DefaultsResult::LightingFailed:
-      return CtlContext::failWithResult("default lighting", result.lightingResult);
+      return CtlContext::FailWithResult("default lighting", result.lightingResult);
     case session::DefaultsResult::NotTaken:
-      return CtlContext::fail("defaults: the keyboard did not take the configuration");
+      return CtlContext::Fail("defaults: the keyboard did not take the configuration");
     case session::DefaultsResult::Reset: break;
   }
   std::printf("profile %d reset to defaults%s\n", result.profile,

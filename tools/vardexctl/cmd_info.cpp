@@ -36,13 +36,13 @@ void PrintText(const session::KeyboardInfo& info) {
 }  // namespace
 
 int RunInfo(CtlContext& context) {
-  if (const int code = context.connect(); code != kExitOk) return code;
+  if (const int code = context.Connect(); code != kExitOk) return code;
   session::KeyboardInfo info;
-  if (const int32_t result = session::ReadKeyboardInfo(context.link(), info);
+  if (const int32_t result = session::ReadKeyboardInfo(context.Link(), info);
       result != device::kResultOk) {
-    return CtlContext::failWithResult("reading the device block", result);
+    return CtlContext::FailWithResult("reading the device block", result);
   }
-  if (context.args().json) {
+  if (context.Args().json) {
     PrintJson(info);
   } else {
     PrintText(info);

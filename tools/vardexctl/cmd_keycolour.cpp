@@ -24,22 +24,21 @@ std::optional<int> ParseColourIndex(const std::string& text) {
 }  // namespace
 
 int RunKeyColour(CtlContext& context) {
-  const auto& positional = context.args().positional;
-  if (positional.size() != 2) return CtlContext::fail("keycolour takes INDEX #rrggbb", kExitUsage);
+  const auto& positional = context.Args().positional;
+  if (positional.size() != 2) return CtlContext::Fail("keycolour takes INDEX #rrggbb", kExitUsage);
   const auto index = ParseColourIndex(positional[0]);
   if (!index) {
-    return CtlContext::fail(
-        "keycolour: INDEX must be 0.." + std::to_string(devicemodel::kMaxColourIndex),
-        kExitUsage);
+    return CtlContext::Fail(
+        "keycolour: INDEX must be 0.." + std::to_string(devicemodel::kMaxColourIndex), kExitUsage);
   }
   const auto colour = devicemodel::ParseHexColour(positional[1]);
-  if (!colour) return CtlContext::fail("keycolour: the colour must be #rrggbb", kExitUsage);
-  if (const int code = context.connect(); code != kExitOk) return code;
+  if (!colour) return CtlContext::Fail("keycolour: the colour must be #rrggbb", kExitUsage);
+  if (const int code = context.Connect(); code != kExitOk) return code;
   devicemodel::KeyColourImage image;
-  image.setColour(context.profileIndex(), *index, *colour);
-  const int32_t result = devicemodel::WriteKeyColour(context.link(), image, *index);
+  image.SetColour(context.ProfileIndex(), *index, *colour);
+  const int32_t result = devicemodel::WriteKeyColour(context.Link(), image, *index);
   if (result != device::kResultOk) {
-    return CtlContext::failWithResult("writing key colour " + positional[0], result);
+    return CtlContext::FailWithResult("writing key colour " + positional[0], result);
   }
   return kExitOk;
 }

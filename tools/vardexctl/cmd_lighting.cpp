@@ -42,21 +42,20 @@ void PrintJson(const dm::ParameterArea& records) {
 }
 
 int ReadAndPrint(CtlContext& context) {
-  if (const int code = context.connect(); code != kExitOk) return code;
+  if (const int code = context.Connect(); code != kExitOk) return code;
   dm::LightingCopies copies;
   int32_t blockResult = device::kResultOk;
-  if (dm::ReadLighting(context.link(), copies, &blockResult) != device::kResultOk) {
-    return CtlContext::failWithResult("reading the device block", blockResult);
+  if (dm::ReadLighting(context.Link(), copies, &blockResult) != device::kResultOk) {
+    return CtlContext::FailWithResult("reading the device block", blockResult);
   }
   // A record whose read failed would only repeat another one: report it instead of printing.
   for (size_t p = 0; p < copies.recordReads.size(); ++p) {
     if (copies.recordReads[p] != device::kResultOk) {
-      return CtlContext::failWithResult("reading the lighting record of profile " +
-                                            std::to_string(p),
-                                        copies.recordReads[p]);
+      return CtlContext::FailWithResult(
+          "reading the lighting record of profile " + std::to_string(p), copies.recordReads[p]);
     }
   }
-  if (context.args().json) {
+  if (context.Args().json) {
     PrintJson(copies.records);
   } else {
     PrintText(copies.records);
@@ -65,25 +64,25 @@ int ReadAndPrint(CtlContext& context) {
 }
 
 int WriteFields(CtlContext& context) {
-  const auto& positional = context.args().positional;
+  const auto& positional = context.Args().positional;
   if (positional.size() < 2) {
-    return CtlContext::fail("lighting set needs at least one FIELD=VALUE", kExitUsage);
+    return CtlContext::Fail("lighting set needs at least one FIELD=VALUE", kExitUsage);
   }
   // Every argument is checked before the keyboard is touched: a bad one writes nothing.
   std::vector<LightingAssignment> assignments;
   for (size_t i = 1; i < positional.size(); ++i) {
     std::string error;
     auto assignment = ParseLightingAssignment(positional[i], error);
-    if (!assignment) return CtlContext::fail(error, kExitUsage);
+    if (!assignment) return CtlContext::Fail(error, kExitUsage);
     assignments.push_back(std::move(*assignment));
   }
-  if (const int code = context.connect(); code != kExitOk) return code;
+  if (const int code = context.Connect(); code != kExitOk) return code;
   std::vector<dm::LightingFieldWrite> writes;
   for (const auto& a : assignments) writes.push_back({a.field->offset, a.bytes});
-  const int32_t result = dm::WriteLightingFields(context.link(), writes);
+  const int32_t result = dm::WriteLightingFields(context.Link(), writes);
   if (result != device::kResultOk) {
-    return CtlContext::failWithResult(
-        "writing the lighting of profile " + std::to_string(context.profileIndex()), result);
+    return CtlContext::FailWithResult(
+        "writing the lighting of profile " + std::to_string(context.ProfileIndex()), result);
   }
   return kExitOk;
 }
@@ -91,10 +90,10 @@ int WriteFields(CtlContext& context) {
 }  // namespace
 
 int RunLighting(CtlContext& context) {
-  const auto& positional = context.args().positional;
+  const auto& positional = context.Args().positional;
   if (positional.empty()) return ReadAndPrint(context);
   if (positional[0] == "set") return WriteFields(context);
-  return CtlContext::fail("lighting takes no argument, or 'set FIELD=VALUE...'", kExitUsage);
+  return CtlContext::Fail("lighting takes no argument, or 'set FIELD=VALUE...'", kExitUsage);
 }
 
 }  // namespace vardex::ctl

@@ -17,8 +17,8 @@ namespace vardex::ctl {
 struct LightingFieldSpec {
   std::string_view name;
   size_t offset;
-  bool isColour;   // three bytes written as #rrggbb
-  uint8_t min;     // byte fields only
+  bool isColour;  // three bytes written as #rrggbb
+  uint8_t min;    // byte fields only
   uint8_t max;
   bool onlyMinOrMax;  // the two ends are the only values (direction: 0 or 255)
 };

@@ -13,7 +13,7 @@ namespace vardex::ctl {
 namespace {
 
 void PrintProfile(const CtlContext& context, int profile) {
-  if (context.args().json) {
+  if (context.Args().json) {
     std::printf("{\"active_profile\":%d}\n", profile);
   } else {
     std::printf("%d\n", profile);  // the bare number, for scripts
@@ -23,25 +23,25 @@ void PrintProfile(const CtlContext& context, int profile) {
 }  // namespace
 
 int RunProfile(CtlContext& context) {
-  const auto& positional = context.args().positional;
-  if (positional.size() > 1) return CtlContext::fail("profile takes at most one N", kExitUsage);
+  const auto& positional = context.Args().positional;
+  if (positional.size() > 1) return CtlContext::Fail("profile takes at most one N", kExitUsage);
   std::optional<int> wanted;
   if (!positional.empty()) {
     wanted = ParseProfileNumber(positional[0]);
-    if (!wanted) return CtlContext::fail("profile: N must be 0, 1 or 2", kExitUsage);
+    if (!wanted) return CtlContext::Fail("profile: N must be 0, 1 or 2", kExitUsage);
   }
-  if (const int code = context.connect(); code != kExitOk) return code;
+  if (const int code = context.Connect(); code != kExitOk) return code;
   if (wanted) {
-    const int32_t result = devicemodel::SelectProfile(context.link(), context.app(), *wanted);
+    const int32_t result = devicemodel::SelectProfile(context.Link(), context.App(), *wanted);
     if (result != device::kResultOk) {
-      return CtlContext::failWithResult("selecting profile " + positional[0], result);
+      return CtlContext::FailWithResult("selecting profile " + positional[0], result);
     }
     PrintProfile(context, *wanted);
     return kExitOk;
   }
-  const int profile = session::ReadActiveProfile(context.link(), context.app());
+  const int profile = session::ReadActiveProfile(context.Link(), context.App());
   if (profile < 0) {
-    return CtlContext::fail("reading the active profile: the device block could not be read");
+    return CtlContext::Fail("reading the active profile: the device block could not be read");
   }
   PrintProfile(context, profile);
   return kExitOk;

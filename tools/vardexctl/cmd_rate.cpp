@@ -9,17 +9,17 @@
 namespace vardex::ctl {
 
 int RunRate(CtlContext& context) {
-  const auto& positional = context.args().positional;
+  const auto& positional = context.Args().positional;
   const bool valid = positional.size() == 1 && positional[0].size() == 1 &&
                      positional[0][0] >= '0' && positional[0][0] <= '3';
-  if (!valid) return CtlContext::fail("rate takes one N, 0..3", kExitUsage);
-  if (const int code = context.connect(); code != kExitOk) return code;
+  if (!valid) return CtlContext::Fail("rate takes one N, 0..3", kExitUsage);
+  if (const int code = context.Connect(); code != kExitOk) return code;
   devicemodel::LightingPanelState panel;
   const auto rate = static_cast<uint8_t>(positional[0][0] - '0');
-  const int32_t result = devicemodel::WriteReportRate(context.link(), panel, rate);
+  const int32_t result = devicemodel::WriteReportRate(context.Link(), panel, rate);
   if (result != device::kResultOk) {
-    return CtlContext::failWithResult(
-        "writing the report rate of profile " + std::to_string(context.profileIndex()), result);
+    return CtlContext::FailWithResult(
+        "writing the report rate of profile " + std::to_string(context.ProfileIndex()), result);
   }
   return kExitOk;
 }

@@ -12,31 +12,30 @@
 namespace vardex::ctl {
 
 int RunRestore(CtlContext& context) {
-  const auto& positional = context.args().positional;
-  if (positional.size() != 1) return CtlContext::fail("restore takes one FILE", kExitUsage);
+  const auto& positional = context.Args().positional;
+  if (positional.size() != 1) return CtlContext::Fail("restore takes one FILE", kExitUsage);
   const std::filesystem::path file = positional[0];
   const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
   const int valid = persistence::ValidateProfileFile(file, [&](const std::filesystem::path& p) {
-    const std::u16string message = languages.profileFormatError(p);
+    const std::u16string message = languages.ProfileFormatError(p);
     std::fprintf(stderr, "%s\n",
                  message == keys::kMissingText ? (p.string() + ": not a valid profile file").c_str()
-                                               : keys::toUtf8(message).c_str());
+                                               : keys::ToUtf8(message).c_str());
   });
   if (valid != persistence::kProfileValid) {
-    return CtlContext::fail(keys::toUtf8(languages.texts().getText("MAIN_PROMPT_INPORT")));
+    return CtlContext::Fail(keys::ToUtf8(languages.Texts().GetText("MAIN_PROMPT_INPORT")));
   }
-  if (const int code = context.connect(); code != kExitOk) return code;
-  PrintedMessages messages(languages.texts());
-  switch (session::RestoreProfileFile(context.link(), context.app(), file, languages, messages)) {
+  if (const int code = context.Connect(); code != kExitOk) return code;
+  PrintedMessages messages(languages.Texts());
+  switch (session::RestoreProfileFile(context.Link(), context.App(), file, languages, messages)) {
     case session::RestoreResult::FileIncomplete:
-      return CtlContext::fail(file.string() +
-                              ": its macros or texts run past the end of the file");
+      return CtlContext::Fail(file.string() + ": its macros or texts run past the end of the file");
     case session::RestoreResult::CacheNotSaved:
-      return CtlContext::fail("restore: cannot save the profile cache " +
+      return CtlContext::Fail("restore: cannot save the profile cache " +
                               session::RestoreCachePath(languages).string());
     case session::RestoreResult::NotTaken:
-      return CtlContext::fail("restore: the keyboard did not take the configuration");
+      return CtlContext::Fail("restore: the keyboard did not take the configuration");
     case session::RestoreResult::Restored: break;
   }
   std::printf("restored %s\n", file.c_str());

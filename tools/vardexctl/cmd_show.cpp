@@ -6,10 +6,10 @@
 #include "commands.h"
 #include "keys/key_code_table.h"
 #include "keys/key_ids.h"
+#include "keys/text_encoding.h"
 #include "persistence/number_text.h"
 #include "persistence/profile_file.h"
 #include "session/language_session.h"
-#include "keys/text_encoding.h"
 
 namespace vardex::ctl {
 namespace {
@@ -25,7 +25,7 @@ struct ShownRecord {
 
 std::string JsonString(std::u16string_view text) {
   std::string out = "\"";
-  for (const char c : keys::toUtf8(text)) {
+  for (const char c : keys::ToUtf8(text)) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -43,7 +43,7 @@ std::string JsonString(std::u16string_view text) {
 
 std::u16string KeyName(const keys::LanguageTexts& texts, int row) {
   if (row < hm::kExtraKeyRowBankA) {
-    return keys::displayName(texts, keys::keyOfRow(row));
+    return keys::DisplayName(texts, keys::KeyOfRow(row));
   }
   if (row < hm::kExtraKeyRowBankB) return u"G" + persistence::DecimalText(row - 255);
   if (row < hm::kExtraKeyRowEnd) return u"G" + persistence::DecimalText(row - 264) + u" (bank B)";
@@ -53,7 +53,7 @@ std::u16string KeyName(const keys::LanguageTexts& texts, int row) {
 std::vector<ShownRecord> RecordsToShow(const persistence::ParsedProfile& parsed) {
   std::vector<ShownRecord> shown;
   for (int n = 0; n < hm::kAssignmentRecordCount; ++n) {
-    const hm::KeyAssignment record = parsed.table.recordAt(n);
+    const hm::KeyAssignment record = parsed.table.RecordAt(n);
     if (record == hm::KeyAssignment{}) continue;
     const std::u16string* text = nullptr;
     for (const auto& [slot, value] : parsed.texts) {
@@ -93,20 +93,19 @@ void PrintJson(const persistence::ParsedProfile& parsed) {
   std::fputs(out.c_str(), stdout);
 }
 
-void PrintText(const persistence::ParsedProfile& parsed,
-               const keys::LanguageTexts& texts) {
+void PrintText(const persistence::ParsedProfile& parsed, const keys::LanguageTexts& texts) {
   std::printf("records:\n");
   for (const ShownRecord& r : RecordsToShow(parsed)) {
     std::printf("  profile %d row %3d %-20s kind %u extra 0x%04x value %u", r.profile, r.row,
-                keys::toUtf8(KeyName(texts, r.row)).c_str(), r.record.kind,
-                r.record.extra, r.record.value);
+                keys::ToUtf8(KeyName(texts, r.row)).c_str(), r.record.kind, r.record.extra,
+                r.record.value);
     if (r.text) std::printf(" text %s", JsonString(*r.text).c_str());
     std::printf("\n");
   }
   std::printf("macros: %zu\n", parsed.macros.size());
   for (const hm::MacroRecord& m : parsed.macros) {
-    std::printf("  id %u %s cycles %u steps %zu\n", m.id,
-                JsonString(m.name).c_str(), m.cycles, m.steps.size());
+    std::printf("  id %u %s cycles %u steps %zu\n", m.id, JsonString(m.name).c_str(), m.cycles,
+                m.steps.size());
     for (const hm::MacroAction& step : m.steps) {
       std::printf("    key 0x%03x %-7s delay %u ms\n", step.key,
                   step.direction == hm::kMacroPress ? "press" : "release", step.delay);
@@ -117,32 +116,32 @@ void PrintText(const persistence::ParsedProfile& parsed,
 }  // namespace
 
 int RunShow(CtlContext& context) {
-  const auto& positional = context.args().positional;
-  if (positional.size() != 1) return CtlContext::fail("show takes one FILE", kExitUsage);
+  const auto& positional = context.Args().positional;
+  if (positional.size() != 1) return CtlContext::Fail("show takes one FILE", kExitUsage);
   const std::filesystem::path file = positional[0];
   // A file too large to be a profile is named as such without reading its body.
   if (persistence::CheckProfileFile(file) == persistence::ProfileCheck::TooLarge) {
-    return CtlContext::fail(file.string() + ": not a valid profile file (" +
+    return CtlContext::Fail(file.string() + ": not a valid profile file (" +
                             persistence::DescribeProfileCheck(persistence::ProfileCheck::TooLarge) +
                             ")");
   }
   const auto bytes = persistence::ReadProfileBytes(file);
-  if (!bytes) return CtlContext::fail(file.string() + ": cannot be read");
+  if (!bytes) return CtlContext::Fail(file.string() + ": cannot be read");
   const persistence::ProfileCheck check = persistence::CheckProfileBytes(*bytes);
   if (check != persistence::ProfileCheck::Valid) {
-    return CtlContext::fail(file.string() + ": not a valid profile file (" +
+    return CtlContext::Fail(file.string() + ": not a valid profile file (" +
                             persistence::DescribeProfileCheck(check) + ")");
   }
   const auto parsed = persistence::ParseProfileBytes(*bytes);
   if (!parsed) {
-    return CtlContext::fail(file.string() + ": its macros or texts run past the end of the file");
+    return CtlContext::Fail(file.string() + ": its macros or texts run past the end of the file");
   }
-  if (context.args().json) {
+  if (context.Args().json) {
     PrintJson(*parsed);
   } else {
     const session::LanguageSession languages(
         persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-    PrintText(*parsed, languages.texts());
+    PrintText(*parsed, languages.Texts());
   }
   return kExitOk;
 }

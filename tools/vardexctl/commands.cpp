@@ -14,9 +14,12 @@ std::span<const CommandEntry> Commands() {
       CommandEntry{"keycolour", "INDEX #rrggbb: light one key of --profile", RunKeyColour},
       CommandEntry{"check", "FILE: check a profile file's format", RunCheck},
       CommandEntry{"show", "FILE: the records and macros of a profile file (--json)", RunShow},
-      CommandEntry{"backup", "FILE: save the keyboard's key maps and macros as a profile file", RunBackup},
-      CommandEntry{"restore", "FILE: send a profile file to the keyboard (all profiles)", RunRestore},
-      CommandEntry{"defaults", "reset the key assignments of --profile (--lighting: lighting too)", RunDefaults},
+      CommandEntry{"backup", "FILE: save the keyboard's key maps and macros as a profile file",
+                   RunBackup},
+      CommandEntry{"restore", "FILE: send a profile file to the keyboard (all profiles)",
+                   RunRestore},
+      CommandEntry{"defaults", "reset the key assignments of --profile (--lighting: lighting too)",
+                   RunDefaults},
   };
   return kCommands;
 }

@@ -27,13 +27,13 @@ void PrintReport(char direction, std::span<const uint8_t> report) {
 // The main window's side of the connection, for a program without one.
 class HeadlessWindow : public device::MainWindowPort {
  public:
-  void sendProfileMessage() override {}
-  void sendDeviceLost() override {}
-  void hideMainWindow() override {}
-  void postOpen() override {}
-  void setTrayIcon(int) override {}
-  void startOneShotTimer(int, int) override {}
-  void showMessage(std::string_view languageKey) override {
+  void SendProfileMessage() override {}
+  void SendDeviceLost() override {}
+  void HideMainWindow() override {}
+  void PostOpen() override {}
+  void SetTrayIcon(int) override {}
+  void StartOneShotTimer(int, int) override {}
+  void ShowMessage(std::string_view languageKey) override {
     if (languageKey == "MAIN_DEFAULT_MATRIX_PROMPT") {
       std::fputs("vardexctl: warning: the keyboard's default key map could not be read\n", stderr);
     } else {
@@ -50,47 +50,48 @@ std::optional<int> ParseProfileNumber(std::string_view text) {
   return text[0] - '0';
 }
 
-bool CtlArgs::hasFlag(const std::string& flag) const {
+bool CtlArgs::HasFlag(const std::string& flag) const {
   return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
 
 CtlContext::CtlContext(CtlArgs args)
     : args_(std::move(args)),
       link_(std::make_unique<device::DeviceLink>(platform::MakeSystemHidBackend())) {
-  if (args_.trace) link_->commandChannel().setTrace(PrintReport);
+  if (args_.trace) link_->CommandChannel().SetTrace(PrintReport);
 }
 
-int CtlContext::connect() {
+int CtlContext::Connect() {
   HeadlessWindow window;
   const session::ConnectResult connected = session::ConnectKeyboard(*link_, app_, window);
   if (connected == session::ConnectResult::CannotScan) {
-    return fail("cannot list the HID interfaces of this system");
+    return Fail("cannot list the HID interfaces of this system");
   }
   if (connected == session::ConnectResult::NoKeyboard) {
-    const auto denied = device::DeniedCommandInterfaces(link_->sharedBackend());
+    const auto denied = device::DeniedCommandInterfaces(link_->SharedBackend());
     if (!denied.empty()) {
-      return fail("a Vardex Tolmar keyboard was found but may not be opened (" + denied.front() +
+      return Fail("a Vardex Tolmar keyboard was found but may not be opened (" + denied.front() +
                       "): install the udev rule " + std::string(device::kUdevRuleFile) + " as " +
                       std::string(device::kUdevRuleInstalledPath) +
                       ", then unplug the keyboard and plug it in again",
                   kExitNoKeyboard);
     }
-    return fail("no Vardex Tolmar keyboard found (is it plugged in, and may you open its "
-                "hidraw device?)",
-                kExitNoKeyboard);
+    return Fail(
+        "no Vardex Tolmar keyboard found (is it plugged in, and may you open its "
+        "hidraw device?)",
+        kExitNoKeyboard);
   }
-  link_->currentProfileIndex = profileIndex();
+  link_->currentProfileIndex = ProfileIndex();
   return kExitOk;
 }
 
-int CtlContext::failWithResult(const std::string& what, int32_t code) {
+int CtlContext::FailWithResult(const std::string& what, int32_t code) {
   const auto text = device::DescribeResult(code);
   std::fprintf(stderr, "vardexctl: %s: %.*s (result %d)\n", what.c_str(),
                static_cast<int>(text.size()), text.data(), code);
   return kExitFailure;
 }
 
-int CtlContext::fail(const std::string& message, int exitCode) {
+int CtlContext::Fail(const std::string& message, int exitCode) {
   std::fprintf(stderr, "vardexctl: %s\n", message.c_str());
   return exitCode;
 }

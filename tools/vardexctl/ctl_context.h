@@ -17,7 +17,7 @@ namespace vardex::ctl {
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;    // a message naming the result code is printed
+inline constexpr int kExitFailure = 1;  // a message naming the result code is printed
 inline constexpr int kExitNoKeyboard = 2;
 inline constexpr int kExitUsage = 64;
 
@@ -30,28 +30,28 @@ struct CtlArgs {
   std::optional<int> profile;           // --profile N
   std::vector<std::string> flags;       // other --options, as given (e.g. "--lighting")
   std::vector<std::string> positional;  // after the command name
-  bool hasFlag(const std::string& flag) const;
+  bool HasFlag(const std::string& flag) const;
 };
 
 class CtlContext {
  public:
   explicit CtlContext(CtlArgs args);
 
-  const CtlArgs& args() const { return args_; }
+  const CtlArgs& Args() const { return args_; }
   // Finds the keyboard's command interface, opens it and reads what the monitor reads at
   // connection. On failure prints the message and returns the exit code to end with
   // (kExitNoKeyboard or kExitFailure); kExitOk when connected.
-  int connect();
+  int Connect();
 
-  device::DeviceLink& link() { return *link_; }
-  device::AppState& app() { return app_; }
+  device::DeviceLink& Link() { return *link_; }
+  device::AppState& App() { return app_; }
   // Profile index for record and colour offsets: --profile, else 0. Also set as the link's
   // current profile index by connect().
-  int profileIndex() const { return args_.profile.value_or(0); }
+  int ProfileIndex() const { return args_.profile.value_or(0); }
 
   // Prints "vardexctl: <what>: <result description> (<code>)" on stderr.
-  static int failWithResult(const std::string& what, int32_t code);
-  static int fail(const std::string& message, int exitCode = kExitFailure);
+  static int FailWithResult(const std::string& what, int32_t code);
+  static int Fail(const std::string& message, int exitCode = kExitFailure);
 
  private:
   CtlArgs args_;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "keys/language_texts.h"
 #include "hostmodel/message_port.h"
+#include "keys/language_texts.h"
 #include "keys/text_encoding.h"
 
 namespace vardex::ctl {
@@ -14,9 +14,8 @@ namespace vardex::ctl {
 class PrintedMessages final : public hostmodel::MessagePort {
  public:
   explicit PrintedMessages(const keys::LanguageTexts& texts) : texts_(texts) {}
-  void showMessage(std::string_view key, hostmodel::MessageStyle) override {
-    std::fprintf(stderr, "vardexctl: %s\n",
-                 keys::toUtf8(texts_.getText(key)).c_str());
+  void ShowMessage(std::string_view key, hostmodel::MessageStyle) override {
+    std::fprintf(stderr, "vardexctl: %s\n", keys::ToUtf8(texts_.GetText(key)).c_str());
   }
 
  private:

@@ -7,8 +7,7 @@
 namespace vardex::platform {
 
 std::optional<ChannelSetup> PrepareChannel(std::string_view identity,
-                                           const HidAttributes& attributes,
-                                           int interfaceNumber,
+                                           const HidAttributes& attributes, int interfaceNumber,
                                            std::vector<uint8_t> descriptor, HidAccess access) {
   if (HexAfterMarker(identity, "vid_") != attributes.vendorId ||
       HexAfterMarker(identity, "pid_") != attributes.productId) {
@@ -41,10 +40,8 @@ bool IsRemovalError(int error) {
     case EPIPE:
     case ECONNRESET:
     case ENOTCONN:
-    case ESHUTDOWN:
-      return true;
-    default:
-      return false;
+    case ESHUTDOWN: return true;
+    default: return false;
   }
 }
 

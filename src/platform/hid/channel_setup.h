@@ -31,8 +31,7 @@ struct ChannelSetup {
 // product always, the interface number when the path carries one. Then parses the descriptor
 // and picks the collection of "&col" (1 when absent). nullopt on any mismatch or parse error.
 std::optional<ChannelSetup> PrepareChannel(std::string_view identity,
-                                           const HidAttributes& attributes,
-                                           int interfaceNumber,
+                                           const HidAttributes& attributes, int interfaceNumber,
                                            std::vector<uint8_t> descriptor, HidAccess access);
 
 // errno values that mean the device (or the peer serving it) has gone.

@@ -8,7 +8,7 @@ constexpr size_t kLongItemHeader = 3;  // prefix, bDataSize, bLongItemTag
 
 }  // namespace
 
-int32_t ShortItem::signedData() const {
+int32_t ShortItem::SignedData() const {
   switch (size) {
     case 1: return static_cast<int8_t>(data);
     case 2: return static_cast<int16_t>(data);
@@ -17,7 +17,7 @@ int32_t ShortItem::signedData() const {
   }
 }
 
-ItemReader::Step ItemReader::next(ShortItem& item) {
+ItemReader::Step ItemReader::Next(ShortItem& item) {
   for (;;) {
     if (pos_ >= bytes_.size()) return Step::End;
     item.offset = pos_;

@@ -14,11 +14,11 @@ struct ShortItem {
   size_t offset = 0;  // of the prefix byte
   ItemType type = ItemType::Main;
   uint8_t tag = 0;
-  uint8_t size = 0;  // data bytes: 0, 1, 2 or 4
+  uint8_t size = 0;   // data bytes: 0, 1, 2 or 4
   uint32_t data = 0;  // little-endian, zero-extended
 
   // The data as a two's-complement number of its own width.
-  int32_t signedData() const;
+  int32_t SignedData() const;
 };
 
 class ItemReader {
@@ -29,7 +29,7 @@ class ItemReader {
 
   // Next short item into item. Truncated: an item (short or long) runs past the end;
   // item.offset then names it.
-  Step next(ShortItem& item);
+  Step Next(ShortItem& item);
 
  private:
   std::span<const uint8_t> bytes_;

@@ -25,50 +25,43 @@ bool PeerHungUp(int fd) {
 
 FdHidChannel::FdHidChannel(ChannelSetup setup)
     : setup_(std::move(setup)),
-      inbox_(1 + std::max<size_t>(kMaxTransportReport,
-                                  setup_.collection.caps(hid::ReportKind::Input).reportByteLength)) {}
+      inbox_(1 +
+             std::max<size_t>(kMaxTransportReport,
+                              setup_.collection.Caps(hid::ReportKind::Input).reportByteLength)) {}
 
-HidTransferResult FdHidChannel::write(std::span<const uint8_t> report, int timeoutMs) {
-  if (!usable() || !setup_.access.write || report.empty()) return {};
-  return transportWrite(report, os::Deadline::AfterMs(timeoutMs));
+HidTransferResult FdHidChannel::Write(std::span<const uint8_t> report, int timeoutMs) {
+  if (!Usable() || !setup_.access.write || report.empty()) return {};
+  return TransportWrite(report, os::Deadline::AfterMs(timeoutMs));
 }
 
-HidTransferResult FdHidChannel::read(std::span<uint8_t> buffer, int timeoutMs) {
-  if (!usable() || !setup_.access.read) return {};
+HidTransferResult FdHidChannel::Read(std::span<uint8_t> buffer, int timeoutMs) {
+  if (!Usable() || !setup_.access.read) return {};
   const os::Deadline deadline = os::Deadline::AfterMs(timeoutMs);
   for (;;) {
-    switch (os::WaitForFd(fd(), POLLIN, cancelFd(), deadline)) {
-      case os::WaitResult::Ready:
-        break;
-      case os::WaitResult::HungUp:
-        markRemoved();
-        return {};
+    switch (os::WaitForFd(Fd(), POLLIN, CancelFd(), deadline)) {
+      case os::WaitResult::Ready: break;
+      case os::WaitResult::HungUp: MarkRemoved(); return {};
       default:  // time-out, cancel, poll failure
         return {};
     }
     size_t copied = 0;
-    switch (receive(buffer, copied)) {
-      case Received::Report:
-        return {true, copied};
+    switch (Receive(buffer, copied)) {
+      case Received::Report: return {true, copied};
       case Received::Skipped:
-      case Received::NoData:
-        continue;
-      case Received::Gone:
-        markRemoved();
-        return {};
-      case Received::Failed:
-        return {};
+      case Received::NoData: continue;
+      case Received::Gone: MarkRemoved(); return {};
+      case Received::Failed: return {};
     }
   }
 }
 
-FdHidChannel::Received FdHidChannel::receive(std::span<uint8_t> buffer, size_t& copied) {
-  const ssize_t got = ::read(fd(), inbox_.data() + 1, inbox_.size() - 1);
+FdHidChannel::Received FdHidChannel::Receive(std::span<uint8_t> buffer, size_t& copied) {
+  const ssize_t got = ::read(Fd(), inbox_.data() + 1, inbox_.size() - 1);
   if (got < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return Received::NoData;
     return IsRemovalError(errno) ? Received::Gone : Received::Failed;
   }
-  if (got == 0) return PeerHungUp(fd()) ? Received::Gone : Received::Skipped;
+  if (got == 0) return PeerHungUp(Fd()) ? Received::Gone : Received::Skipped;
   std::span<const uint8_t> report(inbox_.data() + 1, static_cast<size_t>(got));
   if (setup_.numbered) {
     // Reports of the interface's other collections arrive on the same node.
@@ -85,17 +78,17 @@ FdHidChannel::Received FdHidChannel::receive(std::span<uint8_t> buffer, size_t& 
   return Received::Report;
 }
 
-bool FdHidChannel::lockExchange(int timeoutMs) {
-  if (!usable()) return false;
-  return os::LockExclusive(exchangeLockFd(), os::Deadline::AfterMs(timeoutMs), cancelFd());
+bool FdHidChannel::LockExchange(int timeoutMs) {
+  if (!Usable()) return false;
+  return os::LockExclusive(ExchangeLockFd(), os::Deadline::AfterMs(timeoutMs), CancelFd());
 }
 
-void FdHidChannel::unlockExchange() { os::Unlock(exchangeLockFd()); }
+void FdHidChannel::UnlockExchange() { os::Unlock(ExchangeLockFd()); }
 
-void FdHidChannel::cancel() {
+void FdHidChannel::Cancel() {
   if (cancelled_.exchange(true)) return;
-  cancelEvent_.signal();
-  onCancel();
+  cancelEvent_.Signal();
+  OnCancel();
 }
 
 }  // namespace vardex::platform

@@ -17,39 +17,39 @@ class FdHidChannel : public HidChannel {
  public:
   explicit FdHidChannel(ChannelSetup setup);
 
-  const HidAttributes& attributes() const final { return setup_.attributes; }
-  std::span<const uint8_t> reportDescriptor() const final { return setup_.descriptor; }
-  int collection() const final { return setup_.collectionIndex; }
+  const HidAttributes& Attributes() const final { return setup_.attributes; }
+  std::span<const uint8_t> ReportDescriptor() const final { return setup_.descriptor; }
+  int Collection() const final { return setup_.collectionIndex; }
 
   // Checks access, cancel state and the report, then hands it to the transport.
-  HidTransferResult write(std::span<const uint8_t> report, int timeoutMs) final;
-  HidTransferResult read(std::span<uint8_t> buffer, int timeoutMs) final;
-  void cancel() final;
-  bool removed() const final { return removed_; }
+  HidTransferResult Write(std::span<const uint8_t> report, int timeoutMs) final;
+  HidTransferResult Read(std::span<uint8_t> buffer, int timeoutMs) final;
+  void Cancel() final;
+  bool Removed() const final { return removed_; }
   // flock on the exchange lock descriptor (the channel's own one unless the setup names another).
-  bool lockExchange(int timeoutMs) final;
-  void unlockExchange() final;
+  bool LockExchange(int timeoutMs) final;
+  void UnlockExchange() final;
 
  protected:
   // report is in the channel layout (report id first, 0 when unnumbered) and not empty.
-  virtual HidTransferResult transportWrite(std::span<const uint8_t> report,
+  virtual HidTransferResult TransportWrite(std::span<const uint8_t> report,
                                            const os::Deadline& deadline) = 0;
   // Called once by cancel(), after the cancel event is signalled.
-  virtual void onCancel() {}
+  virtual void OnCancel() {}
 
-  int fd() const { return setup_.fd.get(); }
-  int cancelFd() const { return cancelEvent_.fd(); }
-  bool numbered() const { return setup_.numbered; }
-  void markRemoved() { removed_ = true; }
+  int Fd() const { return setup_.fd.Get(); }
+  int CancelFd() const { return cancelEvent_.Fd(); }
+  bool Numbered() const { return setup_.numbered; }
+  void MarkRemoved() { removed_ = true; }
 
  private:
   enum class Received { Report, Skipped, NoData, Gone, Failed };
   // Without a cancel event a transfer could not be woken, so it is not started at all.
-  bool usable() const { return setup_.fd.valid() && cancelEvent_.valid() && !cancelled_; }
-  int exchangeLockFd() const {
-    return setup_.exchangeLockFd.valid() ? setup_.exchangeLockFd.get() : setup_.fd.get();
+  bool Usable() const { return setup_.fd.Valid() && cancelEvent_.Valid() && !cancelled_; }
+  int ExchangeLockFd() const {
+    return setup_.exchangeLockFd.Valid() ? setup_.exchangeLockFd.Get() : setup_.fd.Get();
   }
-  Received receive(std::span<uint8_t> buffer, size_t& copied);
+  Received Receive(std::span<uint8_t> buffer, size_t& copied);
 
   ChannelSetup setup_;
   os::StickyEvent cancelEvent_;

@@ -41,34 +41,34 @@ class HidChannel {
  public:
   virtual ~HidChannel() = default;
 
-  virtual const HidAttributes& attributes() const = 0;
+  virtual const HidAttributes& Attributes() const = 0;
   // The whole report descriptor of the interface the collection belongs to.
-  virtual std::span<const uint8_t> reportDescriptor() const = 0;
+  virtual std::span<const uint8_t> ReportDescriptor() const = 0;
   // 1-based index of the opened top-level collection within the descriptor.
-  virtual int collection() const = 0;
+  virtual int Collection() const = 0;
 
   // Writes one output report. Returns once the report was handed to the device or after
   // timeoutMs. The caller's bytes are copied before the call returns and never touched after.
-  virtual HidTransferResult write(std::span<const uint8_t> report, int timeoutMs) = 0;
+  virtual HidTransferResult Write(std::span<const uint8_t> report, int timeoutMs) = 0;
   // Reads one input report of this collection into buffer (reports of other collections of the
   // same interface are skipped). timeoutMs < 0 waits for ever. A report longer than the buffer
   // is cut to it.
-  virtual HidTransferResult read(std::span<uint8_t> buffer, int timeoutMs) = 0;
+  virtual HidTransferResult Read(std::span<uint8_t> buffer, int timeoutMs) = 0;
   // Makes a pending transfer, and every later one, fail at once. Callable from any thread.
-  virtual void cancel() = 0;
+  virtual void Cancel() = 0;
   // The device behind the channel has gone (read/write saw removal).
-  virtual bool removed() const = 0;
+  virtual bool Removed() const = 0;
 
   // The exchange lock of the device behind the channel: an inter-process lock that every program
   // takes around one request and the read of its reply, so that exchanges of different programs
   // (or of different channels) on one device never interleave. Waits at most timeoutMs (< 0: for
   // ever) and gives up at once when the channel is cancelled; false when not taken. Only a
   // channel that can transfer has one; a transport without such a lock always succeeds.
-  virtual bool lockExchange(int timeoutMs) {
+  virtual bool LockExchange(int timeoutMs) {
     (void)timeoutMs;
     return true;
   }
-  virtual void unlockExchange() {}
+  virtual void UnlockExchange() {}
 };
 
 class HidBackend {
@@ -79,17 +79,17 @@ class HidBackend {
   // "vid_xxxx", "pid_xxxx", "&mi_xx" (when the interface number is known) and "&colxx" (when the
   // interface has more than one top-level collection), in lower-case hexadecimal.
   // nullopt when the system's list cannot be read at all.
-  virtual std::optional<std::vector<std::string>> enumerate() = 0;
+  virtual std::optional<std::vector<std::string>> Enumerate() = 0;
 
   // Opens the collection named by path. An access without read and write only checks that the
   // interface still exists (the returned channel cannot transfer). nullptr on failure, including a
   // descriptor that cannot be parsed.
-  virtual std::unique_ptr<HidChannel> open(const std::string& path, HidAccess access) = 0;
+  virtual std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) = 0;
 
   // True when the interface named by path is there but this user may not open it with access
   // (permission denied: on hidraw, no udev rule gives the seat's user the node). A transport
   // without permissions answers false.
-  virtual bool accessDenied(const std::string& path, HidAccess access) {
+  virtual bool AccessDenied(const std::string& path, HidAccess access) {
     (void)path;
     (void)access;
     return false;

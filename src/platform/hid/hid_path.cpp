@@ -77,8 +77,7 @@ std::optional<BackendPath> SplitBackendPath(std::string_view path, std::string_v
   path.remove_prefix(scheme.size() + 1);
   const size_t question = path.rfind('?');
   if (question == std::string_view::npos || question == 0) return std::nullopt;
-  return BackendPath{std::string(path.substr(0, question)),
-                     std::string(path.substr(question + 1))};
+  return BackendPath{std::string(path.substr(0, question)), std::string(path.substr(question + 1))};
 }
 
 }  // namespace vardex::platform

@@ -26,26 +26,26 @@ class HidrawChannel final : public FdHidChannel {
  public:
   explicit HidrawChannel(ChannelSetup setup) : FdHidChannel(std::move(setup)) {}
   ~HidrawChannel() override {
-    cancel();  // wakes the writer; its destructor then joins
+    Cancel();  // wakes the writer; its destructor then joins
   }
 
  protected:
-  HidTransferResult transportWrite(std::span<const uint8_t> report,
+  HidTransferResult TransportWrite(std::span<const uint8_t> report,
                                    const os::Deadline& deadline) override {
-    ReportWriter& w = writer();
-    const HidTransferResult result = w.write(report, deadline);
-    if (w.removed()) markRemoved();
+    ReportWriter& w = Writer();
+    const HidTransferResult result = w.Write(report, deadline);
+    if (w.Removed()) MarkRemoved();
     return result;
   }
-  void onCancel() override {
+  void OnCancel() override {
     std::lock_guard lock(writerMutex_);
-    if (writer_) writer_->stop();
+    if (writer_) writer_->Stop();
   }
 
  private:
-  ReportWriter& writer() {
+  ReportWriter& Writer() {
     std::lock_guard lock(writerMutex_);
-    if (!writer_) writer_ = std::make_unique<ReportWriter>(fd(), cancelFd());
+    if (!writer_) writer_ = std::make_unique<ReportWriter>(Fd(), CancelFd());
     return *writer_;
   }
 
@@ -68,7 +68,7 @@ HidrawBackend::HidrawBackend(std::filesystem::path sysfsRoot, std::filesystem::p
   }
 }
 
-std::optional<std::vector<std::string>> HidrawBackend::enumerate() {
+std::optional<std::vector<std::string>> HidrawBackend::Enumerate() {
   const auto names = ListHidrawNodes(sysfsRoot_);
   if (!names) return std::nullopt;
   std::vector<std::string> paths;
@@ -81,16 +81,16 @@ std::optional<std::vector<std::string>> HidrawBackend::enumerate() {
     const std::string node = (devRoot_ / name).string();
     for (size_t c = 1; c <= count; ++c) {
       const int col = count > 1 ? static_cast<int>(c) : 0;
-      paths.push_back(ComposeBackendPath(
-          kScheme, node,
-          FormatIdentity(info->attributes.vendorId, info->attributes.productId,
-                         info->interfaceNumber, col)));
+      paths.push_back(
+          ComposeBackendPath(kScheme, node,
+                             FormatIdentity(info->attributes.vendorId, info->attributes.productId,
+                                            info->interfaceNumber, col)));
     }
   }
   return paths;
 }
 
-std::unique_ptr<HidChannel> HidrawBackend::open(const std::string& path, HidAccess access) {
+std::unique_ptr<HidChannel> HidrawBackend::Open(const std::string& path, HidAccess access) {
   const auto parts = SplitBackendPath(path, kScheme);
   if (!parts) return nullptr;
   const std::string name = std::filesystem::path(parts->node).filename().string();
@@ -101,17 +101,17 @@ std::unique_ptr<HidChannel> HidrawBackend::open(const std::string& path, HidAcce
                               std::move(info->descriptor), access);
   if (!setup) return nullptr;
   if (!access.read && !access.write) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(parts->node.c_str(), &st) != 0) return nullptr;
     return std::make_unique<HidrawChannel>(std::move(*setup));
   }
   const int fd = opener_(parts->node, OpenFlags(access));
   if (fd < 0) return nullptr;
-  setup->fd.reset(fd);
+  setup->fd.Reset(fd);
   return std::make_unique<HidrawChannel>(std::move(*setup));
 }
 
-bool HidrawBackend::accessDenied(const std::string& path, HidAccess access) {
+bool HidrawBackend::AccessDenied(const std::string& path, HidAccess access) {
   const auto parts = SplitBackendPath(path, kScheme);
   if (!parts || (!access.read && !access.write)) return false;
   const int fd = opener_(parts->node, OpenFlags(access));

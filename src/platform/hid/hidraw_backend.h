@@ -21,13 +21,13 @@ class HidrawBackend : public HidBackend {
 
   // Paths look like "hidraw:/dev/hidraw3?vid_0c45&pid_5004&mi_01&col02". Nodes whose sysfs
   // entry or descriptor cannot be read or parsed are left out.
-  std::optional<std::vector<std::string>> enumerate() override;
+  std::optional<std::vector<std::string>> Enumerate() override;
   // Re-reads sysfs, so that a node number taken over by another device is refused. Without
   // read and write access: the node exists and sysfs still shows the same identity.
   // The exclusive flag has no hidraw counterpart and is ignored.
-  std::unique_ptr<HidChannel> open(const std::string& path, HidAccess access) override;
+  std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) override;
   // Tries to open the node (and closes it at once): EACCES or EPERM.
-  bool accessDenied(const std::string& path, HidAccess access) override;
+  bool AccessDenied(const std::string& path, HidAccess access) override;
 
  private:
   std::filesystem::path sysfsRoot_;

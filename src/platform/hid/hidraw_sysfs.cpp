@@ -35,8 +35,7 @@ std::optional<uint32_t> ReadHexAttribute(const fs::path& file, uint32_t max) {
 }
 
 // Walks up from the HID device to the USB interface folder that holds it.
-void ReadUsbInterface(const fs::path& sysfsRoot, const fs::path& hidDevice,
-                      HidrawNodeInfo& info) {
+void ReadUsbInterface(const fs::path& sysfsRoot, const fs::path& hidDevice, HidrawNodeInfo& info) {
   std::error_code ec;
   const fs::path root = fs::canonical(sysfsRoot, ec);
   if (ec) return;
@@ -82,7 +81,8 @@ std::optional<HidId> ParseHidIdFromUevent(const std::string& uevent) {
 std::optional<std::vector<std::string>> ListHidrawNodes(const fs::path& sysfsRoot) {
   const fs::path classDir = sysfsRoot / "class" / "hidraw";
   std::error_code ec;
-  if (!fs::exists(classDir, ec)) return ec ? std::nullopt : std::optional(std::vector<std::string>{});
+  if (!fs::exists(classDir, ec))
+    return ec ? std::nullopt : std::optional(std::vector<std::string>{});
   std::vector<std::string> names;
   for (fs::directory_iterator it(classDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();

@@ -20,14 +20,30 @@ constexpr uint32_t kMaxLinkCollections = 0xFFFF;
 constexpr int kKindCount = 3;
 
 enum MainTag : uint8_t {
-  kInput = 0x8, kOutput = 0x9, kCollection = 0xA, kFeature = 0xB, kEndCollection = 0xC
+  kInput = 0x8,
+  kOutput = 0x9,
+  kCollection = 0xA,
+  kFeature = 0xB,
+  kEndCollection = 0xC
 };
 enum GlobalTag : uint8_t {
-  kUsagePage = 0x0, kLogicalMinimum = 0x1, kLogicalMaximum = 0x2, kPhysicalMinimum = 0x3,
-  kPhysicalMaximum = 0x4, kReportSize = 0x7, kReportId = 0x8, kReportCount = 0x9,
-  kPush = 0xA, kPop = 0xB
+  kUsagePage = 0x0,
+  kLogicalMinimum = 0x1,
+  kLogicalMaximum = 0x2,
+  kPhysicalMinimum = 0x3,
+  kPhysicalMaximum = 0x4,
+  kReportSize = 0x7,
+  kReportId = 0x8,
+  kReportCount = 0x9,
+  kPush = 0xA,
+  kPop = 0xB
 };
-enum LocalTag : uint8_t { kUsage = 0x0, kUsageMinimum = 0x1, kUsageMaximum = 0x2, kDelimiter = 0xA };
+enum LocalTag : uint8_t {
+  kUsage = 0x0,
+  kUsageMinimum = 0x1,
+  kUsageMaximum = 0x2,
+  kDelimiter = 0xA
+};
 
 constexpr uint32_t kFlagConstant = 1u << 0;
 constexpr uint32_t kFlagVariable = 1u << 1;
@@ -37,19 +53,19 @@ constexpr uint32_t kFlagNullState = 1u << 6;
 struct RawNumber {
   uint32_t data = 0;
   uint8_t size = 0;
-  int32_t asSigned() const {
+  int32_t AsSigned() const {
     ShortItem item;
     item.size = size;
     item.data = data;
-    return item.signedData();
+    return item.SignedData();
   }
 };
 
 // Logical and physical maxima are read as unsigned when their minimum is not negative, so that
 // the common "Logical Maximum (255)" written in one byte means 255, not -1.
 std::pair<int32_t, int32_t> ResolveRange(const RawNumber& min, const RawNumber& max) {
-  const int32_t low = min.asSigned();
-  const int32_t high = low < 0 ? max.asSigned() : static_cast<int32_t>(max.data);
+  const int32_t low = min.AsSigned();
+  const int32_t high = low < 0 ? max.AsSigned() : static_cast<int32_t>(max.data);
   return {low, high};
 }
 
@@ -102,24 +118,24 @@ struct CollectionBuild {
 class Parser {
  public:
   explicit Parser(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  ParseResult run();
+  ParseResult Run();
 
  private:
-  bool dispatch(const ShortItem& item);
-  bool onMain(const ShortItem& item);
-  bool onGlobal(const ShortItem& item);
-  bool onLocal(const ShortItem& item);
-  bool openCollection(const ShortItem& item);
-  bool closeCollection(const ShortItem& item);
-  bool addField(const ShortItem& item, ReportKind kind);
-  void addVariableCaps(KindCaps& caps, const FieldLayout& f, const std::vector<UsageRun>& usages);
-  void addRun(KindCaps& caps, const FieldLayout& f, const UsageRun& run, uint32_t firstField,
+  bool Dispatch(const ShortItem& item);
+  bool OnMain(const ShortItem& item);
+  bool OnGlobal(const ShortItem& item);
+  bool OnLocal(const ShortItem& item);
+  bool OpenCollection(const ShortItem& item);
+  bool CloseCollection(const ShortItem& item);
+  bool AddField(const ShortItem& item, ReportKind kind);
+  void AddVariableCaps(KindCaps& caps, const FieldLayout& f, const std::vector<UsageRun>& usages);
+  void AddRun(KindCaps& caps, const FieldLayout& f, const UsageRun& run, uint32_t firstField,
               uint32_t fields);
-  void addArrayCaps(KindCaps& caps, const FieldLayout& f, const std::vector<UsageRun>& usages);
-  std::vector<UsageRun> resolveUsages() const;
-  void addUsage(const LocalUsage& usage);
-  ParseResult finish();
-  bool fail(size_t offset, const char* message);
+  void AddArrayCaps(KindCaps& caps, const FieldLayout& f, const std::vector<UsageRun>& usages);
+  std::vector<UsageRun> ResolveUsages() const;
+  void AddUsage(const LocalUsage& usage);
+  ParseResult Finish();
+  bool Fail(size_t offset, const char* message);
 
   std::span<const uint8_t> bytes_;
   ParsedDescriptor out_;
@@ -134,54 +150,53 @@ class Parser {
   ParseError error_;
 };
 
-bool Parser::fail(size_t offset, const char* message) {
+bool Parser::Fail(size_t offset, const char* message) {
   error_.offset = offset;
   error_.message = message;
   return false;
 }
 
-ParseResult Parser::run() {
+ParseResult Parser::Run() {
   ItemReader reader(bytes_);
   ShortItem item;
   for (;;) {
-    switch (reader.next(item)) {
-      case ItemReader::Step::End:
-        return finish();
+    switch (reader.Next(item)) {
+      case ItemReader::Step::End: return Finish();
       case ItemReader::Step::Truncated:
-        fail(item.offset, "truncated item");
+        Fail(item.offset, "truncated item");
         return {std::nullopt, error_};
       case ItemReader::Step::Item:
-        if (!dispatch(item)) return {std::nullopt, error_};
+        if (!Dispatch(item)) return {std::nullopt, error_};
         break;
     }
   }
 }
 
-bool Parser::dispatch(const ShortItem& item) {
+bool Parser::Dispatch(const ShortItem& item) {
   switch (item.type) {
-    case ItemType::Main: return onMain(item);
-    case ItemType::Global: return onGlobal(item);
-    case ItemType::Local: return onLocal(item);
+    case ItemType::Main: return OnMain(item);
+    case ItemType::Global: return OnGlobal(item);
+    case ItemType::Local: return OnLocal(item);
     case ItemType::Reserved: return true;  // no meaning defined; ignored as HID stacks do
   }
   return true;
 }
 
-bool Parser::onMain(const ShortItem& item) {
+bool Parser::OnMain(const ShortItem& item) {
   bool ok = true;
   switch (item.tag) {
-    case kInput: ok = addField(item, ReportKind::Input); break;
-    case kOutput: ok = addField(item, ReportKind::Output); break;
-    case kFeature: ok = addField(item, ReportKind::Feature); break;
-    case kCollection: ok = openCollection(item); break;
-    case kEndCollection: ok = closeCollection(item); break;
+    case kInput: ok = AddField(item, ReportKind::Input); break;
+    case kOutput: ok = AddField(item, ReportKind::Output); break;
+    case kFeature: ok = AddField(item, ReportKind::Feature); break;
+    case kCollection: ok = OpenCollection(item); break;
+    case kEndCollection: ok = CloseCollection(item); break;
     default: break;  // reserved main tags (trailing zero bytes are such items)
   }
   local_ = LocalState{};  // every main item ends the local scope
   return ok;
 }
 
-bool Parser::onGlobal(const ShortItem& item) {
+bool Parser::OnGlobal(const ShortItem& item) {
   switch (item.tag) {
     case kUsagePage: global_.usagePage = static_cast<uint16_t>(item.data); break;
     case kLogicalMinimum: global_.logicalMin = {item.data, item.size}; break;
@@ -191,17 +206,17 @@ bool Parser::onGlobal(const ShortItem& item) {
     case kReportSize: global_.reportSize = item.data; break;
     case kReportCount: global_.reportCount = item.data; break;
     case kReportId:
-      if (item.data == 0 || item.data > 0xFF) return fail(item.offset, "report id out of 1..255");
+      if (item.data == 0 || item.data > 0xFF) return Fail(item.offset, "report id out of 1..255");
       global_.reportId = static_cast<uint8_t>(item.data);
       if (!firstReportIdItem_) firstReportIdItem_ = item.offset;
       out_.usesReportIds = true;
       break;
     case kPush:
-      if (globalStack_.size() >= kMaxGlobalStackDepth) return fail(item.offset, "push too deep");
+      if (globalStack_.size() >= kMaxGlobalStackDepth) return Fail(item.offset, "push too deep");
       globalStack_.push_back(global_);
       break;
     case kPop:
-      if (globalStack_.empty()) return fail(item.offset, "pop without push");
+      if (globalStack_.empty()) return Fail(item.offset, "pop without push");
       global_ = globalStack_.back();
       globalStack_.pop_back();
       break;
@@ -210,7 +225,7 @@ bool Parser::onGlobal(const ShortItem& item) {
   return true;
 }
 
-void Parser::addUsage(const LocalUsage& usage) {
+void Parser::AddUsage(const LocalUsage& usage) {
   if (local_.inDelimiter) {
     if (local_.delimiterTaken) return;
     local_.delimiterTaken = true;
@@ -218,17 +233,11 @@ void Parser::addUsage(const LocalUsage& usage) {
   local_.usages.push_back(usage);
 }
 
-bool Parser::onLocal(const ShortItem& item) {
+bool Parser::OnLocal(const ShortItem& item) {
   switch (item.tag) {
-    case kUsage:
-      addUsage({item.data, item.data, item.size == 4});
-      break;
-    case kUsageMinimum:
-      local_.pendingMin = item;
-      break;
-    case kUsageMaximum:
-      local_.pendingMax = item;
-      break;
+    case kUsage: AddUsage({item.data, item.data, item.size == 4}); break;
+    case kUsageMinimum: local_.pendingMin = item; break;
+    case kUsageMaximum: local_.pendingMax = item; break;
     case kDelimiter:
       local_.inDelimiter = item.data == 1;
       local_.delimiterTaken = false;
@@ -237,14 +246,14 @@ bool Parser::onLocal(const ShortItem& item) {
   }
   if (local_.pendingMin && local_.pendingMax) {
     // The page of an extended minimum names the range; the maximum gives only its usage.
-    addUsage({local_.pendingMin->data, local_.pendingMax->data, local_.pendingMin->size == 4});
+    AddUsage({local_.pendingMin->data, local_.pendingMax->data, local_.pendingMin->size == 4});
     local_.pendingMin.reset();
     local_.pendingMax.reset();
   }
   return true;
 }
 
-std::vector<UsageRun> Parser::resolveUsages() const {
+std::vector<UsageRun> Parser::ResolveUsages() const {
   std::vector<UsageRun> runs;
   runs.reserve(local_.usages.size());
   for (const LocalUsage& u : local_.usages) {
@@ -258,13 +267,13 @@ std::vector<UsageRun> Parser::resolveUsages() const {
   return runs;
 }
 
-bool Parser::openCollection(const ShortItem& item) {
+bool Parser::OpenCollection(const ShortItem& item) {
   if (collectionStack_.size() >= kMaxCollectionDepth) {
-    return fail(item.offset, "collections nested too deep");
+    return Fail(item.offset, "collections nested too deep");
   }
   if (collectionStack_.empty()) {
     TopLevelCollection tlc;
-    const std::vector<UsageRun> usages = resolveUsages();
+    const std::vector<UsageRun> usages = ResolveUsages();
     tlc.usagePage = usages.empty() ? global_.usagePage : usages.front().page;
     tlc.usage = usages.empty() ? 0 : usages.front().min;
     tlc.linkCollectionCount = 1;
@@ -275,26 +284,26 @@ bool Parser::openCollection(const ShortItem& item) {
   }
   TopLevelCollection& tlc = out_.collections.back();
   if (tlc.linkCollectionCount >= kMaxLinkCollections) {
-    return fail(item.offset, "too many collections");
+    return Fail(item.offset, "too many collections");
   }
   collectionStack_.push_back(tlc.linkCollectionCount);
   ++tlc.linkCollectionCount;
   return true;
 }
 
-bool Parser::closeCollection(const ShortItem& item) {
-  if (collectionStack_.empty()) return fail(item.offset, "end collection without collection");
+bool Parser::CloseCollection(const ShortItem& item) {
+  if (collectionStack_.empty()) return Fail(item.offset, "end collection without collection");
   collectionStack_.pop_back();
   return true;
 }
 
-bool Parser::addField(const ShortItem& item, ReportKind kind) {
-  if (collectionStack_.empty()) return fail(item.offset, "main item outside any collection");
+bool Parser::AddField(const ShortItem& item, ReportKind kind) {
+  if (collectionStack_.empty()) return Fail(item.offset, "main item outside any collection");
   const uint64_t bits = static_cast<uint64_t>(global_.reportSize) * global_.reportCount;
   const int k = static_cast<int>(kind);
   uint32_t& reportBits = reportBits_[k][global_.reportId];
   if (bits > kMaxReportBits || reportBits + bits > kMaxReportBits) {
-    return fail(item.offset, "report longer than 65535 bits");
+    return Fail(item.offset, "report longer than 65535 bits");
   }
   if (global_.reportId == 0 && !firstUnnumberedMain_) firstUnnumberedMain_ = item.offset;
 
@@ -315,18 +324,18 @@ bool Parser::addField(const ShortItem& item, ReportKind kind) {
   if ((item.data & kFlagConstant) != 0 || bits == 0) return true;  // padding: no capability
 
   KindCaps& caps = out_.collections.back().kinds[k];
-  const std::vector<UsageRun> usages = resolveUsages();
+  const std::vector<UsageRun> usages = ResolveUsages();
   if ((item.data & kFlagVariable) != 0) {
-    addVariableCaps(caps, f, usages);
+    AddVariableCaps(caps, f, usages);
   } else {
-    addArrayCaps(caps, f, usages);
+    AddArrayCaps(caps, f, usages);
   }
   return true;
 }
 
 // Variable fields take the usages in order, one per field; the last usage repeats over fields
 // left over. One capability per run of consecutive usages (or of one repeated usage).
-void Parser::addVariableCaps(KindCaps& caps, const FieldLayout& f,
+void Parser::AddVariableCaps(KindCaps& caps, const FieldLayout& f,
                              const std::vector<UsageRun>& usages) {
   struct Run {
     UsageRun usages;
@@ -350,11 +359,11 @@ void Parser::addVariableCaps(KindCaps& caps, const FieldLayout& f,
       runs.push_back({{last.usages.page, repeated, repeated}, field, f.count - field});
     }
   }
-  for (const Run& run : runs) addRun(caps, f, run.usages, run.firstField, run.fields);
+  for (const Run& run : runs) AddRun(caps, f, run.usages, run.firstField, run.fields);
 }
 
-void Parser::addRun(KindCaps& caps, const FieldLayout& f, const UsageRun& run,
-                    uint32_t firstField, uint32_t fields) {
+void Parser::AddRun(KindCaps& caps, const FieldLayout& f, const UsageRun& run, uint32_t firstField,
+                    uint32_t fields) {
   const auto offset = f.bitOffset + firstField * f.bitSize;
   if (f.bitSize == 1) {
     ButtonCaps b;
@@ -392,7 +401,7 @@ void Parser::addRun(KindCaps& caps, const FieldLayout& f, const UsageRun& run,
 
 // Array slots hold indexes: logical minimum names the first usage, and the usages are numbered
 // on in order across the usage list. Windows reports such usages as buttons.
-void Parser::addArrayCaps(KindCaps& caps, const FieldLayout& f,
+void Parser::AddArrayCaps(KindCaps& caps, const FieldLayout& f,
                           const std::vector<UsageRun>& usages) {
   int64_t index = f.logicalMin;
   for (const UsageRun& run : usages) {
@@ -416,13 +425,13 @@ void Parser::addArrayCaps(KindCaps& caps, const FieldLayout& f,
   }
 }
 
-ParseResult Parser::finish() {
+ParseResult Parser::Finish() {
   if (!collectionStack_.empty()) {
-    fail(bytes_.size(), "collection not closed");
+    Fail(bytes_.size(), "collection not closed");
     return {std::nullopt, error_};
   }
   if (out_.usesReportIds && firstUnnumberedMain_) {
-    fail(*firstUnnumberedMain_, "main item without report id in a numbered descriptor");
+    Fail(*firstUnnumberedMain_, "main item without report id in a numbered descriptor");
     return {std::nullopt, error_};
   }
   for (size_t c = 0; c < out_.collections.size(); ++c) {
@@ -449,8 +458,6 @@ ParseResult Parser::finish() {
 
 }  // namespace
 
-ParseResult ParseReportDescriptor(std::span<const uint8_t> bytes) {
-  return Parser(bytes).run();
-}
+ParseResult ParseReportDescriptor(std::span<const uint8_t> bytes) { return Parser(bytes).Run(); }
 
 }  // namespace vardex::platform::hid

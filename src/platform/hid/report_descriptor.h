@@ -59,7 +59,7 @@ struct ValueCaps {
 };
 
 struct KindCaps {
-  uint16_t reportByteLength = 0;  // 0 when the collection has no report of this kind
+  uint16_t reportByteLength = 0;   // 0 when the collection has no report of this kind
   std::vector<uint8_t> reportIds;  // ids of this kind's reports, ascending; {0} when unnumbered
   std::vector<ButtonCaps> buttons;
   std::vector<ValueCaps> values;
@@ -72,8 +72,8 @@ struct TopLevelCollection {
   std::vector<uint8_t> reportIds;    // ids used by this collection; empty when unnumbered
   KindCaps kinds[3];                 // indexed by ReportKind
 
-  const KindCaps& caps(ReportKind kind) const { return kinds[static_cast<int>(kind)]; }
-  bool usesReportIds() const { return !reportIds.empty(); }
+  const KindCaps& Caps(ReportKind kind) const { return kinds[static_cast<int>(kind)]; }
+  bool UsesReportIds() const { return !reportIds.empty(); }
 };
 
 struct ParseError {

@@ -46,11 +46,11 @@ int64_t LogicalValue(uint32_t raw, uint16_t bitSize, int32_t logicalMin) {
 void AppendButtonUsages(const ButtonCaps& caps, std::span<const uint8_t> report,
                         std::vector<uint16_t>& usages) {
   for (uint16_t i = 0; i < caps.reportCount; ++i) {
-    const uint32_t raw = ReadBits(report, caps.bitOffset + uint32_t{i} * caps.bitSize,
-                                  caps.bitSize);
+    const uint32_t raw =
+        ReadBits(report, caps.bitOffset + uint32_t{i} * caps.bitSize, caps.bitSize);
     if (!caps.isArray) {
-      if (raw != 0) usages.push_back(caps.isRange ? static_cast<uint16_t>(caps.usageMin + i)
-                                                  : caps.usageMin);
+      if (raw != 0)
+        usages.push_back(caps.isRange ? static_cast<uint16_t>(caps.usageMin + i) : caps.usageMin);
       continue;
     }
     const int64_t index = LogicalValue(raw, caps.bitSize, caps.logicalMin);
@@ -84,7 +84,7 @@ std::optional<uint32_t> ReadValueField(const ValueCaps& caps, uint16_t usage,
 }  // namespace
 
 bool HasReport(const TopLevelCollection& collection, ReportKind kind, uint8_t reportId) {
-  const std::vector<uint8_t>& ids = collection.caps(kind).reportIds;
+  const std::vector<uint8_t>& ids = collection.Caps(kind).reportIds;
   return std::binary_search(ids.begin(), ids.end(), reportId);
 }
 
@@ -93,7 +93,7 @@ std::optional<std::vector<uint16_t>> GetUsages(const TopLevelCollection& collect
                                                std::span<const uint8_t> report) {
   if (report.empty() || !HasReport(collection, kind, report[0])) return std::nullopt;
   std::vector<uint16_t> usages;
-  for (const ButtonCaps& caps : collection.caps(kind).buttons) {
+  for (const ButtonCaps& caps : collection.Caps(kind).buttons) {
     if (caps.usagePage != usagePage || caps.reportId != report[0]) continue;
     if (caps.bitSize == 0 || caps.bitSize > kMaxReadableBits) continue;
     if (!CoversFields(report, caps.bitOffset, caps.bitSize, caps.reportCount)) return std::nullopt;
@@ -106,16 +106,16 @@ std::optional<uint32_t> GetUsageValue(const TopLevelCollection& collection, Repo
                                       uint16_t usagePage, uint16_t usage,
                                       std::span<const uint8_t> report) {
   if (report.empty()) return std::nullopt;
-  const ValueCaps* caps = FindValueCaps(collection.caps(kind), usagePage, usage, report[0]);
+  const ValueCaps* caps = FindValueCaps(collection.Caps(kind), usagePage, usage, report[0]);
   if (caps == nullptr) return std::nullopt;
   return ReadValueField(*caps, usage, report);
 }
 
-std::optional<int32_t> GetScaledUsageValue(const TopLevelCollection& collection,
-                                           ReportKind kind, uint16_t usagePage, uint16_t usage,
+std::optional<int32_t> GetScaledUsageValue(const TopLevelCollection& collection, ReportKind kind,
+                                           uint16_t usagePage, uint16_t usage,
                                            std::span<const uint8_t> report) {
   if (report.empty()) return std::nullopt;
-  const ValueCaps* caps = FindValueCaps(collection.caps(kind), usagePage, usage, report[0]);
+  const ValueCaps* caps = FindValueCaps(collection.Caps(kind), usagePage, usage, report[0]);
   if (caps == nullptr) return std::nullopt;
   const std::optional<uint32_t> raw = ReadValueField(*caps, usage, report);
   if (!raw) return std::nullopt;
@@ -144,7 +144,7 @@ std::optional<int32_t> GetScaledUsageValue(const TopLevelCollection& collection,
 size_t MaxUsageListLength(const TopLevelCollection& collection, ReportKind kind,
                           uint16_t usagePage) {
   std::map<uint8_t, size_t> perReport;
-  for (const ButtonCaps& caps : collection.caps(kind).buttons) {
+  for (const ButtonCaps& caps : collection.Caps(kind).buttons) {
     if (usagePage == 0 || caps.usagePage == usagePage) perReport[caps.reportId] += caps.reportCount;
   }
   size_t longest = 0;

@@ -14,21 +14,21 @@ namespace vardex::platform {
 namespace {
 
 bool IsSocket(int fd) {
-  struct stat st{};
+  struct stat st {};
   return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 }  // namespace
 
 ReportWriter::ReportWriter(int fd, int cancelFd)
-    : fd_(fd), cancelFd_(cancelFd), isSocket_(IsSocket(fd)), thread_([this] { run(); }) {}
+    : fd_(fd), cancelFd_(cancelFd), isSocket_(IsSocket(fd)), thread_([this] { Run(); }) {}
 
 ReportWriter::~ReportWriter() {
-  stop();
+  Stop();
   thread_.join();
 }
 
-void ReportWriter::stop() {
+void ReportWriter::Stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -36,7 +36,7 @@ void ReportWriter::stop() {
   changed_.notify_all();
 }
 
-HidTransferResult ReportWriter::write(std::span<const uint8_t> report,
+HidTransferResult ReportWriter::Write(std::span<const uint8_t> report,
                                       const os::Deadline& deadline) {
   auto job = std::make_shared<Job>();
   job->data.assign(report.begin(), report.end());
@@ -45,10 +45,10 @@ HidTransferResult ReportWriter::write(std::span<const uint8_t> report,
   queue_.push_back(job);
   changed_.notify_all();
   const auto finished = [&] { return job->done || stopping_; };
-  if (deadline.infinite()) {
+  if (deadline.Infinite()) {
     changed_.wait(lock, finished);
   } else {
-    changed_.wait_until(lock, *deadline.at(), finished);
+    changed_.wait_until(lock, *deadline.At(), finished);
   }
   if (job->done) return job->result;
   if (!job->started) std::erase(queue_, job);
@@ -56,7 +56,7 @@ HidTransferResult ReportWriter::write(std::span<const uint8_t> report,
   return {};
 }
 
-void ReportWriter::run() {
+void ReportWriter::Run() {
   for (;;) {
     std::shared_ptr<Job> job;
     {
@@ -66,7 +66,7 @@ void ReportWriter::run() {
       job = queue_.front();
       job->started = true;
     }
-    const HidTransferResult result = writeNow(job->data);
+    const HidTransferResult result = WriteNow(job->data);
     {
       std::lock_guard lock(mutex_);
       job->result = result;
@@ -77,17 +77,13 @@ void ReportWriter::run() {
   }
 }
 
-HidTransferResult ReportWriter::writeNow(const std::vector<uint8_t>& data) {
+HidTransferResult ReportWriter::WriteNow(const std::vector<uint8_t>& data) {
   for (;;) {
     // hidraw always polls writable; a socket standing in for a node may be full.
     switch (os::WaitForFd(fd_, POLLOUT, cancelFd_, os::Deadline::AfterMs(-1))) {
-      case os::WaitResult::Ready:
-        break;
-      case os::WaitResult::HungUp:
-        removed_ = true;
-        return {};
-      default:
-        return {};
+      case os::WaitResult::Ready: break;
+      case os::WaitResult::HungUp: removed_ = true; return {};
+      default: return {};
     }
     // A socket gets send() so that a vanished peer fails with EPIPE instead of raising SIGPIPE.
     const ssize_t n = isSocket_ ? ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT)

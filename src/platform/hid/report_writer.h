@@ -29,11 +29,11 @@ class ReportWriter {
   ReportWriter& operator=(const ReportWriter&) = delete;
 
   // Copies report and waits until it is written, the deadline passes or stop() is called.
-  HidTransferResult write(std::span<const uint8_t> report, const os::Deadline& deadline);
+  HidTransferResult Write(std::span<const uint8_t> report, const os::Deadline& deadline);
   // Wakes every waiting caller and ends the thread; queued reports are dropped.
-  void stop();
+  void Stop();
   // A write saw the device go.
-  bool removed() const { return removed_; }
+  bool Removed() const { return removed_; }
 
  private:
   struct Job {
@@ -42,8 +42,8 @@ class ReportWriter {
     bool done = false;
     HidTransferResult result;
   };
-  void run();
-  HidTransferResult writeNow(const std::vector<uint8_t>& data);
+  void Run();
+  HidTransferResult WriteNow(const std::vector<uint8_t>& data);
 
   const int fd_;
   const int cancelFd_;

@@ -25,7 +25,7 @@ constexpr std::string_view kScheme = "vhid";
 constexpr int kConnectTimeoutMs = 1000;
 
 bool IsSocketFile(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
@@ -39,26 +39,22 @@ class VhidChannel final : public FdHidChannel {
   explicit VhidChannel(ChannelSetup setup) : FdHidChannel(std::move(setup)) {}
 
  protected:
-  HidTransferResult transportWrite(std::span<const uint8_t> report,
+  HidTransferResult TransportWrite(std::span<const uint8_t> report,
                                    const os::Deadline& deadline) override {
-    const std::span<const uint8_t> message = numbered() ? report : report.subspan(1);
+    const std::span<const uint8_t> message = Numbered() ? report : report.subspan(1);
     if (message.empty()) return {};  // an empty message would read as a hang-up
     for (;;) {
-      const ssize_t n = ::send(fd(), message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      const ssize_t n = ::send(Fd(), message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
       if (n >= 0) return {true, report.size()};
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) {
-        if (IsRemovalError(errno)) markRemoved();
+        if (IsRemovalError(errno)) MarkRemoved();
         return {};
       }
-      switch (os::WaitForFd(fd(), POLLOUT, cancelFd(), deadline)) {
-        case os::WaitResult::Ready:
-          continue;
-        case os::WaitResult::HungUp:
-          markRemoved();
-          return {};
-        default:
-          return {};
+      switch (os::WaitForFd(Fd(), POLLOUT, CancelFd(), deadline)) {
+        case os::WaitResult::Ready: continue;
+        case os::WaitResult::HungUp: MarkRemoved(); return {};
+        default: return {};
       }
     }
   }
@@ -71,15 +67,15 @@ os::UniqueFd ConnectSeqpacket(const fs::path& socketPath) {
   if (text.size() >= sizeof address.sun_path) return {};
   std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
   os::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-  if (!fd.valid()) return {};
+  if (!fd.Valid()) return {};
   // A device whose backlog is full makes connect() wait; bound that wait.
   const timeval limit{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
-  ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return {};
   }
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) != 0) return {};
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags | O_NONBLOCK) != 0) return {};
   return fd;
 }
 
@@ -87,7 +83,7 @@ os::UniqueFd ConnectSeqpacket(const fs::path& socketPath) {
 
 VhidBackend::VhidBackend(fs::path busDir) : busDir_(std::move(busDir)) {}
 
-std::optional<std::vector<std::string>> VhidBackend::enumerate() {
+std::optional<std::vector<std::string>> VhidBackend::Enumerate() {
   std::error_code ec;
   std::vector<fs::path> stems;
   fs::directory_iterator it(busDir_, ec);
@@ -123,14 +119,14 @@ std::optional<std::vector<std::string>> VhidBackend::enumerate() {
   return paths;
 }
 
-std::unique_ptr<HidChannel> VhidBackend::open(const std::string& path, HidAccess access) {
+std::unique_ptr<HidChannel> VhidBackend::Open(const std::string& path, HidAccess access) {
   const auto parts = SplitBackendPath(path, kScheme);
   if (!parts) return nullptr;
   auto description = ReadVhidDescription(WithSuffix(parts->node, ".desc"));
   if (!description) return nullptr;
-  auto setup = PrepareChannel(parts->identity, description->attributes,
-                              description->interfaceNumber, std::move(description->descriptor),
-                              access);
+  auto setup =
+      PrepareChannel(parts->identity, description->attributes, description->interfaceNumber,
+                     std::move(description->descriptor), access);
   if (!setup) return nullptr;
   const fs::path socketPath = WithSuffix(parts->node, ".sock");
   if (!access.read && !access.write) {
@@ -138,11 +134,11 @@ std::unique_ptr<HidChannel> VhidBackend::open(const std::string& path, HidAccess
     return std::make_unique<VhidChannel>(std::move(*setup));
   }
   // Every program that talks to this interface locks its description file around an exchange.
-  setup->exchangeLockFd.reset(
+  setup->exchangeLockFd.Reset(
       ::open(WithSuffix(parts->node, ".desc").c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (!setup->exchangeLockFd.valid()) return nullptr;
+  if (!setup->exchangeLockFd.Valid()) return nullptr;
   setup->fd = ConnectSeqpacket(socketPath);
-  if (!setup->fd.valid()) return nullptr;
+  if (!setup->fd.Valid()) return nullptr;
   return std::make_unique<VhidChannel>(std::move(*setup));
 }
 

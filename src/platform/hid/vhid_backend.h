@@ -16,10 +16,10 @@ class VhidBackend : public HidBackend {
   // Every STEM.desc whose STEM.sock exists, one path per top-level collection:
   // "vhid:<dir>/<stem>?vid_320f&pid_5000&mi_01&col02". A broken .desc is left out. A missing
   // bus folder is a bus without devices.
-  std::optional<std::vector<std::string>> enumerate() override;
+  std::optional<std::vector<std::string>> Enumerate() override;
   // Connects to STEM.sock. Without read and write access: STEM.sock exists and STEM.desc still
   // names the same interface; nothing is connected.
-  std::unique_ptr<HidChannel> open(const std::string& path, HidAccess access) override;
+  std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) override;
 
  private:
   std::filesystem::path busDir_;

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
-#include <random>
+#include <chrono>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -53,17 +53,17 @@ UniqueFd CreateTemporary(const std::filesystem::path& folder, std::string& name)
     std::snprintf(id, sizeof id, "%08x%04x", random(), counter++ & 0xFFFF);
     name = (folder / (std::string(kTemporaryPrefix) + id + std::string(kTemporarySuffix))).string();
     UniqueFd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd.valid()) {
+    if (!fd.Valid()) {
       if (errno == EEXIST) continue;
       return fd;
     }
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) continue;  // a sweep holds it and removes it
       return fd;
     }
     struct stat opened {};
     struct stat named {};
-    if (::fstat(fd.get(), &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+    if (::fstat(fd.Get(), &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
         SameFile(opened, named)) {
       return fd;
     }
@@ -73,7 +73,7 @@ UniqueFd CreateTemporary(const std::filesystem::path& folder, std::string& name)
 
 void SyncFolder(const std::filesystem::path& folder) {
   UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) ::fsync(dir.get());
+  if (dir.Valid()) ::fsync(dir.Get());
 }
 
 // Earlier versions named their temporary files ".NAME.*.tmp" and held no lock on them. Those of
@@ -84,8 +84,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
   const std::string prefix = "." + path.filename().string() + ".";
   std::error_code ec;
   const auto now = std::filesystem::file_time_type::clock::now();
-  std::filesystem::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(),
-                                         ec);
+  std::filesystem::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec);
   for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
@@ -109,8 +108,8 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& folder) {
     if (raw < 0) raw = ::open(path.c_str(), O_WRONLY | kProbe);  // a write-only target's mode
     UniqueFd fd(raw);
     struct stat opened {};
-    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a live saver's (or no flock)
+    if (!fd.Valid() || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // a live saver's (or no flock)
     struct stat named {};
     if (::lstat(path.c_str(), &named) == 0 && SameFile(opened, named)) ::unlink(path.c_str());
   }
@@ -123,19 +122,19 @@ bool WriteFileAtomically(const std::filesystem::path& path,
   const std::filesystem::path folder = path.parent_path();
   std::string temp;
   UniqueFd fd = CreateTemporary(folder, temp);
-  if (!fd.valid()) return false;
+  if (!fd.Valid()) return false;
   bool ok = true;
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
-  for (const auto& piece : pieces) ok = ok && WriteAll(fd.get(), piece);
-  ok = ok && ::fsync(fd.get()) == 0;
+  if (::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd.Get(), st.st_mode & 07777) == 0;
+  for (const auto& piece : pieces) ok = ok && WriteAll(fd.Get(), piece);
+  ok = ok && ::fsync(fd.Get()) == 0;
   // The lock is held until the rename is done; fsync has reported any write-back error.
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
-  fd.reset();
+  fd.Reset();
   SyncFolder(folder);
   RemoveAbandonedTemporaries(folder);
   RemoveStaleTemporaries(path);

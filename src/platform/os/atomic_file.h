@@ -1,5 +1,5 @@
-// Crash-safe whole-file writes (whole-file reads: file_read.h). A write goes to a temporary file in the
-// same folder, is flushed to the disk (fsync), and is then renamed over the target, so at every
+// Crash-safe whole-file writes (whole-file reads: file_read.h). A write goes to a temporary file in
+// the same folder, is flushed to the disk (fsync), and is then renamed over the target, so at every
 // moment the target holds either its old contents or the complete new ones. A failed write
 // (full disk, no permission) removes the temporary file and leaves the target untouched.
 #pragma once

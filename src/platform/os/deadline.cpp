@@ -5,7 +5,7 @@
 
 namespace vardex::platform::os {
 
-int Deadline::remainingMs() const {
+int Deadline::RemainingMs() const {
   if (!at_) return -1;
   const auto left = *at_ - Clock::now();
   if (left <= Clock::duration::zero()) return 0;

@@ -17,10 +17,10 @@ class Deadline {
     return d;
   }
 
-  bool infinite() const { return !at_.has_value(); }
-  std::optional<Clock::time_point> at() const { return at_; }
+  bool Infinite() const { return !at_.has_value(); }
+  std::optional<Clock::time_point> At() const { return at_; }
   // Milliseconds left for poll(): -1 when infinite, 0 when expired, rounded up otherwise.
-  int remainingMs() const;
+  int RemainingMs() const;
 
  private:
   std::optional<Clock::time_point> at_;

@@ -9,10 +9,10 @@ namespace vardex::platform::os {
 class StickyEvent {
  public:
   StickyEvent();
-  bool valid() const { return fd_.valid(); }
+  bool Valid() const { return fd_.Valid(); }
   // Pollable for POLLIN once signalled.
-  int fd() const { return fd_.get(); }
-  void signal();
+  int Fd() const { return fd_.Get(); }
+  void Signal();
 
  private:
   UniqueFd fd_;

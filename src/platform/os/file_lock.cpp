@@ -21,7 +21,7 @@ bool LockExclusive(int fd, const Deadline& deadline, int cancelFd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return false;
-    const int left = deadline.remainingMs();
+    const int left = deadline.RemainingMs();
     if (left == 0) return false;
     const int step = left < 0 ? kRetryStepMs : std::min(left, kRetryStepMs);
     pollfd cancel{cancelFd, POLLIN, 0};

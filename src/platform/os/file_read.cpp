@@ -14,14 +14,14 @@ namespace vardex::platform::os {
 std::optional<std::vector<uint8_t>> ReadFileBounded(const std::filesystem::path& path,
                                                     size_t maxBytes) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return std::nullopt;
+  if (!fd.Valid()) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::vector<uint8_t> bytes;
   bytes.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
   uint8_t chunk[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
@@ -33,8 +33,7 @@ std::optional<std::vector<uint8_t>> ReadFileBounded(const std::filesystem::path&
   return bytes;
 }
 
-std::optional<std::string> ReadTextFileBounded(const std::filesystem::path& path,
-                                               size_t maxBytes) {
+std::optional<std::string> ReadTextFileBounded(const std::filesystem::path& path, size_t maxBytes) {
   auto bytes = ReadFileBounded(path, maxBytes);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
@@ -42,7 +41,7 @@ std::optional<std::string> ReadTextFileBounded(const std::filesystem::path& path
 
 bool CanOpenForReadWrite(const std::filesystem::path& path) {
   // O_NONBLOCK: should the file have been replaced by a FIFO meanwhile, the open does not wait.
-  return UniqueFd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)).valid();
+  return UniqueFd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)).Valid();
 }
 
 }  // namespace vardex::platform::os

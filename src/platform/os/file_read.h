@@ -16,8 +16,7 @@ namespace vardex::platform::os {
 // attribute), and memory grows with what was read, not with the bound.
 std::optional<std::vector<uint8_t>> ReadFileBounded(const std::filesystem::path& path,
                                                     size_t maxBytes);
-std::optional<std::string> ReadTextFileBounded(const std::filesystem::path& path,
-                                               size_t maxBytes);
+std::optional<std::string> ReadTextFileBounded(const std::filesystem::path& path, size_t maxBytes);
 
 // True when the file can be opened for reading and writing (it is closed again at once).
 bool CanOpenForReadWrite(const std::filesystem::path& path);

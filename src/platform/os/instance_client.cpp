@@ -22,10 +22,10 @@ enum class ConnectResult { Connected, NotListening, Failed };
 
 ConnectResult ConnectOnce(const sockaddr_un& address, UniqueFd& out) {
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd.valid()) return ConnectResult::Failed;
+  if (!fd.Valid()) return ConnectResult::Failed;
   int rc;
   do {
-    rc = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   } while (rc != 0 && errno == EINTR);
   if (rc == 0) {
     out = std::move(fd);
@@ -88,10 +88,10 @@ Delivery DeliverInstanceMessage(const std::filesystem::path& socketPath,
     std::this_thread::sleep_for(limits.connectRetryStep);
   }
   // The folder is private, but a listener is only trusted when the kernel says it is ours.
-  if (!PeerIsUser(fd.get(), ::getuid())) return Delivery::Refused;
-  if (!WriteAll(fd.get(), FormatInstanceMessage(message))) return Delivery::PeerGone;
+  if (!PeerIsUser(fd.Get(), ::getuid())) return Delivery::Refused;
+  if (!WriteAll(fd.Get(), FormatInstanceMessage(message))) return Delivery::PeerGone;
   const auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(limits.answerLimit);
-  return ReadAnswer(fd.get(), expectedMarker, Deadline::AfterMs(static_cast<int>(limitMs.count())));
+  return ReadAnswer(fd.Get(), expectedMarker, Deadline::AfterMs(static_cast<int>(limitMs.count())));
 }
 
 }  // namespace vardex::platform::os

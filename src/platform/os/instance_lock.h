@@ -10,9 +10,9 @@
 namespace vardex::platform::os {
 
 enum class LockOutcome {
-  Taken,         // this object now holds the lock
-  HeldByOther,   // another open file description (another process) holds it
-  Failed,        // the lock file could not be opened
+  Taken,        // this object now holds the lock
+  HeldByOther,  // another open file description (another process) holds it
+  Failed,       // the lock file could not be opened
 };
 
 class InstanceLock {
@@ -22,9 +22,9 @@ class InstanceLock {
   // Opens (creating with mode 0600, never following a symbolic link) `lockFile` and tries an
   // exclusive lock without waiting.
   LockOutcome TryTake(const std::filesystem::path& lockFile);
-  bool Held() const { return fd_.valid(); }
+  bool Held() const { return fd_.Valid(); }
   // Gives the lock up at once (the exit sequence's "close the mutex"); safe to call twice.
-  void Release() { fd_.reset(); }
+  void Release() { fd_.Reset(); }
 
  private:
   UniqueFd fd_;

@@ -10,7 +10,7 @@ WaitResult WaitForFd(int fd, short events, int cancelFd, const Deadline& deadlin
   for (;;) {
     pollfd fds[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}};
     const nfds_t count = cancelFd >= 0 ? 2 : 1;
-    const int n = ::poll(fds, count, deadline.remainingMs());
+    const int n = ::poll(fds, count, deadline.RemainingMs());
     if (n < 0) {
       if (errno == EINTR) continue;
       return WaitResult::Failed;
@@ -18,7 +18,7 @@ WaitResult WaitForFd(int fd, short events, int cancelFd, const Deadline& deadlin
     if (count == 2 && fds[1].revents != 0) return WaitResult::Cancelled;
     if (fds[0].revents & events) return WaitResult::Ready;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return WaitResult::HungUp;
-    if (n == 0 || deadline.remainingMs() == 0) return WaitResult::TimedOut;
+    if (n == 0 || deadline.RemainingMs() == 0) return WaitResult::TimedOut;
   }
 }
 

@@ -6,7 +6,7 @@
 namespace vardex::platform::os {
 
 enum class WaitResult {
-  Ready,      // fd has one of the requested events
+  Ready,  // fd has one of the requested events
   TimedOut,
   Cancelled,  // the cancel descriptor became readable (checked first)
   HungUp,     // POLLHUP, POLLERR or POLLNVAL without a requested event

@@ -21,7 +21,8 @@ FolderCheck EnsurePrivateFolder(const std::filesystem::path& folder, uid_t owner
 }
 
 std::filesystem::path UserRuntimeFolder(const char* runtimeDir, const char* name, uid_t uid) {
-  if (runtimeDir != nullptr && runtimeDir[0] == '/') return std::filesystem::path(runtimeDir) / name;
+  if (runtimeDir != nullptr && runtimeDir[0] == '/')
+    return std::filesystem::path(runtimeDir) / name;
   return std::filesystem::path("/tmp") / (std::string(name) + "-" + std::to_string(uid));
 }
 

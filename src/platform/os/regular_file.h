@@ -23,7 +23,7 @@ struct RegularFile {
   UniqueFd fd;  // blocking, close-on-exec
   uint64_t size = 0;
   RegularFileError error = RegularFileError::None;
-  bool valid() const { return error == RegularFileError::None && fd.valid(); }
+  bool Valid() const { return error == RegularFileError::None && fd.Valid(); }
 };
 
 // Opens path read-only, or for reading and writing, and checks its kind and size on the open

@@ -49,8 +49,8 @@ void InstanceServer::OnReadable(QLocalSocket* socket) {
     return;
   }
   const QByteArray line = socket->readLine(static_cast<qint64>(os::kMaxInstanceLine) + 1);
-  const std::optional<os::InstanceMessage> message =
-      os::ParseInstanceMessage(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+  const std::optional<os::InstanceMessage> message = os::ParseInstanceMessage(
+      std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
   if (!message) {
     Refuse(socket);
     return;

@@ -11,10 +11,10 @@
 namespace vardex::skin {
 
 class IniSource {
-public:
-    virtual ~IniSource() = default;
-    virtual std::string getString(std::string_view section, std::string_view key,
-                                  std::string_view fallback) const = 0;
+ public:
+  virtual ~IniSource() = default;
+  virtual std::string GetString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const = 0;
 };
 
 }  // namespace vardex::skin

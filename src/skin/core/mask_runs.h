@@ -8,16 +8,16 @@
 namespace vardex::skin {
 
 struct PixelRun {
-    int x = 0;  // first pixel of the run
-    int y = 0;
-    int length = 0;
-    friend bool operator==(const PixelRun&, const PixelRun&) = default;
+  int x = 0;  // first pixel of the run
+  int y = 0;
+  int length = 0;
+  friend bool operator==(const PixelRun&, const PixelRun&) = default;
 };
 
 // Pixels are 0xAARRGGBB words (alpha ignored), `stride` words per row. Scans row by row and
 // returns the horizontal runs of non-white pixels, left to right, top to bottom. An entirely
 // white mask gives no runs. Returns nothing when the buffer is shorter than the geometry says.
-std::vector<PixelRun> maskRuns(std::span<const std::uint32_t> pixels, int width, int height,
+std::vector<PixelRun> MaskRuns(std::span<const std::uint32_t> pixels, int width, int height,
                                int stride);
 
 // Runs go into the window region in batches of at most this many rectangles.

@@ -13,10 +13,10 @@ namespace vardex::skin {
 enum class WindowId : std::uint8_t { Main, Composite, Profile, Update };
 
 enum class PlacementKind : std::uint8_t {
-    ImageButton,   // moved and sized; looks cut from the state pictures; disabled at 1,1
-    Plain,         // moved and sized
-    PositionOnly,  // moved, keeps its size
-    Sprite,        // rectangle from "BUTTONINFO", picture position from "BUTTONINFO2"
+  ImageButton,   // moved and sized; looks cut from the state pictures; disabled at 1,1
+  Plain,         // moved and sized
+  PositionOnly,  // moved, keeps its size
+  Sprite,        // rectangle from "BUTTONINFO", picture position from "BUTTONINFO2"
 };
 
 // Index into a picture set: the four files of a set in slot order normal, hover, pressed and the
@@ -27,39 +27,39 @@ enum class Pic : std::uint8_t { Normal = 0, Hover = 1, Pressed = 2, Fourth = 3 }
 using LookSlots = std::array<Pic, 5>;
 
 struct SkinKeySpec {
-    std::string_view key;
-    PlacementKind kind = PlacementKind::Plain;
-    LookSlots looks{Pic::Normal, Pic::Hover, Pic::Pressed, Pic::Normal, Pic::Normal};
+  std::string_view key;
+  PlacementKind kind = PlacementKind::Plain;
+  LookSlots looks{Pic::Normal, Pic::Hover, Pic::Pressed, Pic::Normal, Pic::Normal};
 };
 
 struct PictureSet {
-    std::string_view name;                  // "main", "key", "macro", ...
-    std::array<std::string_view, 4> files;  // file names inside the Skins folder
+  std::string_view name;                  // "main", "key", "macro", ...
+  std::array<std::string_view, 4> files;  // file names inside the Skins folder
 };
 
 struct WindowSkinSpec {
-    WindowId id;
-    std::string_view iniFile;  // file name inside the Skins folder
-    std::span<const PictureSet> sets;
-    std::span<const SkinKeySpec> keys;  // without the 105 keys, G keys and D keys (see below)
+  WindowId id;
+  std::string_view iniFile;  // file name inside the Skins folder
+  std::span<const PictureSet> sets;
+  std::span<const SkinKeySpec> keys;  // without the 105 keys, G keys and D keys (see below)
 };
 
-const WindowSkinSpec& windowSkin(WindowId id);
-std::span<const WindowSkinSpec> allWindowSkins();
+const WindowSkinSpec& WindowSkin(WindowId id);
+std::span<const WindowSkinSpec> AllWindowSkins();
 
 // Key rows of the 105 keys of the keyboard view, in the order of its key table (position 0..104).
-std::span<const std::uint16_t> keyboardKeyRows();
+std::span<const std::uint16_t> KeyboardKeyRows();
 
 // "KEY_%03X" of a key row (Print, row 0xB7, is "KEY_0B7").
-std::string keySkinName(unsigned row);
+std::string KeySkinName(unsigned row);
 // "FUNC_G%d" of G key n, 1..9.
-std::string gKeySkinName(int n);
+std::string GKeySkinName(int n);
 // Skin keys of the six keys D1..D6 that share the top row with F1..F4 (flip state 1): "KEY_D%d".
-std::string dKeySkinName(int n);
+std::string DKeySkinName(int n);
 
 // Every image-button key of the main window that draws a keyboard key: G1..G9, the 105 keys,
 // Fn and D1..D6, all with the key looks (normal, hover, pressed, normal, lit).
-LookSlots keyLooks();
+LookSlots KeyLooks();
 
 // Files of the main window that are not part of its state sets.
 inline constexpr std::string_view kArrowSprite = "Arrow.jpg";
@@ -75,9 +75,9 @@ inline constexpr std::string_view kRightArrowUp = "UP_ARROW_RIGHT1";
 inline constexpr std::string_view kRightArrowDown = "DOWN_ARROW_RIGHT1";
 
 // Bitmaps of the lighting panel, loaded from the folder of "Main.ini".
-std::span<const std::string_view> lightingPanelBitmaps();  // fixed names, without the series
-inline constexpr int kBusyFrames = 10;    // "jdt1.bmp" .. "jdt10.bmp"
-inline constexpr int kSliderLevels = 26;  // "0.bmp" .. "25.bmp"
-inline constexpr int kSwatches = 8;       // "Color1.bmp" .. "Color8.bmp"
+std::span<const std::string_view> LightingPanelBitmaps();  // fixed names, without the series
+inline constexpr int kBusyFrames = 10;                     // "jdt1.bmp" .. "jdt10.bmp"
+inline constexpr int kSliderLevels = 26;                   // "0.bmp" .. "25.bmp"
+inline constexpr int kSwatches = 8;                        // "Color1.bmp" .. "Color8.bmp"
 
 }  // namespace vardex::skin

@@ -7,17 +7,17 @@
 namespace vardex::skin {
 
 struct SkinRect {
-    int x = 1;
-    int y = 1;
-    int w = 1;
-    int h = 1;
-    friend bool operator==(const SkinRect&, const SkinRect&) = default;
+  int x = 1;
+  int y = 1;
+  int w = 1;
+  int h = 1;
+  friend bool operator==(const SkinRect&, const SkinRect&) = default;
 };
 
 struct SkinPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const SkinPoint&, const SkinPoint&) = default;
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const SkinPoint&, const SkinPoint&) = default;
 };
 
 inline constexpr std::string_view kButtonSection = "BUTTONINFO";
@@ -29,13 +29,13 @@ inline constexpr std::string_view kMissingRectText = "1,1,1,1,x";
 // must follow the numbers directly, and text after the fourth number is ignored. Fields that do
 // not parse keep the value of the missing-key rectangle (1), so damaged text is treated like a
 // missing key rather than as garbage coordinates.
-SkinRect parseSkinRect(std::string_view text);
+SkinRect ParseSkinRect(std::string_view text);
 
 // Reads and parses one key of `section`; a missing key gives 1,1,1,1.
-SkinRect readSkinRect(const IniSource& skin, std::string_view section, std::string_view key);
+SkinRect ReadSkinRect(const IniSource& skin, std::string_view section, std::string_view key);
 
 // The rule that hides controls left out of a skin: an image button whose rectangle starts at
 // exactly (1,1) is disabled.
-constexpr bool isParkedAtOrigin(const SkinRect& r) { return r.x == 1 && r.y == 1; }
+constexpr bool IsParkedAtOrigin(const SkinRect& r) { return r.x == 1 && r.y == 1; }
 
 }  // namespace vardex::skin

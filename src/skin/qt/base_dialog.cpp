@@ -14,79 +14,79 @@
 namespace vardex::skin {
 namespace {
 
-QString displayPath(const std::filesystem::path& folder, const std::string& name) {
-    return QFile::decodeName((folder / name).string().c_str());
+QString DisplayPath(const std::filesystem::path& folder, const std::string& name) {
+  return QFile::decodeName((folder / name).string().c_str());
 }
 
 }  // namespace
 
 CBaseDialog::CBaseDialog(QWidget* parent, const std::filesystem::path& skinFile,
                          std::filesystem::path skinFolder)
-    : CBaseDialog(parent, persistence::openSkinIni(skinFile), std::move(skinFolder)) {}
+    : CBaseDialog(parent, persistence::OpenSkinIni(skinFile), std::move(skinFolder)) {}
 
 CBaseDialog::CBaseDialog(QWidget* parent, std::unique_ptr<IniSource> skin,
                          std::filesystem::path skinFolder)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       skin_(std::move(skin)),
       skinFolder_(std::move(skinFolder)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool CBaseDialog::OnInitDialog() {
-    initialising_ = true;
-    initialised_ = true;
-    const std::string mainName = skin_->getString(kScreenSection, "Main", "");
-    const std::string maskName = skin_->getString(kScreenSection, "Mask", mainName);
-    const QImage background = mainName.empty() ? QImage() : LoadSkinPicture(skinFolder_, mainName);
-    if (background.isNull()) {
-        initialising_ = false;
-        endForMissingSkinPicture(QStringLiteral("background"), displayPath(skinFolder_, mainName));
-        return false;
-    }
-    const QImage mask = maskName.empty() ? QImage() : LoadSkinPicture(skinFolder_, maskName);
-    if (mask.isNull()) {
-        initialising_ = false;
-        endForMissingSkinPicture(QStringLiteral("mask"), displayPath(skinFolder_, maskName));
-        return false;
-    }
-    background_ = QPixmap::fromImage(background);
-    mask_ = QPixmap::fromImage(mask);
-    setFixedSize(background.size());
-    shape_ = regionFromMask(mask);
-    if (shape_.isEmpty()) {
-        clearMask();  // an all-white mask leaves the window rectangular
-    } else {
-        setMask(shape_);
-    }
+  initialising_ = true;
+  initialised_ = true;
+  const std::string mainName = skin_->GetString(kScreenSection, "Main", "");
+  const std::string maskName = skin_->GetString(kScreenSection, "Mask", mainName);
+  const QImage background = mainName.empty() ? QImage() : LoadSkinPicture(skinFolder_, mainName);
+  if (background.isNull()) {
     initialising_ = false;
-    return true;
+    EndForMissingSkinPicture(QStringLiteral("background"), DisplayPath(skinFolder_, mainName));
+    return false;
+  }
+  const QImage mask = maskName.empty() ? QImage() : LoadSkinPicture(skinFolder_, maskName);
+  if (mask.isNull()) {
+    initialising_ = false;
+    EndForMissingSkinPicture(QStringLiteral("mask"), DisplayPath(skinFolder_, maskName));
+    return false;
+  }
+  background_ = QPixmap::fromImage(background);
+  mask_ = QPixmap::fromImage(mask);
+  setFixedSize(background.size());
+  shape_ = RegionFromMask(mask);
+  if (shape_.isEmpty()) {
+    clearMask();  // an all-white mask leaves the window rectangular
+  } else {
+    setMask(shape_);
+  }
+  initialising_ = false;
+  return true;
 }
 
 void CBaseDialog::setVisible(bool visible) {
-    if (visible && !initialised_ && !OnInitDialog()) return;
-    QDialog::setVisible(visible);
+  if (visible && !initialised_ && !OnInitDialog()) return;
+  QDialog::setVisible(visible);
 }
 
 void CBaseDialog::done(int result) {
-    background_ = QPixmap();
-    mask_ = QPixmap();
-    initialised_ = false;
-    QDialog::done(result);
+  background_ = QPixmap();
+  mask_ = QPixmap();
+  initialised_ = false;
+  QDialog::done(result);
 }
 
 void CBaseDialog::paintEvent(QPaintEvent* /*event*/) {
-    if (background_.isNull()) return;
-    QPainter painter(this);
-    painter.drawPixmap(QPoint(0, 0), background_);
+  if (background_.isNull()) return;
+  QPainter painter(this);
+  painter.drawPixmap(QPoint(0, 0), background_);
 }
 
 void CBaseDialog::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        if (QWindow* window = windowHandle()) window->startSystemMove();
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    if (QWindow* window = windowHandle()) window->startSystemMove();
+    event->accept();
+    return;
+  }
+  QDialog::mousePressEvent(event);
 }
 
 }  // namespace vardex::skin

@@ -13,43 +13,43 @@
 namespace vardex::skin {
 
 class CBaseDialog : public QDialog {
-    Q_OBJECT
-public:
-    // `skinFile` is the window's skin INI file; picture names in it are relative to `skinFolder`.
-    CBaseDialog(QWidget* parent, const std::filesystem::path& skinFile,
-                std::filesystem::path skinFolder);
-    // The same with the skin file already opened (any IniSource).
-    CBaseDialog(QWidget* parent, std::unique_ptr<IniSource> skin, std::filesystem::path skinFolder);
+  Q_OBJECT
+ public:
+  // `skinFile` is the window's skin INI file; picture names in it are relative to `skinFolder`.
+  CBaseDialog(QWidget* parent, const std::filesystem::path& skinFile,
+              std::filesystem::path skinFolder);
+  // The same with the skin file already opened (any IniSource).
+  CBaseDialog(QWidget* parent, std::unique_ptr<IniSource> skin, std::filesystem::path skinFolder);
 
-    // Loads [SCREEN] "Main" (background) and "Mask" (outline; defaults to "Main"), sizes the
-    // window to the background and sets its shape. Runs before the dialog is first shown in each
-    // opening; subclasses extend it and call it first. A background or mask that cannot be loaded
-    // ends start-up (see fatal_exit.h); when the exit hook returns, the result is false.
-    virtual bool OnInitDialog();
+  // Loads [SCREEN] "Main" (background) and "Mask" (outline; defaults to "Main"), sizes the
+  // window to the background and sets its shape. Runs before the dialog is first shown in each
+  // opening; subclasses extend it and call it first. A background or mask that cannot be loaded
+  // ends start-up (see fatal_exit.h); when the exit hook returns, the result is false.
+  virtual bool OnInitDialog();
 
-    const IniSource& skinIni() const { return *skin_; }
-    const std::filesystem::path& skinFolder() const { return skinFolder_; }
-    bool isInitialising() const { return initialising_; }
-    bool isSkinned() const { return !background_.isNull(); }
-    const QPixmap& background() const { return background_; }
-    const QRegion& shape() const { return shape_; }
+  const IniSource& SkinIni() const { return *skin_; }
+  const std::filesystem::path& SkinFolder() const { return skinFolder_; }
+  bool IsInitialising() const { return initialising_; }
+  bool IsSkinned() const { return !background_.isNull(); }
+  const QPixmap& Background() const { return background_; }
+  const QRegion& Shape() const { return shape_; }
 
-    void setVisible(bool visible) override;
-    // OK and Cancel release the background and mask before the dialog closes.
-    void done(int result) override;
+  void setVisible(bool visible) override;
+  // OK and Cancel release the background and mask before the dialog closes.
+  void done(int result) override;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
-private:
-    std::unique_ptr<IniSource> skin_;
-    std::filesystem::path skinFolder_;
-    QPixmap background_;
-    QPixmap mask_;
-    QRegion shape_;
-    bool initialising_ = false;
-    bool initialised_ = false;
+ private:
+  std::unique_ptr<IniSource> skin_;
+  std::filesystem::path skinFolder_;
+  QPixmap background_;
+  QPixmap mask_;
+  QRegion shape_;
+  bool initialising_ = false;
+  bool initialised_ = false;
 };
 
 }  // namespace vardex::skin

@@ -14,11 +14,11 @@ using FatalExitHook = std::function<void(int exitCode)>;
 
 // Replaces the exit (an empty hook restores the default: _exit, which ends the process at once,
 // without exit handlers or static destructors). Returns the previous hook.
-FatalExitHook setFatalExitHook(FatalExitHook hook);
+FatalExitHook SetFatalExitHook(FatalExitHook hook);
 
 // Prints "<what> picture ... cannot be loaded" naming `file` on stderr, flushes every output
 // stream, then calls the hook with
 // kMissingSkinExitCode. Returns only when a hook returns.
-void endForMissingSkinPicture(const QString& what, const QString& file);
+void EndForMissingSkinPicture(const QString& what, const QString& file);
 
 }  // namespace vardex::skin

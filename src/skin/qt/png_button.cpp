@@ -11,216 +11,215 @@
 namespace vardex::skin {
 namespace {
 
-int qtTextFlags(unsigned format) {
-    int flags = 0;
-    if (format & CPngButton::kFormatRight) {
-        flags |= Qt::AlignRight;
-    } else if (format & CPngButton::kFormatCenter) {
-        flags |= Qt::AlignHCenter;
+int QtTextFlags(unsigned format) {
+  int flags = 0;
+  if (format & CPngButton::kFormatRight) {
+    flags |= Qt::AlignRight;
+  } else if (format & CPngButton::kFormatCenter) {
+    flags |= Qt::AlignHCenter;
+  } else {
+    flags |= Qt::AlignLeft;
+  }
+  if (format & CPngButton::kFormatSingleLine) {
+    flags |= Qt::TextSingleLine;
+    if (format & CPngButton::kFormatBottom) {
+      flags |= Qt::AlignBottom;
+    } else if (format & CPngButton::kFormatVCenter) {
+      flags |= Qt::AlignVCenter;
     } else {
-        flags |= Qt::AlignLeft;
+      flags |= Qt::AlignTop;
     }
-    if (format & CPngButton::kFormatSingleLine) {
-        flags |= Qt::TextSingleLine;
-        if (format & CPngButton::kFormatBottom) {
-            flags |= Qt::AlignBottom;
-        } else if (format & CPngButton::kFormatVCenter) {
-            flags |= Qt::AlignVCenter;
-        } else {
-            flags |= Qt::AlignTop;
-        }
-    } else {
-        flags |= Qt::AlignTop;
-        if (format & CPngButton::kFormatWordBreak) flags |= Qt::TextWordWrap;
-    }
-    return flags;
+  } else {
+    flags |= Qt::AlignTop;
+    if (format & CPngButton::kFormatWordBreak) flags |= Qt::TextWordWrap;
+  }
+  return flags;
 }
 
 }  // namespace
 
 CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
-    setAttribute(Qt::WA_Hover, false);
-    setFocusPolicy(Qt::NoFocus);
-    tooltipTimer_.setSingleShot(true);
-    tooltipTimer_.setInterval(kTooltipDelayMs);
-    connect(&tooltipTimer_, &QTimer::timeout, this, &CPngButton::showTooltip);
+  setAttribute(Qt::WA_Hover, false);
+  setFocusPolicy(Qt::NoFocus);
+  tooltipTimer_.setSingleShot(true);
+  tooltipTimer_.setInterval(kTooltipDelayMs);
+  connect(&tooltipTimer_, &QTimer::timeout, this, &CPngButton::ShowTooltip);
 }
 
 void CPngButton::SetPictures(int x, int y, const QPixmap& normal, const QPixmap& hover,
                              const QPixmap& pressed, const QPixmap& disabled,
                              const QPixmap& selected, bool redraw) {
-    source_ = QPoint(x, y);
-    SetCanvases(normal, hover, pressed, disabled, selected, false);
-    hover_ = false;
-    setDown(false);
-    redrawIf(redraw);
+  source_ = QPoint(x, y);
+  SetCanvases(normal, hover, pressed, disabled, selected, false);
+  hover_ = false;
+  setDown(false);
+  RedrawIf(redraw);
 }
 
 void CPngButton::SetCanvases(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
                              const QPixmap& disabled, const QPixmap& selected, bool redraw) {
-    canvases_ = {normal, hover, pressed, disabled, selected};
-    hover_ = false;
-    setDown(false);
-    redrawIf(redraw);
+  canvases_ = {normal, hover, pressed, disabled, selected};
+  hover_ = false;
+  setDown(false);
+  RedrawIf(redraw);
 }
 
 void CPngButton::SetToggleLooks(const QPixmap& offCanvas, const QPixmap& onCanvas,
                                 bool toggleEnabled, bool isOn, bool redraw) {
-    toggleOff_ = offCanvas;
-    toggleOn_ = onCanvas;
-    toggleEnabled_ = toggleEnabled;
-    toggleIsOn_ = isOn;
-    redrawIf(redraw);
+  toggleOff_ = offCanvas;
+  toggleOn_ = onCanvas;
+  toggleEnabled_ = toggleEnabled;
+  toggleIsOn_ = isOn;
+  RedrawIf(redraw);
 }
 
 void CPngButton::SetSelected(bool selected, bool redraw) {
-    selected_ = selected;
-    redrawIf(redraw);
+  selected_ = selected;
+  RedrawIf(redraw);
 }
 
 void CPngButton::SetOutline(const QColor& colour, int percentage, bool enabled) {
-    outlineColour_ = colour;
-    outline_ = enabled;
-    outlinePercent_ = (enabled && percentage > kOutlineCap) ? kOutlineCap : percentage;
-    update();
+  outlineColour_ = colour;
+  outline_ = enabled;
+  outlinePercent_ = (enabled && percentage > kOutlineCap) ? kOutlineCap : percentage;
+  update();
 }
 
 void CPngButton::SetTextStyle(bool enabled, int points, const QString& face, const QColor& normal,
                               const QColor& hover, const QColor& pressed, const QColor& disabled,
                               const QColor& selected, unsigned format) {
-    textEnabled_ = enabled;
-    fontPoints_ = points;
-    fontFace_ = face;
-    textColours_ = {normal, hover, pressed, disabled, selected};
-    textFormat_ = format;
-    update();
+  textEnabled_ = enabled;
+  fontPoints_ = points;
+  fontFace_ = face;
+  textColours_ = {normal, hover, pressed, disabled, selected};
+  textFormat_ = format;
+  update();
 }
 
 void CPngButton::SetTextOffsets(int left, int right, int top, int bottom) {
-    offsetLeft_ = left;
-    offsetRight_ = right;
-    offsetTop_ = top;
-    offsetBottom_ = bottom;
-    update();
+  offsetLeft_ = left;
+  offsetRight_ = right;
+  offsetTop_ = top;
+  offsetBottom_ = bottom;
+  update();
 }
 
 void CPngButton::SetTextAngle(int tenthsOfDegree, bool rotated) {
-    textAngle_ = tenthsOfDegree;
-    rotatedText_ = rotated;
-    update();
+  textAngle_ = tenthsOfDegree;
+  rotatedText_ = rotated;
+  update();
 }
 
 void CPngButton::SetTooltipText(const QString& text, bool activate) {
-    if (text.isEmpty()) return;
-    tooltipText_ = text;
-    tooltipActive_ = activate;
-    if (!activate) {
-        tooltipTimer_.stop();
-        if (QToolTip::isVisible() && QToolTip::text() == text) QToolTip::hideText();
-    }
+  if (text.isEmpty()) return;
+  tooltipText_ = text;
+  tooltipActive_ = activate;
+  if (!activate) {
+    tooltipTimer_.stop();
+    if (QToolTip::isVisible() && QToolTip::text() == text) QToolTip::hideText();
+  }
 }
 
 void CPngButton::SetDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
 
-Look CPngButton::currentLook() const {
-    return chooseLook({isEnabled(), toggleEnabled_, toggleIsOn_, isDown(), hover_, selected_});
+Look CPngButton::CurrentLook() const {
+  return ChooseLook({isEnabled(), toggleEnabled_, toggleIsOn_, isDown(), hover_, selected_});
 }
 
-const QPixmap& CPngButton::canvasFor(Look look) const {
-    switch (look) {
-        case Look::Disabled: return canvases_[kDisabled];
-        case Look::ToggleOn: return toggleOn_;
-        case Look::ToggleOff: return toggleOff_;
-        case Look::Pressed: return canvases_[kPressed];
-        case Look::Hover: return canvases_[kHover];
-        case Look::Selected: return canvases_[kSelected];
-        case Look::Normal: break;
-    }
-    return canvases_[kNormal];
+const QPixmap& CPngButton::CanvasFor(Look look) const {
+  switch (look) {
+    case Look::Disabled: return canvases_[kDisabled];
+    case Look::ToggleOn: return toggleOn_;
+    case Look::ToggleOff: return toggleOff_;
+    case Look::Pressed: return canvases_[kPressed];
+    case Look::Hover: return canvases_[kHover];
+    case Look::Selected: return canvases_[kSelected];
+    case Look::Normal: break;
+  }
+  return canvases_[kNormal];
 }
 
 QSize CPngButton::sizeHint() const { return size(); }
 
-void CPngButton::redrawIf(bool redraw) {
-    if (redraw) update();
+void CPngButton::RedrawIf(bool redraw) {
+  if (redraw) update();
 }
 
 void CPngButton::paintEvent(QPaintEvent* /*event*/) {
-    const Look look = currentLook();
-    const QPixmap& canvas = canvasFor(look);
-    QPainter painter(this);
-    if (outline_) {
-        painter.setPen(QPen(outlineColour_, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(1, 1, width() - 2, height() - 2));
-    } else if (!canvas.isNull()) {
-        const QPoint origin = source_ - QPoint(kSourceShift, kSourceShift);
-        painter.drawPixmap(QPoint(0, 0), canvas, QRect(origin, size()));
-    }
-    if (textEnabled_) drawText(painter, look);
-    painter.end();
-    if (drawCallback_) {
-        const QPixmap& normal = canvases_[kNormal];
-        drawCallback_(this, !canvas.isNull() && canvas.cacheKey() == normal.cacheKey());
-    }
+  const Look look = CurrentLook();
+  const QPixmap& canvas = CanvasFor(look);
+  QPainter painter(this);
+  if (outline_) {
+    painter.setPen(QPen(outlineColour_, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(1, 1, width() - 2, height() - 2));
+  } else if (!canvas.isNull()) {
+    const QPoint origin = source_ - QPoint(kSourceShift, kSourceShift);
+    painter.drawPixmap(QPoint(0, 0), canvas, QRect(origin, size()));
+  }
+  if (textEnabled_) DrawText(painter, look);
+  painter.end();
+  if (drawCallback_) {
+    const QPixmap& normal = canvases_[kNormal];
+    drawCallback_(this, !canvas.isNull() && canvas.cacheKey() == normal.cacheKey());
+  }
 }
 
-void CPngButton::drawText(QPainter& painter, Look look) const {
-    const QString caption = text().left(kMaxTextLength);
-    if (caption.isEmpty()) return;
-    const auto colourIndex = static_cast<std::size_t>(textColourLook(look));
-    painter.setPen(textColours_[colourIndex < textColours_.size() ? colourIndex : 0]);
-    const QFont font = skinFont(fontFace_, fontPoints_, rotatedText_ ? kRotatedWeight : 400);
-    painter.setFont(font);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRect area = rect().adjusted(offsetLeft_, offsetTop_, offsetRight_, offsetBottom_);
-    const int flags = qtTextFlags(textFormat_);
-    if (textAngle_ == 0) {
-        painter.drawText(area, flags, caption);
-        return;
-    }
-    painter.save();
-    if (rotatedText_) {
-        // Centre the rotated text in the free area.
-        const QFontMetricsF metrics(font);
-        const qreal w = metrics.horizontalAdvance(caption);
-        const qreal h = metrics.height();
-        painter.translate(QRectF(area).center());
-        painter.rotate(-textAngle_ / 10.0);
-        painter.drawText(QRectF(-w / 2, -h / 2, w, h), Qt::AlignCenter | Qt::TextSingleLine,
-                         caption);
-    } else {
-        painter.translate(area.topLeft());
-        painter.rotate(-textAngle_ / 10.0);
-        painter.drawText(QRect(QPoint(0, 0), area.size()), flags, caption);
-    }
-    painter.restore();
+void CPngButton::DrawText(QPainter& painter, Look look) const {
+  const QString caption = text().left(kMaxTextLength);
+  if (caption.isEmpty()) return;
+  const auto colourIndex = static_cast<std::size_t>(TextColourLook(look));
+  painter.setPen(textColours_[colourIndex < textColours_.size() ? colourIndex : 0]);
+  const QFont font = SkinFont(fontFace_, fontPoints_, rotatedText_ ? kRotatedWeight : 400);
+  painter.setFont(font);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const QRect area = rect().adjusted(offsetLeft_, offsetTop_, offsetRight_, offsetBottom_);
+  const int flags = QtTextFlags(textFormat_);
+  if (textAngle_ == 0) {
+    painter.drawText(area, flags, caption);
+    return;
+  }
+  painter.save();
+  if (rotatedText_) {
+    // Centre the rotated text in the free area.
+    const QFontMetricsF metrics(font);
+    const qreal w = metrics.horizontalAdvance(caption);
+    const qreal h = metrics.height();
+    painter.translate(QRectF(area).center());
+    painter.rotate(-textAngle_ / 10.0);
+    painter.drawText(QRectF(-w / 2, -h / 2, w, h), Qt::AlignCenter | Qt::TextSingleLine, caption);
+  } else {
+    painter.translate(area.topLeft());
+    painter.rotate(-textAngle_ / 10.0);
+    painter.drawText(QRect(QPoint(0, 0), area.size()), flags, caption);
+  }
+  painter.restore();
 }
 
 void CPngButton::enterEvent(QEnterEvent* event) {
-    hover_ = true;
-    update();
-    if (tooltipActive_ && !tooltipText_.isEmpty()) tooltipTimer_.start();
-    QAbstractButton::enterEvent(event);
+  hover_ = true;
+  update();
+  if (tooltipActive_ && !tooltipText_.isEmpty()) tooltipTimer_.start();
+  QAbstractButton::enterEvent(event);
 }
 
 void CPngButton::leaveEvent(QEvent* event) {
-    hover_ = false;
-    tooltipTimer_.stop();
-    if (QToolTip::isVisible() && QToolTip::text() == tooltipText_) QToolTip::hideText();
-    update();
-    QAbstractButton::leaveEvent(event);
+  hover_ = false;
+  tooltipTimer_.stop();
+  if (QToolTip::isVisible() && QToolTip::text() == tooltipText_) QToolTip::hideText();
+  update();
+  QAbstractButton::leaveEvent(event);
 }
 
 bool CPngButton::event(QEvent* event) {
-    // The tooltip has its own 300 ms delay; the style's default delay is not used.
-    if (event->type() == QEvent::ToolTip) return true;
-    return QAbstractButton::event(event);
+  // The tooltip has its own 300 ms delay; the style's default delay is not used.
+  if (event->type() == QEvent::ToolTip) return true;
+  return QAbstractButton::event(event);
 }
 
-void CPngButton::showTooltip() {
-    if (!hover_ || !tooltipActive_ || tooltipText_.isEmpty()) return;
-    QToolTip::showText(QCursor::pos(), tooltipText_, this, rect());
+void CPngButton::ShowTooltip() {
+  if (!hover_ || !tooltipActive_ || tooltipText_.isEmpty()) return;
+  QToolTip::showText(QCursor::pos(), tooltipText_, this, rect());
 }
 
 }  // namespace vardex::skin

@@ -16,99 +16,99 @@
 namespace vardex::skin {
 
 class CPngButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    // Told after each paint whether the look drawn was the normal canvas.
-    using DrawCallback = std::function<void(CPngButton* button, bool drewNormal)>;
+  Q_OBJECT
+ public:
+  // Told after each paint whether the look drawn was the normal canvas.
+  using DrawCallback = std::function<void(CPngButton* button, bool drewNormal)>;
 
-    // Windows text-format flags understood by the text drawing (DT_*).
-    static constexpr unsigned kFormatCenter = 0x01;
-    static constexpr unsigned kFormatRight = 0x02;
-    static constexpr unsigned kFormatVCenter = 0x04;
-    static constexpr unsigned kFormatBottom = 0x08;
-    static constexpr unsigned kFormatWordBreak = 0x10;
-    static constexpr unsigned kFormatSingleLine = 0x20;
-    static constexpr unsigned kDefaultFormat = 37;  // centred both ways, one line
-    static constexpr int kTooltipDelayMs = 300;
-    static constexpr int kOutlineCap = 100;
-    static constexpr int kRotatedWeight = 956;
-    static constexpr int kMaxTextLength = 260;
+  // Windows text-format flags understood by the text drawing (DT_*).
+  static constexpr unsigned kFormatCenter = 0x01;
+  static constexpr unsigned kFormatRight = 0x02;
+  static constexpr unsigned kFormatVCenter = 0x04;
+  static constexpr unsigned kFormatBottom = 0x08;
+  static constexpr unsigned kFormatWordBreak = 0x10;
+  static constexpr unsigned kFormatSingleLine = 0x20;
+  static constexpr unsigned kDefaultFormat = 37;  // centred both ways, one line
+  static constexpr int kTooltipDelayMs = 300;
+  static constexpr int kOutlineCap = 100;
+  static constexpr int kRotatedWeight = 956;
+  static constexpr int kMaxTextLength = 260;
 
-    explicit CPngButton(QWidget* parent = nullptr);
+  explicit CPngButton(QWidget* parent = nullptr);
 
-    void SetPictures(int x, int y, const QPixmap& normal, const QPixmap& hover,
-                     const QPixmap& pressed, const QPixmap& disabled, const QPixmap& selected,
-                     bool redraw = true);
-    void SetCanvases(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
-                     const QPixmap& disabled, const QPixmap& selected, bool redraw = true);
-    void SetToggleLooks(const QPixmap& offCanvas, const QPixmap& onCanvas, bool toggleEnabled,
-                        bool isOn, bool redraw = true);
-    void SetSelected(bool selected, bool redraw = true);
-    // The percentage is only stored; with outline mode on it is capped at 100.
-    void SetOutline(const QColor& colour, int percentage, bool enabled);
-    void SetTextStyle(bool enabled, int points, const QString& face, const QColor& normal,
-                      const QColor& hover, const QColor& pressed, const QColor& disabled,
-                      const QColor& selected, unsigned format = kDefaultFormat);
-    void SetTextOffsets(int left, int right, int top, int bottom);
-    // Angle in tenths of a degree, counter-clockwise; `rotated` also selects weight 956 and
-    // centres the rotated text in the button.
-    void SetTextAngle(int tenthsOfDegree, bool rotated);
-    // A non-empty text replaces the tooltip and (de)activates it; an empty text changes nothing.
-    void SetTooltipText(const QString& text, bool activate = true);
-    void SetDrawCallback(DrawCallback callback);
+  void SetPictures(int x, int y, const QPixmap& normal, const QPixmap& hover,
+                   const QPixmap& pressed, const QPixmap& disabled, const QPixmap& selected,
+                   bool redraw = true);
+  void SetCanvases(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
+                   const QPixmap& disabled, const QPixmap& selected, bool redraw = true);
+  void SetToggleLooks(const QPixmap& offCanvas, const QPixmap& onCanvas, bool toggleEnabled,
+                      bool isOn, bool redraw = true);
+  void SetSelected(bool selected, bool redraw = true);
+  // The percentage is only stored; with outline mode on it is capped at 100.
+  void SetOutline(const QColor& colour, int percentage, bool enabled);
+  void SetTextStyle(bool enabled, int points, const QString& face, const QColor& normal,
+                    const QColor& hover, const QColor& pressed, const QColor& disabled,
+                    const QColor& selected, unsigned format = kDefaultFormat);
+  void SetTextOffsets(int left, int right, int top, int bottom);
+  // Angle in tenths of a degree, counter-clockwise; `rotated` also selects weight 956 and
+  // centres the rotated text in the button.
+  void SetTextAngle(int tenthsOfDegree, bool rotated);
+  // A non-empty text replaces the tooltip and (de)activates it; an empty text changes nothing.
+  void SetTooltipText(const QString& text, bool activate = true);
+  void SetDrawCallback(DrawCallback callback);
 
-    // State, for the windows that own buttons and for tests.
-    Look currentLook() const;
-    QPoint sourcePosition() const { return source_; }
-    bool isHovered() const { return hover_; }
-    bool isSelectedLook() const { return selected_; }
-    bool outlineEnabled() const { return outline_; }
-    int outlinePercentage() const { return outlinePercent_; }
-    QString tooltipText() const { return tooltipText_; }
-    bool tooltipActive() const { return tooltipActive_; }
-    const QPixmap& canvasFor(Look look) const;
+  // State, for the windows that own buttons and for tests.
+  Look CurrentLook() const;
+  QPoint SourcePosition() const { return source_; }
+  bool IsHovered() const { return hover_; }
+  bool IsSelectedLook() const { return selected_; }
+  bool OutlineEnabled() const { return outline_; }
+  int OutlinePercentage() const { return outlinePercent_; }
+  QString TooltipText() const { return tooltipText_; }
+  bool TooltipActive() const { return tooltipActive_; }
+  const QPixmap& CanvasFor(Look look) const;
 
-    QSize sizeHint() const override;
+  QSize sizeHint() const override;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
-private:
-    void redrawIf(bool redraw);
-    void drawText(QPainter& painter, Look look) const;
-    void showTooltip();
+ private:
+  void RedrawIf(bool redraw);
+  void DrawText(QPainter& painter, Look look) const;
+  void ShowTooltip();
 
-    enum Slot { kNormal, kHover, kPressed, kDisabled, kSelected };
-    std::array<QPixmap, 5> canvases_;
-    QPixmap toggleOff_;
-    QPixmap toggleOn_;
-    QPoint source_{0, 0};
-    bool hover_ = false;
-    bool selected_ = false;
-    bool toggleEnabled_ = false;
-    bool toggleIsOn_ = false;
-    bool outline_ = false;
-    QColor outlineColour_{Qt::black};
-    int outlinePercent_ = 0;
-    bool textEnabled_ = false;
-    int fontPoints_ = 8;
-    QString fontFace_ = QStringLiteral("Tahoma Unicode MS");
-    std::array<QColor, 5> textColours_{QColor(Qt::black), QColor(Qt::black), QColor(Qt::black),
-                                       QColor(Qt::black), QColor(Qt::black)};
-    unsigned textFormat_ = kDefaultFormat;
-    int offsetLeft_ = 0;
-    int offsetRight_ = 0;
-    int offsetTop_ = 0;
-    int offsetBottom_ = 0;
-    int textAngle_ = 0;
-    bool rotatedText_ = false;
-    DrawCallback drawCallback_;
-    QString tooltipText_;
-    bool tooltipActive_ = false;
-    QTimer tooltipTimer_;
+  enum Slot { kNormal, kHover, kPressed, kDisabled, kSelected };
+  std::array<QPixmap, 5> canvases_;
+  QPixmap toggleOff_;
+  QPixmap toggleOn_;
+  QPoint source_{0, 0};
+  bool hover_ = false;
+  bool selected_ = false;
+  bool toggleEnabled_ = false;
+  bool toggleIsOn_ = false;
+  bool outline_ = false;
+  QColor outlineColour_{Qt::black};
+  int outlinePercent_ = 0;
+  bool textEnabled_ = false;
+  int fontPoints_ = 8;
+  QString fontFace_ = QStringLiteral("Tahoma Unicode MS");
+  std::array<QColor, 5> textColours_{QColor(Qt::black), QColor(Qt::black), QColor(Qt::black),
+                                     QColor(Qt::black), QColor(Qt::black)};
+  unsigned textFormat_ = kDefaultFormat;
+  int offsetLeft_ = 0;
+  int offsetRight_ = 0;
+  int offsetTop_ = 0;
+  int offsetBottom_ = 0;
+  int textAngle_ = 0;
+  bool rotatedText_ = false;
+  DrawCallback drawCallback_;
+  QString tooltipText_;
+  bool tooltipActive_ = false;
+  QTimer tooltipTimer_;
 };
 
 }  // namespace vardex::skin

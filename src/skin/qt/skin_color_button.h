@@ -9,44 +9,44 @@
 namespace vardex::skin {
 
 class CSkinColorBtn : public QAbstractButton {
-    Q_OBJECT
-public:
-    static constexpr int kPaletteColumns = 10;
+  Q_OBJECT
+ public:
+  static constexpr int kPaletteColumns = 10;
 
-    explicit CSkinColorBtn(QWidget* parent = nullptr);
+  explicit CSkinColorBtn(QWidget* parent = nullptr);
 
-    // An invalid colour means "none": the automatic colour is shown instead.
-    QColor colour() const { return colour_; }
-    void setColour(const QColor& colour);
-    QColor automaticColour() const { return automatic_; }
-    void setAutomaticColour(const QColor& colour);
-    // Caption of the palette's "other" button (a language text of the caller).
-    void setOtherText(const QString& text) { otherText_ = text; }
+  // An invalid colour means "none": the automatic colour is shown instead.
+  QColor Colour() const { return colour_; }
+  void SetColour(const QColor& colour);
+  QColor AutomaticColour() const { return automatic_; }
+  void SetAutomaticColour(const QColor& colour);
+  // Caption of the palette's "other" button (a language text of the caller).
+  void SetOtherText(const QString& text) { otherText_ = text; }
 
-    // The palette swatches, row by row.
-    static const QList<QColor>& paletteColours();
+  // The palette swatches, row by row.
+  static const QList<QColor>& PaletteColours();
 
-    // Opens the palette under the button (also what a click does). Returns the popup, which
-    // deletes itself when it closes.
-    QFrame* showPalette();
+  // Opens the palette under the button (also what a click does). Returns the popup, which
+  // deletes itself when it closes.
+  QFrame* ShowPalette();
 
-signals:
-    // A colour was picked from the palette or the colour dialog.
-    void colourChosen(const QColor& colour);
+ signals:
+  // A colour was picked from the palette or the colour dialog.
+  void ColourChosen(const QColor& colour);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
-private:
-    void pick(const QColor& colour);
+ private:
+  void Pick(const QColor& colour);
 
-    QColor colour_;
-    QColor automatic_{Qt::black};
-    QString otherText_ = QStringLiteral("...");
-    bool hover_ = false;
+  QColor colour_;
+  QColor automatic_{Qt::black};
+  QString otherText_ = QStringLiteral("...");
+  bool hover_ = false;
 };
 
 }  // namespace vardex::skin

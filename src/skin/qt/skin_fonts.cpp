@@ -7,32 +7,32 @@
 
 namespace vardex::skin {
 
-QString ensureSkinFonts() {
-    static const QString family = [] {
-        const QDir dir(QString::fromLatin1(kDejaVuFolder));
-        QString loaded;
-        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
-            const int id = QFontDatabase::addApplicationFont(dir.filePath(QString::fromLatin1(file)));
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (loaded.isEmpty() && !families.isEmpty()) loaded = families.front();
-        }
-        return loaded.isEmpty() ? QStringLiteral("DejaVu Sans") : loaded;
-    }();
-    return family;
+QString EnsureSkinFonts() {
+  static const QString kFamily = [] {
+    const QDir dir(QString::fromLatin1(kDejaVuFolder));
+    QString loaded;
+    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+      const int id = QFontDatabase::addApplicationFont(dir.filePath(QString::fromLatin1(file)));
+      const QStringList families = QFontDatabase::applicationFontFamilies(id);
+      if (loaded.isEmpty() && !families.isEmpty()) loaded = families.front();
+    }
+    return loaded.isEmpty() ? QStringLiteral("DejaVu Sans") : loaded;
+  }();
+  return kFamily;
 }
 
-QString skinFontFamily(const QString& /*face*/) {
-    // Every face of the skin is a sans face; one family keeps the windows consistent.
-    return ensureSkinFonts();
+QString SkinFontFamily(const QString& /*face*/) {
+  // Every face of the skin is a sans face; one family keeps the windows consistent.
+  return EnsureSkinFonts();
 }
 
-QFont skinFont(const QString& face, qreal points, int weight) {
-    QFont font(skinFontFamily(face));
-    font.setPointSizeF(points > 0 ? points : 8.0);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
-    font.setStyleStrategy(QFont::PreferAntialias);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+QFont SkinFont(const QString& face, qreal points, int weight) {
+  QFont font(SkinFontFamily(face));
+  font.setPointSizeF(points > 0 ? points : 8.0);
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+  font.setStyleStrategy(QFont::PreferAntialias);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
 }
 
 }  // namespace vardex::skin

@@ -14,12 +14,12 @@ inline constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
 // Loads DejaVu Sans (regular and bold) into the application's font database once, and returns
 // its family name; falls back to "DejaVu Sans" as fontconfig knows it when the files are missing.
 // Needs a QGuiApplication.
-QString ensureSkinFonts();
+QString EnsureSkinFonts();
 
 // The installed family that stands in for `face`.
-QString skinFontFamily(const QString& face);
+QString SkinFontFamily(const QString& face);
 
 // A font of `face` at `points` with a weight on the 1..1000 scale (400 normal, 700 bold).
-QFont skinFont(const QString& face, qreal points, int weight = 400);
+QFont SkinFont(const QString& face, qreal points, int weight = 400);
 
 }  // namespace vardex::skin

@@ -8,46 +8,46 @@ SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string
                           std::string_view key, const QPixmap& normal, const QPixmap& hover,
                           const QPixmap& pressed, const QPixmap& disabled,
                           const QPixmap& selected) {
-    const SkinRect r = readSkinRect(skin, section, key);
-    button.setGeometry(r.x, r.y, r.w, r.h);
-    button.SetPictures(r.x, r.y, normal, hover, pressed, disabled, selected, true);
-    if (isParkedAtOrigin(r)) button.setEnabled(false);
-    return r;
+  const SkinRect r = ReadSkinRect(skin, section, key);
+  button.setGeometry(r.x, r.y, r.w, r.h);
+  button.SetPictures(r.x, r.y, normal, hover, pressed, disabled, selected, true);
+  if (IsParkedAtOrigin(r)) button.setEnabled(false);
+  return r;
 }
 
 SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
                           std::string_view key, const LookCanvases& looks) {
-    return PlaceImageButton(button, skin, section, key, looks[0], looks[1], looks[2], looks[3],
-                            looks[4]);
+  return PlaceImageButton(button, skin, section, key, looks[0], looks[1], looks[2], looks[3],
+                          looks[4]);
 }
 
 SkinRect PlaceControl(QWidget& control, const IniSource& skin, std::string_view section,
                       std::string_view key) {
-    const SkinRect r = readSkinRect(skin, section, key);
-    control.setGeometry(r.x, r.y, r.w, r.h);
-    return r;
+  const SkinRect r = ReadSkinRect(skin, section, key);
+  control.setGeometry(r.x, r.y, r.w, r.h);
+  return r;
 }
 
 SkinRect PlaceAt(QWidget& control, const IniSource& skin, std::string_view section,
                  std::string_view key) {
-    const SkinRect r = readSkinRect(skin, section, key);
-    control.move(r.x, r.y);
-    return r;
+  const SkinRect r = ReadSkinRect(skin, section, key);
+  control.move(r.x, r.y);
+  return r;
 }
 
 SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
                            std::string_view spriteKey, const QPixmap& sprite) {
-    const SkinRect r = readSkinRect(skin, kButtonSection, key);
-    const SkinRect source = readSkinRect(skin, kSpriteSection, spriteKey);
-    button.setGeometry(r.x, r.y, r.w, r.h);
-    button.SetPictures(source.x, source.y, sprite, sprite, sprite, sprite, sprite, true);
-    if (isParkedAtOrigin(r)) button.setEnabled(false);
-    return r;
+  const SkinRect r = ReadSkinRect(skin, kButtonSection, key);
+  const SkinRect source = ReadSkinRect(skin, kSpriteSection, spriteKey);
+  button.setGeometry(r.x, r.y, r.w, r.h);
+  button.SetPictures(source.x, source.y, sprite, sprite, sprite, sprite, sprite, true);
+  if (IsParkedAtOrigin(r)) button.setEnabled(false);
+  return r;
 }
 
 SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
                            const QPixmap& sprite) {
-    return PlaceSpriteButton(button, skin, key, key, sprite);
+  return PlaceSpriteButton(button, skin, key, key, sprite);
 }
 
 }  // namespace vardex::skin

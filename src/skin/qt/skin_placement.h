@@ -17,8 +17,7 @@ class CPngButton;
 // canvases, and disables it when the rectangle starts at (1,1). Returns the rectangle.
 SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
                           std::string_view key, const QPixmap& normal, const QPixmap& hover,
-                          const QPixmap& pressed, const QPixmap& disabled,
-                          const QPixmap& selected);
+                          const QPixmap& pressed, const QPixmap& disabled, const QPixmap& selected);
 SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
                           std::string_view key, const LookCanvases& looks);
 

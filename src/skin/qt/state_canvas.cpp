@@ -12,65 +12,64 @@
 namespace vardex::skin {
 namespace {
 
-QString pathOf(const std::filesystem::path& folder, std::string_view name) {
-    std::string relative(name);
-    for (char& c : relative) {
-        if (c == '\\') c = '/';
-    }
-    return QFile::decodeName((folder / relative).string().c_str());
+QString PathOf(const std::filesystem::path& folder, std::string_view name) {
+  std::string relative(name);
+  for (char& c : relative) {
+    if (c == '\\') c = '/';
+  }
+  return QFile::decodeName((folder / relative).string().c_str());
 }
 
-QHash<QString, QPixmap>& canvasCache() {
-    static QHash<QString, QPixmap> cache;
-    return cache;
+QHash<QString, QPixmap>& CanvasCache() {
+  static QHash<QString, QPixmap> cache;
+  return cache;
 }
 
 }  // namespace
 
 QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view name) {
-    QImageReader reader(pathOf(folder, name));
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    return reader.read();
+  QImageReader reader(PathOf(folder, name));
+  reader.setDecideFormatFromContent(true);
+  reader.setAutoTransform(false);
+  return reader.read();
 }
 
-QPixmap prepareStateCanvas(const QImage& picture, QSize client) {
-    QPixmap canvas(client.width() + kCanvasMargin, client.height() + kCanvasMargin);
-    canvas.fill(Qt::transparent);
-    if (!picture.isNull()) {
-        QPainter painter(&canvas);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), picture);
-    }
-    return canvas;
+QPixmap PrepareStateCanvas(const QImage& picture, QSize client) {
+  QPixmap canvas(client.width() + kCanvasMargin, client.height() + kCanvasMargin);
+  canvas.fill(Qt::transparent);
+  if (!picture.isNull()) {
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), picture);
+  }
+  return canvas;
 }
 
-QPixmap stateCanvas(const std::filesystem::path& folder, std::string_view name, QSize client) {
-    const QString key = QStringLiteral("%1|%2x%3")
-                            .arg(pathOf(folder, name))
-                            .arg(client.width())
-                            .arg(client.height());
-    auto& cache = canvasCache();
-    if (const auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
-    QPixmap canvas = prepareStateCanvas(LoadSkinPicture(folder, name), client);
-    cache.insert(key, canvas);
-    return canvas;
+QPixmap StateCanvas(const std::filesystem::path& folder, std::string_view name, QSize client) {
+  const QString key =
+      QStringLiteral("%1|%2x%3").arg(PathOf(folder, name)).arg(client.width()).arg(client.height());
+  auto& cache = CanvasCache();
+  if (const auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
+  QPixmap canvas = PrepareStateCanvas(LoadSkinPicture(folder, name), client);
+  cache.insert(key, canvas);
+  return canvas;
 }
 
-CanvasSet loadCanvasSet(const std::filesystem::path& folder, const PictureSet& set, QSize client) {
-    CanvasSet canvases;
-    for (std::size_t i = 0; i < set.files.size(); ++i) {
-        canvases[i] = stateCanvas(folder, set.files[i], client);
-    }
-    return canvases;
+CanvasSet LoadCanvasSet(const std::filesystem::path& folder, const PictureSet& set, QSize client) {
+  CanvasSet canvases;
+  for (std::size_t i = 0; i < set.files.size(); ++i) {
+    canvases[i] = StateCanvas(folder, set.files[i], client);
+  }
+  return canvases;
 }
 
-LookCanvases looksFrom(const CanvasSet& set, const LookSlots& lookSlots) {
-    LookCanvases looks;
-    for (std::size_t i = 0; i < lookSlots.size(); ++i) looks[i] = set[static_cast<std::size_t>(lookSlots[i])];
-    return looks;
+LookCanvases LooksFrom(const CanvasSet& set, const LookSlots& lookSlots) {
+  LookCanvases looks;
+  for (std::size_t i = 0; i < lookSlots.size(); ++i)
+    looks[i] = set[static_cast<std::size_t>(lookSlots[i])];
+  return looks;
 }
 
-void clearStateCanvasCache() { canvasCache().clear(); }
+void ClearStateCanvasCache() { CanvasCache().clear(); }
 
 }  // namespace vardex::skin

@@ -26,21 +26,21 @@ QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view nam
 // The canvas of one picture for a window whose client area is `client`: (client + 100) pixels,
 // transparent where the picture does not reach. A null picture gives an empty (transparent)
 // canvas, so buttons drawn from it show a blank area.
-QPixmap prepareStateCanvas(const QImage& picture, QSize client);
+QPixmap PrepareStateCanvas(const QImage& picture, QSize client);
 
 // The process-wide canvas of `folder`/`name` for `client`, decoded and drawn on first use.
 // Must be called on the GUI thread.
-QPixmap stateCanvas(const std::filesystem::path& folder, std::string_view name, QSize client);
+QPixmap StateCanvas(const std::filesystem::path& folder, std::string_view name, QSize client);
 
 // The four canvases of a picture set, in the order of its files.
 using CanvasSet = std::array<QPixmap, 4>;
-CanvasSet loadCanvasSet(const std::filesystem::path& folder, const PictureSet& set, QSize client);
+CanvasSet LoadCanvasSet(const std::filesystem::path& folder, const PictureSet& set, QSize client);
 
 // The five looks (normal, hover, pressed, disabled, selected) that `lookSlots` picks from `set`.
 using LookCanvases = std::array<QPixmap, 5>;
-LookCanvases looksFrom(const CanvasSet& set, const LookSlots& lookSlots);
+LookCanvases LooksFrom(const CanvasSet& set, const LookSlots& lookSlots);
 
 // Drops every cached canvas (tests and benchmarks only).
-void clearStateCanvasCache();
+void ClearStateCanvasCache();
 
 }  // namespace vardex::skin

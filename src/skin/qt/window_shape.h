@@ -7,6 +7,6 @@ namespace vardex::skin {
 
 // Every pixel of `mask` that is not pure white (255, 255, 255), compared exactly, is inside.
 // An entirely white (or null) mask gives an empty region.
-QRegion regionFromMask(const QImage& mask);
+QRegion RegionFromMask(const QImage& mask);
 
 }  // namespace vardex::skin

@@ -44,23 +44,23 @@ void Warn(const std::string& message) {
 int RunServe(const vardex::kbsim::app::ServeOptions& options) {
   const sigset_t stopSignals = BlockStopSignals();
   auto keyboard = std::make_shared<vardex::kbsim::SimKeyboard>(options.model);
-  keyboard->setWarningHandler(Warn);
-  keyboard->setBootloaderDelayMs(options.bootloaderDelayMs);
-  keyboard->setLatencyMs(options.latencyMs);
+  keyboard->SetWarningHandler(Warn);
+  keyboard->SetBootloaderDelayMs(options.bootloaderDelayMs);
+  keyboard->SetLatencyMs(options.latencyMs);
   if (!options.stateFile.empty()) {
-    if (std::string message = keyboard->useStateFile(options.stateFile); !message.empty()) {
+    if (std::string message = keyboard->UseStateFile(options.stateFile); !message.empty()) {
       Warn(message);
     }
   }
   vardex::kbsim::VhidServer server(keyboard, options.busDir);
-  if (std::string error = server.start(); !error.empty()) {
+  if (std::string error = server.Start(); !error.empty()) {
     Warn(error);
     return 2;
   }
   std::unique_ptr<vardex::kbsim::ControlServer> control;
   if (!options.controlPath.empty()) {
     control = std::make_unique<vardex::kbsim::ControlServer>(keyboard, options.controlPath);
-    if (std::string error = control->start(); !error.empty()) {
+    if (std::string error = control->Start(); !error.empty()) {
       Warn(error);
       return 2;
     }
@@ -68,7 +68,7 @@ int RunServe(const vardex::kbsim::app::ServeOptions& options) {
   int signal = 0;
   sigwait(&stopSignals, &signal);
   control.reset();
-  server.stop();
+  server.Stop();
   return 0;
 }
 
@@ -85,10 +85,8 @@ int main(int argc, char** argv) {
     case ParsedCommandLine::Mode::Error:
       std::fprintf(stderr, "vardex-kbsim: %s\n(see vardex-kbsim --help)\n", parsed.error.c_str());
       return 2;
-    case ParsedCommandLine::Mode::Ctl:
-      return RunCtl(parsed.ctl);
-    case ParsedCommandLine::Mode::Serve:
-      break;
+    case ParsedCommandLine::Mode::Ctl: return RunCtl(parsed.ctl);
+    case ParsedCommandLine::Mode::Serve: break;
   }
   return RunServe(parsed.serve);
 }

@@ -47,7 +47,7 @@ struct Client {
 // Answers every complete line of the client; false when the client is to be closed.
 bool ServeClient(SimKeyboard& keyboard, Client& client) {
   char buffer[512];
-  const ssize_t n = ::recv(client.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+  const ssize_t n = ::recv(client.fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
   if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
   if (n == 0) return false;
   client.pending.append(buffer, static_cast<size_t>(n));
@@ -55,10 +55,10 @@ bool ServeClient(SimKeyboard& keyboard, Client& client) {
     std::string line = client.pending.substr(0, end);
     client.pending.erase(0, end + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!SendAll(client.fd.get(), ExecuteControlRequest(keyboard, line) + "\n")) return false;
+    if (!SendAll(client.fd.Get(), ExecuteControlRequest(keyboard, line) + "\n")) return false;
   }
   if (client.pending.size() > kMaxRequestLength) {
-    SendAll(client.fd.get(), "error request too long\n");
+    SendAll(client.fd.Get(), "error request too long\n");
     return false;
   }
   return true;
@@ -70,46 +70,46 @@ ControlServer::ControlServer(std::shared_ptr<SimKeyboard> keyboard,
                              std::filesystem::path socketPath)
     : keyboard_(std::move(keyboard)), socketPath_(std::move(socketPath)) {}
 
-ControlServer::~ControlServer() { stop(); }
+ControlServer::~ControlServer() { Stop(); }
 
-std::string ControlServer::start() {
+std::string ControlServer::Start() {
   sockaddr_un address;
   if (!FillAddress(socketPath_, address)) return "control socket path too long";
-  struct stat info{};
+  struct stat info {};
   if (::lstat(socketPath_.c_str(), &info) == 0) {
     if (!S_ISSOCK(info.st_mode)) return socketPath_.string() + " exists and is not a socket";
     ::unlink(socketPath_.c_str());
   }
-  listener_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  wake_.reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+  listener_.Reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  wake_.Reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   if (!listener_ || !wake_) return ErrnoText("socket");
-  if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_.get(), 8) != 0) {
+  if (::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_.Get(), 8) != 0) {
     return ErrnoText("cannot listen on " + socketPath_.string());
   }
-  worker_ = std::thread([this] { run(); });
+  worker_ = std::thread([this] { Run(); });
   return {};
 }
 
-void ControlServer::stop() {
+void ControlServer::Stop() {
   if (worker_.joinable()) {
     stopping_ = true;
     const uint64_t one = 1;
-    [[maybe_unused]] auto n = ::write(wake_.get(), &one, sizeof one);
+    [[maybe_unused]] auto n = ::write(wake_.Get(), &one, sizeof one);
     worker_.join();
   }
   if (listener_) {
     ::unlink(socketPath_.c_str());
-    listener_.reset();
+    listener_.Reset();
   }
 }
 
-void ControlServer::run() {
+void ControlServer::Run() {
   std::vector<Client> clients;
   std::vector<pollfd> fds;
   while (!stopping_) {
-    fds = {{wake_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
-    for (const Client& client : clients) fds.push_back({client.fd.get(), POLLIN, 0});
+    fds = {{wake_.Get(), POLLIN, 0}, {listener_.Get(), POLLIN, 0}};
+    for (const Client& client : clients) fds.push_back({client.fd.Get(), POLLIN, 0});
     if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
     for (size_t i = fds.size(); i-- > 2;) {
       if (fds[i].revents != 0 && !ServeClient(*keyboard_, clients[i - 2])) {
@@ -117,7 +117,7 @@ void ControlServer::run() {
       }
     }
     if (fds[1].revents != 0) {
-      UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+      UniqueFd fd(::accept4(listener_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
       if (fd) clients.push_back({std::move(fd), {}});
     }
   }
@@ -128,16 +128,16 @@ std::string SendControlRequest(const std::filesystem::path& socketPath, const st
   sockaddr_un address;
   if (!FillAddress(socketPath, address)) return "error control socket path too long";
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd || ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (!fd || ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     return "error " + ErrnoText("cannot reach " + socketPath.string());
   }
-  if (!SendAll(fd.get(), request + "\n")) return "error " + ErrnoText("send");
+  if (!SendAll(fd.Get(), request + "\n")) return "error " + ErrnoText("send");
   std::string answer;
   char c = 0;
   for (;;) {
-    pollfd p{fd.get(), POLLIN, 0};
+    pollfd p{fd.Get(), POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0) return "error no answer";
-    const ssize_t n = ::recv(fd.get(), &c, 1, 0);
+    const ssize_t n = ::recv(fd.Get(), &c, 1, 0);
     if (n <= 0) return answer.empty() ? "error connection closed" : answer;
     if (c == '\n') return answer;
     answer += c;

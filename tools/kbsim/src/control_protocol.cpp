@@ -64,13 +64,13 @@ std::string Hex(const Frame& frame) {
 }
 
 std::string Stats(const SimKeyboard& keyboard) {
-  const SimStats s = keyboard.stats();
-  const SimStorage storage = keyboard.storage();
+  const SimStats s = keyboard.Stats();
+  const SimStorage storage = keyboard.Storage();
   char text[320];
   std::snprintf(text, sizeof text,
                 "ok present=%d profile=%d frames=%llu replies=%llu dropped=%llu forced=%llu "
                 "unbracketed=%llu consumer=%llu unplugs=%llu save=%s",
-                keyboard.present() ? 1 : 0, storage.activeProfile(),
+                keyboard.Present() ? 1 : 0, storage.ActiveProfile(),
                 static_cast<unsigned long long>(s.framesReceived),
                 static_cast<unsigned long long>(s.repliesSent),
                 static_cast<unsigned long long>(s.repliesDropped),
@@ -91,7 +91,7 @@ std::string Frames(const SimKeyboard& keyboard, const Words& w) {
   } else if (w.size() > 2) {
     return "error frames takes a count 1..64";
   }
-  const std::vector<Frame> frames = keyboard.lastFrames();
+  const std::vector<Frame> frames = keyboard.LastFrames();
   std::string answer = "ok";
   const size_t first =
       frames.size() > static_cast<size_t>(count) ? frames.size() - static_cast<size_t>(count) : 0;
@@ -101,13 +101,13 @@ std::string Frames(const SimKeyboard& keyboard, const Words& w) {
 
 std::string Status(SimKeyboard& keyboard, const Words& w) {
   if (w.size() == 2 && w[1] == "off") {
-    keyboard.forceStatus(kStatusError, 0);
+    keyboard.ForceStatus(kStatusError, 0);
     return "ok";
   }
   if (w.size() != 3 || (w[1] != "ff" && w[1] != "fe")) return "error usage: status ff|fe N|all";
   const auto count = ParseCount(w[2]);
   if (!count) return "error bad count: " + w[2];
-  keyboard.forceStatus(w[1] == "ff" ? kStatusError : kStatusOutOfRange, *count);
+  keyboard.ForceStatus(w[1] == "ff" ? kStatusError : kStatusOutOfRange, *count);
   return "ok";
 }
 
@@ -142,31 +142,31 @@ std::string ExecuteControlRequest(SimKeyboard& kb, std::string_view line) {
   if (verb == "stats" && bare) return Stats(kb);
   if (verb == "frames") return Frames(kb, w);
   if (verb == "status") return Status(kb, w);
-  if (verb == "reset-stats" && bare) return kb.resetStats(), "ok";
-  if (verb == "unplug" && bare) return kb.unplug(), "ok";
-  if (verb == "replug" && bare) return kb.replug(), "ok";
-  if (verb == "clear" && bare) return kb.clearFaults(), "ok";
+  if (verb == "reset-stats" && bare) return kb.ResetStats(), "ok";
+  if (verb == "unplug" && bare) return kb.Unplug(), "ok";
+  if (verb == "replug" && bare) return kb.Replug(), "ok";
+  if (verb == "clear" && bare) return kb.ClearFaults(), "ok";
   if (verb == "profile") {
     return WithNumber(w, 0, kProfileCount - 1, "profile 0..2",
-                      [&](long p) { kb.switchProfile(static_cast<int>(p)); });
+                      [&](long p) { kb.SwitchProfile(static_cast<int>(p)); });
   }
   if (verb == "consumer") {
     return WithNumber(w, 0, 0xFFFF, "consumer USAGE",
-                      [&](long u) { kb.sendConsumerUsage(static_cast<uint16_t>(u)); });
+                      [&](long u) { kb.SendConsumerUsage(static_cast<uint16_t>(u)); });
   }
   if (verb == "latency") {
     return WithNumber(w, 0, 600000, "latency MS",
-                      [&](long ms) { kb.setLatencyMs(static_cast<int>(ms)); });
+                      [&](long ms) { kb.SetLatencyMs(static_cast<int>(ms)); });
   }
   if (verb == "bootloader-delay") {
     return WithNumber(w, 0, 600000, "bootloader-delay MS",
-                      [&](long ms) { kb.setBootloaderDelayMs(static_cast<int>(ms)); });
+                      [&](long ms) { kb.SetBootloaderDelayMs(static_cast<int>(ms)); });
   }
-  if (verb == "drop") return WithCount(w, "drop N|all|off", [&](int n) { kb.dropReplies(n); });
+  if (verb == "drop") return WithCount(w, "drop N|all|off", [&](int n) { kb.DropReplies(n); });
   if (verb == "unplug-after") {
-    if (w.size() == 2 && w[1] == "off") return kb.unplugAfterFrames(0), "ok";
+    if (w.size() == 2 && w[1] == "off") return kb.UnplugAfterFrames(0), "ok";
     return WithNumber(w, 1, 1000000, "unplug-after N|off",
-                      [&](long n) { kb.unplugAfterFrames(static_cast<int>(n)); });
+                      [&](long n) { kb.UnplugAfterFrames(static_cast<int>(n)); });
   }
   return "error unknown request: " + std::string(line.substr(0, 80)) + " (try help)";
 }

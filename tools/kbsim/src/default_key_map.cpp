@@ -46,13 +46,13 @@ constexpr std::array<std::array<Entry, kMatrixRows>, kColumns> kMatrix{{
 
 std::vector<uint8_t> BuildDefaultKeyMap(const SimModel& model) {
   std::vector<uint8_t> image(model.imageLength, 0);
-  const int positions = model.keyCount < kColumns * kMatrixRows ? model.keyCount
-                                                                 : kColumns * kMatrixRows;
+  const int positions =
+      model.keyCount < kColumns * kMatrixRows ? model.keyCount : kColumns * kMatrixRows;
   for (int i = 0; i < positions; ++i) {
     const size_t at = static_cast<size_t>(i) * 3;
     if (at + 3 > image.size()) break;
-    const Entry& entry = kMatrix[static_cast<size_t>(i / kMatrixRows)]
-                                [static_cast<size_t>(i % kMatrixRows)];
+    const Entry& entry =
+        kMatrix[static_cast<size_t>(i / kMatrixRows)][static_cast<size_t>(i % kMatrixRows)];
     image[at] = entry.type;
     image[at + 1] = entry.subtype;
     image[at + 2] = entry.value;

@@ -10,21 +10,21 @@ DelayedActions::~DelayedActions() {
   }
 }
 
-void DelayedActions::post(Clock::time_point when, std::function<void()> action) {
+void DelayedActions::Post(Clock::time_point when, std::function<void()> action) {
   std::lock_guard lock(mutex_);
   pending_.emplace(std::make_pair(when, sequence_++), std::move(action));
   if (!worker_.joinable()) {
-    worker_ = std::jthread([this](std::stop_token stop) { run(stop); });
+    worker_ = std::jthread([this](std::stop_token stop) { Run(stop); });
   }
   wake_.notify_all();
 }
 
-bool DelayedActions::idle() const {
+bool DelayedActions::Idle() const {
   std::lock_guard lock(mutex_);
   return pending_.empty() && !running_;
 }
 
-void DelayedActions::run(std::stop_token stop) {
+void DelayedActions::Run(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   while (!stop.stop_requested()) {
     if (pending_.empty()) {

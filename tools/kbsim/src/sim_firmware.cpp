@@ -42,10 +42,8 @@ bool IsPlainCommand(uint8_t command) {
     case SimCommand::EndConfig:
     case SimCommand::Command11:
     case SimCommand::Command12:
-    case SimCommand::Command14:
-      return true;
-    default:
-      return false;
+    case SimCommand::Command14: return true;
+    default: return false;
   }
 }
 
@@ -59,7 +57,7 @@ uint16_t OffsetOf(const Frame& frame) { return ReadLeU16(frame, kFrameOffset); }
 
 }  // namespace
 
-FirmwareOutcome SimFirmware::handle(std::span<const uint8_t> report) {
+FirmwareOutcome SimFirmware::Handle(std::span<const uint8_t> report) {
   FirmwareOutcome outcome;
   if (report.empty() || report[kFrameReportId] != kCommandReportId) return outcome;
   const Frame request = CopyIntoFrame(report);
@@ -72,13 +70,13 @@ FirmwareOutcome SimFirmware::handle(std::span<const uint8_t> report) {
   std::copy_n(request.begin() + kFrameCommand, kFrameStatus - kFrameCommand,
               reply.begin() + kFrameCommand);
   reply[kFrameStatus] =
-      ChecksumMatches(request) ? execute(request, reply, outcome.stored) : kStatusError;
+      ChecksumMatches(request) ? Execute(request, reply, outcome.stored) : kStatusError;
   SealFrame(reply);
   outcome.reply = reply;
   return outcome;
 }
 
-uint8_t SimFirmware::execute(const Frame& request, Frame& reply, bool& stored) {
+uint8_t SimFirmware::Execute(const Frame& request, Frame& reply, bool& stored) {
   const uint8_t command = request[kFrameCommand];
   if (IsPlainCommand(command)) {
     if (command == static_cast<uint8_t>(SimCommand::BeginConfig)) insideBracket_ = true;
@@ -88,11 +86,11 @@ uint8_t SimFirmware::execute(const Frame& request, Frame& reply, bool& stored) {
   const AreaCommand* entry = FindAreaCommand(command);
   if (entry == nullptr) return kStatusError;
   if (request[kFrameLength] > kFramePayloadSize) return kStatusOutOfRange;
-  if (!entry->write) return readArea(entry->area, request, reply);
+  if (!entry->write) return ReadArea(entry->area, request, reply);
 
   const uint8_t status = entry->command == SimCommand::WriteDeviceBlock
-                             ? writeDeviceBlock(request)
-                             : writeArea(entry->area, request);
+                             ? WriteDeviceBlock(request)
+                             : WriteArea(entry->area, request);
   if (status == kStatusOk) {
     stored = true;
     if (!insideBracket_ && entry->command != SimCommand::WriteDeviceBlock) ++unbracketedWrites_;
@@ -100,8 +98,8 @@ uint8_t SimFirmware::execute(const Frame& request, Frame& reply, bool& stored) {
   return status;
 }
 
-uint8_t SimFirmware::readArea(SimArea which, const Frame& request, Frame& reply) const {
-  const auto area = storage_.area(which);
+uint8_t SimFirmware::ReadArea(SimArea which, const Frame& request, Frame& reply) const {
+  const auto area = storage_.Area(which);
   const size_t offset = OffsetOf(request);
   if (offset >= area.size()) return kStatusOutOfRange;
   const size_t count = std::min(kFramePayloadSize, area.size() - offset);
@@ -110,8 +108,8 @@ uint8_t SimFirmware::readArea(SimArea which, const Frame& request, Frame& reply)
   return kStatusOk;
 }
 
-uint8_t SimFirmware::writeArea(SimArea which, const Frame& request) {
-  auto area = storage_.area(which);
+uint8_t SimFirmware::WriteArea(SimArea which, const Frame& request) {
+  auto area = storage_.Area(which);
   const size_t offset = OffsetOf(request);
   const size_t length = request[kFrameLength];
   if (offset >= area.size() || length > area.size() - offset) return kStatusOutOfRange;
@@ -120,13 +118,13 @@ uint8_t SimFirmware::writeArea(SimArea which, const Frame& request) {
   return kStatusOk;
 }
 
-uint8_t SimFirmware::writeDeviceBlock(const Frame& request) {
+uint8_t SimFirmware::WriteDeviceBlock(const Frame& request) {
   const size_t offset = OffsetOf(request);
   const size_t length = request[kFrameLength];
   if (offset >= kDeviceBlockSize || length > kDeviceBlockSize - offset) return kStatusOutOfRange;
   if (offset > kBlockActiveProfile || offset + length <= kBlockActiveProfile) return kStatusOk;
   const uint8_t profile = request[kFramePayload + (kBlockActiveProfile - offset)];
-  return storage_.setActiveProfile(profile) ? kStatusOk : kStatusOutOfRange;
+  return storage_.SetActiveProfile(profile) ? kStatusOk : kStatusOutOfRange;
 }
 
 }  // namespace vardex::kbsim

@@ -23,13 +23,13 @@ constexpr uint8_t kBootKeyboardDescriptor[] = {
 };
 
 constexpr uint8_t kCommandInterfaceDescriptor[] = {
-    0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01,  // Consumer, Consumer Control, Application
-    0x85, 0x03,                          //   Report ID 3
-    0x15, 0x00, 0x26, 0xFF, 0x1F,        //   Logical 0..0x1FFF
-    0x19, 0x00, 0x2A, 0xFF, 0x1F,        //   Usages 0..0x1FFF
-    0x75, 0x10, 0x95, 0x01,              //   1 x 16 bit
-    0x81, 0x00,                          //   Input (Data, Array, Abs)
-    0xC0,                                // End Collection
+    0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01,        // Consumer, Consumer Control, Application
+    0x85, 0x03,                                //   Report ID 3
+    0x15, 0x00, 0x26, 0xFF, 0x1F,              //   Logical 0..0x1FFF
+    0x19, 0x00, 0x2A, 0xFF, 0x1F,              //   Usages 0..0x1FFF
+    0x75, 0x10, 0x95, 0x01,                    //   1 x 16 bit
+    0x81, 0x00,                                //   Input (Data, Array, Abs)
+    0xC0,                                      // End Collection
     0x06, 0x1C, 0xFF, 0x09, 0x92, 0xA1, 0x01,  // Vendor page 0xFF1C, usage 0x92, Application
     0x85, 0x04,                                //   Report ID 4
     0x15, 0x00, 0x26, 0xFF, 0x00,              //   Logical 0..255
@@ -41,7 +41,7 @@ constexpr uint8_t kCommandInterfaceDescriptor[] = {
 
 }  // namespace
 
-int SimInterface::collectionOfReport(uint8_t reportId) const {
+int SimInterface::CollectionOfReport(uint8_t reportId) const {
   for (size_t i = 0; i < collections.size(); ++i) {
     if (collections[i].reportId == reportId) return static_cast<int>(i) + 1;
   }
@@ -49,11 +49,11 @@ int SimInterface::collectionOfReport(uint8_t reportId) const {
 }
 
 const std::vector<SimInterface>& SimInterfaces() {
-  static const std::vector<SimInterface> interfaces{
+  static const std::vector<SimInterface> kInterfaces{
       {kBootKeyboardInterface, kBootKeyboardDescriptor, {{0x0001, 0x0006, 0}}},
       {kCommandInterface, kCommandInterfaceDescriptor, {{0x000C, 0x0001, 3}, {0xFF1C, 0x0092, 4}}},
   };
-  return interfaces;
+  return kInterfaces;
 }
 
 const SimInterface* FindSimInterface(int number) {

@@ -46,10 +46,10 @@ SimKeyboard::SimKeyboard(const SimModel& model, uint8_t macroUnits)
 
 SimKeyboard::~SimKeyboard() = default;
 
-std::string SimKeyboard::useStateFile(const std::filesystem::path& path) {
+std::string SimKeyboard::UseStateFile(const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
   StateFile file(path);
-  StateFile::LoadResult loaded = file.load(model_);
+  StateFile::LoadResult loaded = file.Load(model_);
   stateFile_ = std::move(file);
   if (loaded.status == StateFile::LoadStatus::Loaded) {
     storage_ = std::move(*loaded.storage);
@@ -57,200 +57,200 @@ std::string SimKeyboard::useStateFile(const std::filesystem::path& path) {
   }
   if (loaded.status == StateFile::LoadStatus::Missing) return {};
   return loaded.message + "; starting from the factory state (the old file is kept as " +
-         stateFile_->damagedCopyPath().string() + " at the first change)";
+         stateFile_->DamagedCopyPath().string() + " at the first change)";
 }
 
-void SimKeyboard::setWarningHandler(std::function<void(const std::string&)> handler) {
+void SimKeyboard::SetWarningHandler(std::function<void(const std::string&)> handler) {
   std::lock_guard lock(mutex_);
   warn_ = std::move(handler);
 }
 
-void SimKeyboard::addSink(std::weak_ptr<InputSink> sink) {
+void SimKeyboard::AddSink(std::weak_ptr<InputSink> sink) {
   std::lock_guard lock(mutex_);
   sinks_.push_back(std::move(sink));
 }
 
-void SimKeyboard::handleOutput(int interfaceNumber, std::span<const uint8_t> report) {
+void SimKeyboard::HandleOutput(int interfaceNumber, std::span<const uint8_t> report) {
   std::lock_guard lock(mutex_);
   if (!present_ || interfaceNumber != kCommandInterface) return;
   if (report.empty() || report[kFrameReportId] != kCommandReportId) return;
   const Frame request = PadToFrame(report);
   ++stats_.framesReceived;
-  log_.add(request);
-  const bool unplugAfterReply = plan_.countFrameForUnplug();
+  log_.Add(request);
+  const bool unplugAfterReply = plan_.CountFrameForUnplug();
   if (IsBootloaderFrame(request)) {
-    leaveBusLocked();
+    LeaveBusLocked();
     const uint64_t gone = generation_;
-    runAt(Clock::now() + std::chrono::milliseconds(bootloaderDelayMs_), [this, gone] {
-      if (generation_ == gone) returnToBusLocked();
+    RunAt(Clock::now() + std::chrono::milliseconds(bootloaderDelayMs_), [this, gone] {
+      if (generation_ == gone) ReturnToBusLocked();
     });
     return;
   }
-  answer(request, unplugAfterReply);
+  Answer(request, unplugAfterReply);
 }
 
-void SimKeyboard::answer(const Frame& request, bool unplugAfterReply) {
+void SimKeyboard::Answer(const Frame& request, bool unplugAfterReply) {
   std::optional<Frame> reply;
-  if (const auto forced = plan_.takeForcedStatus()) {
+  if (const auto forced = plan_.TakeForcedStatus()) {
     ++stats_.statusesForced;
     reply = StatusReply(request, *forced);
   } else {
-    const uint64_t unbracketedBefore = firmware_.unbracketedWrites();
-    const FirmwareOutcome outcome = firmware_.handle(request);
-    stats_.unbracketedWrites += firmware_.unbracketedWrites() - unbracketedBefore;
-    if (outcome.stored) persistLocked();
+    const uint64_t unbracketedBefore = firmware_.UnbracketedWrites();
+    const FirmwareOutcome outcome = firmware_.Handle(request);
+    stats_.unbracketedWrites += firmware_.UnbracketedWrites() - unbracketedBefore;
+    if (outcome.stored) PersistLocked();
     reply = outcome.reply;
   }
-  if (reply && plan_.takeDrop()) {
+  if (reply && plan_.TakeDrop()) {
     ++stats_.repliesDropped;
   } else if (reply) {
     ++stats_.repliesSent;
-    sendReport(kCommandInterface, std::vector<uint8_t>(reply->begin(), reply->end()),
-               plan_.latencyMs());
+    SendReport(kCommandInterface, std::vector<uint8_t>(reply->begin(), reply->end()),
+               plan_.LatencyMs());
   }
   if (unplugAfterReply) {
     const uint64_t current = generation_;
-    runAt(std::max(lastDeliveryAt_, Clock::now()), [this, current] {
-      if (generation_ == current) leaveBusLocked();
+    RunAt(std::max(lastDeliveryAt_, Clock::now()), [this, current] {
+      if (generation_ == current) LeaveBusLocked();
     });
   }
 }
 
-void SimKeyboard::sendReport(int interfaceNumber, std::vector<uint8_t> report, int delayMs) {
+void SimKeyboard::SendReport(int interfaceNumber, std::vector<uint8_t> report, int delayMs) {
   const auto when = std::max(Clock::now() + std::chrono::milliseconds(delayMs), lastDeliveryAt_);
   lastDeliveryAt_ = when;
   const uint64_t current = generation_;
-  runAt(when, [this, interfaceNumber, report = std::move(report), current] {
-    deliverNow(interfaceNumber, report, current);
+  RunAt(when, [this, interfaceNumber, report = std::move(report), current] {
+    DeliverNow(interfaceNumber, report, current);
   });
 }
 
-void SimKeyboard::runAt(Clock::time_point when, std::function<void()> action) {
-  if (when <= Clock::now() && delayed_.idle()) {
+void SimKeyboard::RunAt(Clock::time_point when, std::function<void()> action) {
+  if (when <= Clock::now() && delayed_.Idle()) {
     action();
     return;
   }
-  delayed_.post(when, [this, action = std::move(action)] {
+  delayed_.Post(when, [this, action = std::move(action)] {
     std::lock_guard lock(mutex_);
     action();
   });
 }
 
-void SimKeyboard::deliverNow(int interfaceNumber, std::span<const uint8_t> report,
+void SimKeyboard::DeliverNow(int interfaceNumber, std::span<const uint8_t> report,
                              uint64_t generation) {
   if (!present_ || generation_ != generation) return;
   std::erase_if(sinks_, [](const std::weak_ptr<InputSink>& sink) { return sink.expired(); });
   for (const auto& weak : sinks_) {
-    if (auto sink = weak.lock()) sink->deliverInput(interfaceNumber, report);
+    if (auto sink = weak.lock()) sink->DeliverInput(interfaceNumber, report);
   }
 }
 
-void SimKeyboard::leaveBusLocked() {
+void SimKeyboard::LeaveBusLocked() {
   if (!present_) return;
   present_ = false;
   ++generation_;
   ++stats_.unplugs;
-  notifyPresenceLocked();
+  NotifyPresenceLocked();
 }
 
-void SimKeyboard::returnToBusLocked() {
+void SimKeyboard::ReturnToBusLocked() {
   if (present_) return;
   present_ = true;
-  notifyPresenceLocked();
+  NotifyPresenceLocked();
 }
 
-void SimKeyboard::notifyPresenceLocked() {
+void SimKeyboard::NotifyPresenceLocked() {
   for (const auto& weak : sinks_) {
-    if (auto sink = weak.lock()) sink->presenceChanged(present_, generation_);
+    if (auto sink = weak.lock()) sink->PresenceChanged(present_, generation_);
   }
 }
 
-void SimKeyboard::persistLocked() {
+void SimKeyboard::PersistLocked() {
   if (!stateFile_) return;
-  std::string error = stateFile_->save(storage_);
+  std::string error = stateFile_->Save(storage_);
   if (!error.empty() && error != stats_.lastSaveError && warn_) warn_(error);
   stats_.lastSaveError = std::move(error);
 }
 
-void SimKeyboard::dropReplies(int count) {
+void SimKeyboard::DropReplies(int count) {
   std::lock_guard lock(mutex_);
-  plan_.dropReplies(count);
+  plan_.DropReplies(count);
 }
 
-void SimKeyboard::forceStatus(uint8_t status, int count) {
+void SimKeyboard::ForceStatus(uint8_t status, int count) {
   std::lock_guard lock(mutex_);
-  plan_.forceStatus(status, count);
+  plan_.ForceStatus(status, count);
 }
 
-void SimKeyboard::setLatencyMs(int ms) {
+void SimKeyboard::SetLatencyMs(int ms) {
   std::lock_guard lock(mutex_);
-  plan_.setLatencyMs(ms);
+  plan_.SetLatencyMs(ms);
 }
 
-void SimKeyboard::unplugAfterFrames(int count) {
+void SimKeyboard::UnplugAfterFrames(int count) {
   std::lock_guard lock(mutex_);
-  plan_.unplugAfterFrames(count);
+  plan_.UnplugAfterFrames(count);
 }
 
-void SimKeyboard::setBootloaderDelayMs(int ms) {
+void SimKeyboard::SetBootloaderDelayMs(int ms) {
   std::lock_guard lock(mutex_);
   bootloaderDelayMs_ = std::max(ms, 0);
 }
 
-void SimKeyboard::clearFaults() {
+void SimKeyboard::ClearFaults() {
   std::lock_guard lock(mutex_);
-  plan_.clear();
+  plan_.Clear();
 }
 
-void SimKeyboard::unplug() {
+void SimKeyboard::Unplug() {
   std::lock_guard lock(mutex_);
-  leaveBusLocked();
+  LeaveBusLocked();
 }
 
-void SimKeyboard::replug() {
+void SimKeyboard::Replug() {
   std::lock_guard lock(mutex_);
-  returnToBusLocked();
+  ReturnToBusLocked();
 }
 
-bool SimKeyboard::switchProfile(int profile) {
+bool SimKeyboard::SwitchProfile(int profile) {
   std::lock_guard lock(mutex_);
-  if (!storage_.setActiveProfile(profile)) return false;
-  persistLocked();
-  sendConsumerLocked(kUsageProfileChanged);
+  if (!storage_.SetActiveProfile(profile)) return false;
+  PersistLocked();
+  SendConsumerLocked(kUsageProfileChanged);
   return true;
 }
 
-void SimKeyboard::sendConsumerUsage(uint16_t usage) {
+void SimKeyboard::SendConsumerUsage(uint16_t usage) {
   std::lock_guard lock(mutex_);
-  sendConsumerLocked(usage);
+  SendConsumerLocked(usage);
 }
 
-void SimKeyboard::sendConsumerLocked(uint16_t usage) {
+void SimKeyboard::SendConsumerLocked(uint16_t usage) {
   ++stats_.consumerReports;
-  sendReport(kCommandInterface,
+  SendReport(kCommandInterface,
              {kConsumerReportId, platform::LowByte(usage), platform::HighByte(usage)}, 0);
-  sendReport(kCommandInterface, {kConsumerReportId, 0, 0}, 0);
+  SendReport(kCommandInterface, {kConsumerReportId, 0, 0}, 0);
 }
 
-SimStats SimKeyboard::stats() const {
+SimStats SimKeyboard::Stats() const {
   std::lock_guard lock(mutex_);
   return stats_;
 }
 
-std::vector<Frame> SimKeyboard::lastFrames() const {
+std::vector<Frame> SimKeyboard::LastFrames() const {
   std::lock_guard lock(mutex_);
-  return {log_.frames().begin(), log_.frames().end()};
+  return {log_.Frames().begin(), log_.Frames().end()};
 }
 
-void SimKeyboard::resetStats() {
+void SimKeyboard::ResetStats() {
   std::lock_guard lock(mutex_);
   const std::string saveError = stats_.lastSaveError;
   stats_ = SimStats{};
   stats_.lastSaveError = saveError;
-  log_.clear();
+  log_.Clear();
 }
 
-SimStorage SimKeyboard::storage() const {
+SimStorage SimKeyboard::Storage() const {
   std::lock_guard lock(mutex_);
   return storage_;
 }

@@ -8,8 +8,8 @@ namespace vardex::kbsim {
 namespace {
 
 // Bytes 0..9 of the device block: an identification the host writes back unchanged.
-constexpr std::array<uint8_t, 10> kBlockHeader{'V', 'D', 'X', 'T', 0x01, 0x02, 0x00, 0x00, 0x00,
-                                               0x00};
+constexpr std::array<uint8_t, 10> kBlockHeader{'V',  'D',  'X',  'T',  0x01,
+                                               0x02, 0x00, 0x00, 0x00, 0x00};
 // Effects the firmware offers, in the order its list shows them (16 and 19 are not offered).
 constexpr std::array<uint8_t, 18> kOfferedEffects{1,  2,  3,  4,  5,  6,  7,  8,  9,
                                                   10, 11, 12, 13, 14, 15, 17, 18, 20};
@@ -42,7 +42,7 @@ SimStorage::SimStorage(const SimModel& model, uint8_t macroUnits)
   }
 }
 
-std::span<uint8_t> SimStorage::area(SimArea which) {
+std::span<uint8_t> SimStorage::Area(SimArea which) {
   switch (which) {
     case SimArea::DeviceBlock: return deviceBlock_;
     case SimArea::Params: return params_;
@@ -54,11 +54,11 @@ std::span<uint8_t> SimStorage::area(SimArea which) {
   return {};
 }
 
-std::span<const uint8_t> SimStorage::area(SimArea which) const {
-  return const_cast<SimStorage*>(this)->area(which);
+std::span<const uint8_t> SimStorage::Area(SimArea which) const {
+  return const_cast<SimStorage*>(this)->Area(which);
 }
 
-bool SimStorage::setActiveProfile(int profile) {
+bool SimStorage::SetActiveProfile(int profile) {
   if (profile < 0 || profile >= kProfileCount) return false;
   deviceBlock_[kBlockActiveProfile] = static_cast<uint8_t>(profile);
   return true;

@@ -48,8 +48,8 @@ std::optional<ParsedPath> ParsePath(const std::string& path) {
 
 std::string SimulatedPath(const SimKeyboard& keyboard, int interfaceNumber, int collection,
                           size_t collectionCount) {
-  const SimModel& model = keyboard.model();
-  return "sim:" + keyboard.stemPrefix() + "-if" + std::to_string(interfaceNumber) + "?" +
+  const SimModel& model = keyboard.Model();
+  return "sim:" + keyboard.StemPrefix() + "-if" + std::to_string(interfaceNumber) + "?" +
          platform::FormatIdentity(model.vendorId, model.productId, interfaceNumber,
                                   collectionCount > 1 ? collection : 0);
 }
@@ -60,7 +60,7 @@ class SimulatedBackend::Hub : public InputSink {
  public:
   explicit Hub(std::shared_ptr<SimKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
 
-  void deliverInput(int interfaceNumber, std::span<const uint8_t> report) override {
+  void DeliverInput(int interfaceNumber, std::span<const uint8_t> report) override {
     if (report.empty()) return;
     std::lock_guard lock(mutex_);
     std::erase_if(channels_, [](const auto& weak) { return weak.expired(); });
@@ -74,28 +74,28 @@ class SimulatedBackend::Hub : public InputSink {
     changed_.notify_all();
   }
 
-  void presenceChanged(bool, uint64_t) override {
+  void PresenceChanged(bool, uint64_t) override {
     std::lock_guard lock(mutex_);
     changed_.notify_all();
   }
 
-  std::shared_ptr<ChannelState> subscribe(int interfaceNumber, uint8_t reportId) {
+  std::shared_ptr<ChannelState> Subscribe(int interfaceNumber, uint8_t reportId) {
     auto state = std::make_shared<ChannelState>();
     state->interfaceNumber = interfaceNumber;
     state->reportId = reportId;
-    state->generation = keyboard_->generation();
+    state->generation = keyboard_->Generation();
     std::lock_guard lock(mutex_);
     channels_.push_back(state);
     return state;
   }
 
-  bool removed(const ChannelState& state) const {
-    return !keyboard_->present() || keyboard_->generation() != state.generation;
+  bool Removed(const ChannelState& state) const {
+    return !keyboard_->Present() || keyboard_->Generation() != state.generation;
   }
 
-  SimKeyboard& keyboard() { return *keyboard_; }
-  std::mutex& mutex() { return mutex_; }
-  std::condition_variable& changed() { return changed_; }
+  SimKeyboard& Keyboard() { return *keyboard_; }
+  std::mutex& Mutex() { return mutex_; }
+  std::condition_variable& Changed() { return changed_; }
 
  private:
   std::shared_ptr<SimKeyboard> keyboard_;
@@ -108,40 +108,40 @@ namespace {
 
 class SimChannel : public platform::HidChannel {
  public:
-  SimChannel(std::shared_ptr<SimulatedBackend::Hub> hub, const SimInterface& iface,
-             int collection, platform::HidAccess access)
+  SimChannel(std::shared_ptr<SimulatedBackend::Hub> hub, const SimInterface& iface, int collection,
+             platform::HidAccess access)
       : hub_(std::move(hub)), iface_(iface), collection_(collection), access_(access) {
-    const SimModel& model = hub_->keyboard().model();
+    const SimModel& model = hub_->Keyboard().Model();
     attributes_ = {model.vendorId, model.productId, model.versionNumber};
     const uint8_t reportId = iface.collections[static_cast<size_t>(collection - 1)].reportId;
-    state_ = hub_->subscribe(iface.number, reportId);
+    state_ = hub_->Subscribe(iface.number, reportId);
   }
 
-  const platform::HidAttributes& attributes() const override { return attributes_; }
-  std::span<const uint8_t> reportDescriptor() const override { return iface_.descriptor; }
-  int collection() const override { return collection_; }
+  const platform::HidAttributes& Attributes() const override { return attributes_; }
+  std::span<const uint8_t> ReportDescriptor() const override { return iface_.descriptor; }
+  int Collection() const override { return collection_; }
 
-  platform::HidTransferResult write(std::span<const uint8_t> report, int) override {
+  platform::HidTransferResult Write(std::span<const uint8_t> report, int) override {
     {
-      std::lock_guard lock(hub_->mutex());
+      std::lock_guard lock(hub_->Mutex());
       if (state_->cancelled) return {};
     }
-    if (!access_.write || hub_->removed(*state_)) return {};
+    if (!access_.write || hub_->Removed(*state_)) return {};
     // The keyboard answers into the hub, so the hub's lock must not be held here.
-    hub_->keyboard().handleOutput(iface_.number, report);
+    hub_->Keyboard().HandleOutput(iface_.number, report);
     return {true, report.size()};
   }
 
-  platform::HidTransferResult read(std::span<uint8_t> buffer, int timeoutMs) override {
+  platform::HidTransferResult Read(std::span<uint8_t> buffer, int timeoutMs) override {
     if (!access_.read) return {};
-    std::unique_lock lock(hub_->mutex());
+    std::unique_lock lock(hub_->Mutex());
     const auto ready = [&] {
-      return state_->cancelled || !state_->queue.empty() || hub_->removed(*state_);
+      return state_->cancelled || !state_->queue.empty() || hub_->Removed(*state_);
     };
     if (timeoutMs < 0) {
-      hub_->changed().wait(lock, ready);
+      hub_->Changed().wait(lock, ready);
     } else {
-      hub_->changed().wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+      hub_->Changed().wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
     }
     if (state_->cancelled || state_->queue.empty()) return {};
     const std::vector<uint8_t> report = std::move(state_->queue.front());
@@ -151,13 +151,13 @@ class SimChannel : public platform::HidChannel {
     return {true, count};
   }
 
-  void cancel() override {
-    std::lock_guard lock(hub_->mutex());
+  void Cancel() override {
+    std::lock_guard lock(hub_->Mutex());
     state_->cancelled = true;
-    hub_->changed().notify_all();
+    hub_->Changed().notify_all();
   }
 
-  bool removed() const override { return hub_->removed(*state_); }
+  bool Removed() const override { return hub_->Removed(*state_); }
 
  private:
   std::shared_ptr<SimulatedBackend::Hub> hub_;
@@ -171,26 +171,26 @@ class SimChannel : public platform::HidChannel {
 }  // namespace
 
 SimulatedBackend::SimulatedBackend(std::shared_ptr<SimKeyboard> keyboard) {
-  addKeyboard(std::move(keyboard));
+  AddKeyboard(std::move(keyboard));
 }
 
 SimulatedBackend::~SimulatedBackend() = default;
 
-void SimulatedBackend::addKeyboard(std::shared_ptr<SimKeyboard> keyboard) {
+void SimulatedBackend::AddKeyboard(std::shared_ptr<SimKeyboard> keyboard) {
   auto hub = std::make_shared<Hub>(keyboard);
-  keyboard->addSink(hub);
+  keyboard->AddSink(hub);
   std::lock_guard lock(mutex_);
   hubs_.push_back(std::move(hub));
 }
 
-std::optional<std::vector<std::string>> SimulatedBackend::enumerate() {
+std::optional<std::vector<std::string>> SimulatedBackend::Enumerate() {
   std::vector<std::string> paths;
   std::lock_guard lock(mutex_);
   for (const auto& hub : hubs_) {
-    if (!hub->keyboard().present()) continue;
+    if (!hub->Keyboard().Present()) continue;
     for (const SimInterface& iface : SimInterfaces()) {
       for (size_t c = 1; c <= iface.collections.size(); ++c) {
-        paths.push_back(SimulatedPath(hub->keyboard(), iface.number, static_cast<int>(c),
+        paths.push_back(SimulatedPath(hub->Keyboard(), iface.number, static_cast<int>(c),
                                       iface.collections.size()));
       }
     }
@@ -198,7 +198,7 @@ std::optional<std::vector<std::string>> SimulatedBackend::enumerate() {
   return paths;
 }
 
-std::unique_ptr<platform::HidChannel> SimulatedBackend::open(const std::string& path,
+std::unique_ptr<platform::HidChannel> SimulatedBackend::Open(const std::string& path,
                                                              platform::HidAccess access) {
   const auto parsed = ParsePath(path);
   if (!parsed) return nullptr;
@@ -209,8 +209,8 @@ std::unique_ptr<platform::HidChannel> SimulatedBackend::open(const std::string& 
   }
   std::lock_guard lock(mutex_);
   for (const auto& hub : hubs_) {
-    if (hub->keyboard().stemPrefix() != parsed->stemPrefix) continue;
-    if (!hub->keyboard().present()) return nullptr;
+    if (hub->Keyboard().StemPrefix() != parsed->stemPrefix) continue;
+    if (!hub->Keyboard().Present()) return nullptr;
     return std::make_unique<SimChannel>(hub, *iface, parsed->collection, access);
   }
   return nullptr;

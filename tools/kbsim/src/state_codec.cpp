@@ -22,9 +22,8 @@ constexpr size_t kOffMacroSize = 12;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kCrcSize = 4;
 
-constexpr std::array<SimArea, 5> kStoredAreas{SimArea::DeviceBlock, SimArea::Params,
-                                              SimArea::KeyMaps, SimArea::MacroArea,
-                                              SimArea::Colours};
+constexpr std::array<SimArea, 5> kStoredAreas{
+    SimArea::DeviceBlock, SimArea::Params, SimArea::KeyMaps, SimArea::MacroArea, SimArea::Colours};
 
 size_t BodySize(const SimModel& model, size_t macroSize) {
   return kDeviceBlockSize + kParamAreaSize + model.imageLength * kProfileCount + macroSize +
@@ -55,8 +54,8 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> EncodeState(const SimStorage& storage) {
-  const SimModel& model = storage.model();
-  const size_t macroSize = storage.macroCapacity();
+  const SimModel& model = storage.Model();
+  const size_t macroSize = storage.MacroCapacity();
   std::vector<uint8_t> bytes(kHeaderSize + BodySize(model, macroSize) + kCrcSize, 0);
   std::copy(kMagic.begin(), kMagic.end(), bytes.begin());
   WriteLeU16(bytes, kOffVersion, kStateFormatVersion);
@@ -66,7 +65,7 @@ std::vector<uint8_t> EncodeState(const SimStorage& storage) {
   WriteLeU16(bytes, kOffMacroSize, static_cast<uint16_t>(macroSize));
   size_t at = kHeaderSize;
   for (SimArea which : kStoredAreas) {
-    const auto area = storage.area(which);
+    const auto area = storage.Area(which);
     std::copy(area.begin(), area.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     at += area.size();
   }
@@ -87,11 +86,11 @@ DecodedState DecodeState(std::span<const uint8_t> bytes, const SimModel& model) 
   SimStorage storage(model, static_cast<uint8_t>(macroSize / kMacroUnit));
   size_t at = kHeaderSize;
   for (SimArea which : kStoredAreas) {
-    auto area = storage.area(which);
+    auto area = storage.Area(which);
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), area.size(), area.begin());
     at += area.size();
   }
-  const auto block = storage.area(SimArea::DeviceBlock);
+  const auto block = storage.Area(SimArea::DeviceBlock);
   if (block[kBlockMacroUnits] * kMacroUnit != macroSize) {
     return {std::nullopt, "device block disagrees with the macro area size"};
   }

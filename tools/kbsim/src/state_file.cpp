@@ -30,24 +30,23 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 void SyncFolder(const std::filesystem::path& folder) {
   UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir) ::fsync(dir.get());
+  if (dir) ::fsync(dir.Get());
 }
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::filesystem::path& path,
-                                std::span<const uint8_t> bytes) {
+std::string WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   const std::filesystem::path folder = path.parent_path();
-  std::filesystem::path temp = folder / ("." + path.filename().string() + ".tmp-" +
-                                         std::to_string(::getpid()));
+  std::filesystem::path temp =
+      folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()));
   UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (!fd) return ErrnoText("cannot create " + temp.string());
-  if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+  if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) {
     std::string error = ErrnoText("cannot write " + temp.string());
     ::unlink(temp.c_str());
     return error;
   }
-  fd.reset();
+  fd.Reset();
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     std::string error = ErrnoText("cannot rename to " + path.string());
     ::unlink(temp.c_str());
@@ -67,7 +66,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
   std::vector<uint8_t> bytes;
   uint8_t buffer[4096];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (error) *error = ErrnoText("cannot read " + path.string());
@@ -84,11 +83,9 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
 
 StateFile::StateFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-std::filesystem::path StateFile::damagedCopyPath() const {
-  return path_.string() + ".damaged";
-}
+std::filesystem::path StateFile::DamagedCopyPath() const { return path_.string() + ".damaged"; }
 
-StateFile::LoadResult StateFile::load(const SimModel& model) {
+StateFile::LoadResult StateFile::Load(const SimModel& model) {
   LoadResult result;
   std::string error;
   const auto bytes = ReadWholeFile(path_, &error);
@@ -111,10 +108,10 @@ StateFile::LoadResult StateFile::load(const SimModel& model) {
   return result;
 }
 
-std::string StateFile::save(const SimStorage& storage) {
+std::string StateFile::Save(const SimStorage& storage) {
   if (setAsideBeforeSave_) {
     std::error_code ec;
-    std::filesystem::rename(path_, damagedCopyPath(), ec);
+    std::filesystem::rename(path_, DamagedCopyPath(), ec);
     std::error_code gone;
     if (ec && (std::filesystem::exists(path_, gone) || gone)) {
       return "cannot move the damaged state file aside: " + ec.message();

@@ -25,11 +25,11 @@ class ControlServer {
 
   // Empty on success, else why the socket cannot be served. A socket file left by an earlier
   // run is replaced; any other existing file is refused.
-  std::string start();
-  void stop();
+  std::string Start();
+  void Stop();
 
  private:
-  void run();
+  void Run();
 
   std::shared_ptr<SimKeyboard> keyboard_;
   std::filesystem::path socketPath_;

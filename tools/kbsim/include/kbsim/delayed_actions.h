@@ -23,11 +23,11 @@ class DelayedActions {
   DelayedActions(const DelayedActions&) = delete;
   DelayedActions& operator=(const DelayedActions&) = delete;
 
-  void post(Clock::time_point when, std::function<void()> action);
-  bool idle() const;
+  void Post(Clock::time_point when, std::function<void()> action);
+  bool Idle() const;
 
  private:
-  void run(std::stop_token stop);
+  void Run(std::stop_token stop);
 
   mutable std::mutex mutex_;
   std::condition_variable_any wake_;

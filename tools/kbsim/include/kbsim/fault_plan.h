@@ -28,24 +28,24 @@ struct SimStats {
 class FaultPlan {
  public:
   // n > 0: the next n replies; kEveryTime: all of them; 0: none.
-  void dropReplies(int n) { dropCount_ = n; }
-  void forceStatus(uint8_t status, int n) {
+  void DropReplies(int n) { dropCount_ = n; }
+  void ForceStatus(uint8_t status, int n) {
     forcedStatus_ = status;
     forcedCount_ = n;
   }
   // n > 0: leave the bus right after answering the n-th command frame from now; 0: never.
-  void unplugAfterFrames(int n) { unplugAfter_ = n; }
-  void setLatencyMs(int ms) { latencyMs_ = ms < 0 ? 0 : ms; }
-  int latencyMs() const { return latencyMs_; }
+  void UnplugAfterFrames(int n) { unplugAfter_ = n; }
+  void SetLatencyMs(int ms) { latencyMs_ = ms < 0 ? 0 : ms; }
+  int LatencyMs() const { return latencyMs_; }
 
   // Consumed once per reply / frame.
-  bool takeDrop() { return Take(dropCount_); }
-  std::optional<uint8_t> takeForcedStatus() {
+  bool TakeDrop() { return Take(dropCount_); }
+  std::optional<uint8_t> TakeForcedStatus() {
     return Take(forcedCount_) ? std::optional<uint8_t>(forcedStatus_) : std::nullopt;
   }
-  bool countFrameForUnplug() { return unplugAfter_ > 0 && --unplugAfter_ == 0; }
+  bool CountFrameForUnplug() { return unplugAfter_ > 0 && --unplugAfter_ == 0; }
 
-  void clear() { *this = FaultPlan{}; }
+  void Clear() { *this = FaultPlan{}; }
 
  private:
   static bool Take(int& count) {
@@ -66,12 +66,12 @@ class FaultPlan {
 class FrameLog {
  public:
   static constexpr size_t kCapacity = 64;
-  void add(const Frame& frame) {
+  void Add(const Frame& frame) {
     if (frames_.size() == kCapacity) frames_.pop_front();
     frames_.push_back(frame);
   }
-  const std::deque<Frame>& frames() const { return frames_; }
-  void clear() { frames_.clear(); }
+  const std::deque<Frame>& Frames() const { return frames_; }
+  void Clear() { frames_.clear(); }
 
  private:
   std::deque<Frame> frames_;

@@ -55,18 +55,18 @@ class SimFirmware {
  public:
   explicit SimFirmware(SimStorage& storage) : storage_(storage) {}
 
-  FirmwareOutcome handle(std::span<const uint8_t> report);
+  FirmwareOutcome Handle(std::span<const uint8_t> report);
 
-  bool insideConfigBracket() const { return insideBracket_; }
+  bool InsideConfigBracket() const { return insideBracket_; }
   // Area writes (commands 6, 8, 10, 17) that arrived outside a BeginConfig/EndConfig bracket.
   // They are carried out all the same.
-  uint64_t unbracketedWrites() const { return unbracketedWrites_; }
+  uint64_t UnbracketedWrites() const { return unbracketedWrites_; }
 
  private:
-  uint8_t execute(const Frame& request, Frame& reply, bool& stored);
-  uint8_t readArea(SimArea which, const Frame& request, Frame& reply) const;
-  uint8_t writeArea(SimArea which, const Frame& request);
-  uint8_t writeDeviceBlock(const Frame& request);
+  uint8_t Execute(const Frame& request, Frame& reply, bool& stored);
+  uint8_t ReadArea(SimArea which, const Frame& request, Frame& reply) const;
+  uint8_t WriteArea(SimArea which, const Frame& request);
+  uint8_t WriteDeviceBlock(const Frame& request);
 
   SimStorage& storage_;
   bool insideBracket_ = false;

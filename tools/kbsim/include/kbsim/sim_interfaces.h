@@ -27,7 +27,7 @@ struct SimInterface {
   std::vector<SimCollection> collections;  // in descriptor order ("&col01" is the first)
 
   // 1-based index of the collection that owns input reports with this id; 0 when none.
-  int collectionOfReport(uint8_t reportId) const;
+  int CollectionOfReport(uint8_t reportId) const;
 };
 
 // Both interfaces, interface 0 first.

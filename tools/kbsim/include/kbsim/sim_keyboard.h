@@ -40,9 +40,9 @@ class InputSink {
   virtual ~InputSink() = default;
   // One input report on the interface (report layout: id, or 0, then the data). The bytes are
   // only valid during the call.
-  virtual void deliverInput(int interfaceNumber, std::span<const uint8_t> report) = 0;
+  virtual void DeliverInput(int interfaceNumber, std::span<const uint8_t> report) = 0;
   // The keyboard left the bus (present false) or came back with a new plug generation.
-  virtual void presenceChanged(bool present, uint64_t generation) = 0;
+  virtual void PresenceChanged(bool present, uint64_t generation) = 0;
 };
 
 class SimKeyboard {
@@ -52,67 +52,67 @@ class SimKeyboard {
   SimKeyboard(const SimKeyboard&) = delete;
   SimKeyboard& operator=(const SimKeyboard&) = delete;
 
-  const SimModel& model() const { return model_; }
+  const SimModel& Model() const { return model_; }
   // "kbsim-0c455004-<pid>-<n>": unique per keyboard object, so that several keyboards share a bus.
-  const std::string& stemPrefix() const { return stemPrefix_; }
+  const std::string& StemPrefix() const { return stemPrefix_; }
 
   // Loads the state file (when present) and saves into it after every change from now on.
   // Returns a message for a damaged or unreadable file (the keyboard then starts from its
   // factory state and the damaged file is moved aside at the first save), else empty.
-  std::string useStateFile(const std::filesystem::path& path);
+  std::string UseStateFile(const std::filesystem::path& path);
   // Called with problems that do not stop the keyboard (a state file that cannot be written).
-  void setWarningHandler(std::function<void(const std::string&)> handler);
+  void SetWarningHandler(std::function<void(const std::string&)> handler);
 
   // --- Transport side.
-  void addSink(std::weak_ptr<InputSink> sink);
+  void AddSink(std::weak_ptr<InputSink> sink);
   // One output report from a host on the interface (report layout: id, or 0, then data).
-  void handleOutput(int interfaceNumber, std::span<const uint8_t> report);
-  bool present() const { return present_.load(); }
+  void HandleOutput(int interfaceNumber, std::span<const uint8_t> report);
+  bool Present() const { return present_.load(); }
   // Changes every time the keyboard leaves the bus; channels opened before are gone for good.
-  uint64_t generation() const { return generation_.load(); }
+  uint64_t Generation() const { return generation_.load(); }
 
   // --- Fault injection and control. Counts: n > 0 the next n, kEveryTime all, 0 none.
   // Dropped replies: the request is carried out, the reply is lost (the host retries).
-  void dropReplies(int count);
+  void DropReplies(int count);
   // Forced statuses: the request is refused with status (0xFF or 0xFE) and not carried out.
-  void forceStatus(uint8_t status, int count);
+  void ForceStatus(uint8_t status, int count);
   // Every reply leaves the keyboard this much later; reports keep their order.
-  void setLatencyMs(int ms);
+  void SetLatencyMs(int ms);
   // Leaves the bus right after answering the count-th command frame from now; 0: never.
-  void unplugAfterFrames(int count);
+  void UnplugAfterFrames(int count);
   // Time away from the bus after the boot-loader frame.
-  void setBootloaderDelayMs(int ms);
-  void clearFaults();
+  void SetBootloaderDelayMs(int ms);
+  void ClearFaults();
   // Leave the bus now (every open channel is gone for good) / come back now.
-  void unplug();
-  void replug();
+  void Unplug();
+  void Replug();
   // Sets the active profile as the keyboard's profile key does, then announces it with 0x0402.
-  bool switchProfile(int profile);
+  bool SwitchProfile(int profile);
   // Sends one consumer report carrying usage, followed by the release report (usage 0).
-  void sendConsumerUsage(uint16_t usage);
+  void SendConsumerUsage(uint16_t usage);
 
   // --- Inspection.
-  SimStats stats() const;
-  std::vector<Frame> lastFrames() const;
-  void resetStats();
-  SimStorage storage() const;
+  SimStats Stats() const;
+  std::vector<Frame> LastFrames() const;
+  void ResetStats();
+  SimStorage Storage() const;
   // True when no delayed reply or plug change is waiting.
-  bool idle() const { return delayed_.idle(); }
+  bool Idle() const { return delayed_.Idle(); }
 
  private:
   using Clock = DelayedActions::Clock;
 
-  void answer(const Frame& request, bool unplugAfterReply);
-  void sendReport(int interfaceNumber, std::vector<uint8_t> report, int delayMs);
-  void sendConsumerLocked(uint16_t usage);
+  void Answer(const Frame& request, bool unplugAfterReply);
+  void SendReport(int interfaceNumber, std::vector<uint8_t> report, int delayMs);
+  void SendConsumerLocked(uint16_t usage);
   // Runs action (with the lock held) at once when it is due and nothing waits before it, else
   // on the delayed-action thread.
-  void runAt(Clock::time_point when, std::function<void()> action);
-  void deliverNow(int interfaceNumber, std::span<const uint8_t> report, uint64_t generation);
-  void leaveBusLocked();
-  void returnToBusLocked();
-  void persistLocked();
-  void notifyPresenceLocked();
+  void RunAt(Clock::time_point when, std::function<void()> action);
+  void DeliverNow(int interfaceNumber, std::span<const uint8_t> report, uint64_t generation);
+  void LeaveBusLocked();
+  void ReturnToBusLocked();
+  void PersistLocked();
+  void NotifyPresenceLocked();
 
   const SimModel model_;
   const std::string stemPrefix_;

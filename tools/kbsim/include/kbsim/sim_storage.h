@@ -37,15 +37,15 @@ class SimStorage {
   // default key map, an empty macro area and dark key colours.
   explicit SimStorage(const SimModel& model, uint8_t macroUnits = kDefaultMacroUnits);
 
-  const SimModel& model() const { return model_; }
+  const SimModel& Model() const { return model_; }
 
-  std::span<uint8_t> area(SimArea which);
-  std::span<const uint8_t> area(SimArea which) const;
+  std::span<uint8_t> Area(SimArea which);
+  std::span<const uint8_t> Area(SimArea which) const;
 
-  int activeProfile() const { return deviceBlock_[kBlockActiveProfile]; }
+  int ActiveProfile() const { return deviceBlock_[kBlockActiveProfile]; }
   // false (and nothing changes) when profile is not 0..2.
-  bool setActiveProfile(int profile);
-  size_t macroCapacity() const { return macro_.size(); }
+  bool SetActiveProfile(int profile);
+  size_t MacroCapacity() const { return macro_.size(); }
 
   bool operator==(const SimStorage& other) const;
 

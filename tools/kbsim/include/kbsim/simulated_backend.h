@@ -25,10 +25,10 @@ class SimulatedBackend : public platform::HidBackend {
   explicit SimulatedBackend(std::shared_ptr<SimKeyboard> keyboard);
   ~SimulatedBackend() override;
 
-  void addKeyboard(std::shared_ptr<SimKeyboard> keyboard);
+  void AddKeyboard(std::shared_ptr<SimKeyboard> keyboard);
 
-  std::optional<std::vector<std::string>> enumerate() override;
-  std::unique_ptr<platform::HidChannel> open(const std::string& path,
+  std::optional<std::vector<std::string>> Enumerate() override;
+  std::unique_ptr<platform::HidChannel> Open(const std::string& path,
                                              platform::HidAccess access) override;
 
   class Hub;

@@ -25,13 +25,13 @@ class StateFile {
     std::optional<SimStorage> storage;  // set when Loaded
     std::string message;                // for Damaged (and read errors): what is wrong
   };
-  LoadResult load(const SimModel& model);
+  LoadResult Load(const SimModel& model);
 
   // Empty on success, else a description of the failure (the old file is then untouched).
-  std::string save(const SimStorage& storage);
+  std::string Save(const SimStorage& storage);
 
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path damagedCopyPath() const;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path DamagedCopyPath() const;
 
  private:
   std::filesystem::path path_;

@@ -13,8 +13,8 @@
 // One worker thread does all socket work; the keyboard hands it reports and presence changes.
 #pragma once
 
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,7 +31,6 @@ namespace vardex::kbsim {
 
 using platform::os::UniqueFd;
 
-
 // The bytes of STEM.desc: "VHID", version 1, vendor id, product id, version number, interface
 // number, descriptor length N, then the N descriptor bytes (all fields 16-bit little-endian).
 std::vector<uint8_t> BuildDescFile(const SimModel& model, const SimInterface& iface);
@@ -45,29 +44,29 @@ class VhidServer {
 
   // Puts the keyboard on the bus (when it is present) and starts serving. Empty on success, else
   // why the bus cannot be served (nothing is left behind then).
-  std::string start();
-  void stop();
+  std::string Start();
+  void Stop();
 
-  std::string stem(int interfaceNumber) const;
-  std::filesystem::path descPath(int interfaceNumber) const;
-  std::filesystem::path socketPath(int interfaceNumber) const;
+  std::string Stem(int interfaceNumber) const;
+  std::filesystem::path DescPath(int interfaceNumber) const;
+  std::filesystem::path SocketPath(int interfaceNumber) const;
   // Open host connections of the interface (as the worker last saw them).
-  int connectionCount(int interfaceNumber) const;
+  int ConnectionCount(int interfaceNumber) const;
 
  private:
   class Mailbox;
   struct Endpoint;
 
-  void run();
-  std::string serve();
-  std::string listenHidden(Endpoint& endpoint);
-  std::filesystem::path hiddenSocketPath(int interfaceNumber) const;
-  void leave();
-  void processMailbox();
-  void acceptConnections(Endpoint& endpoint);
-  void readConnection(Endpoint& endpoint, size_t index);
-  void broadcast(int interfaceNumber, std::span<const uint8_t> report);
-  void publishCounts();
+  void Run();
+  std::string Serve();
+  std::string ListenHidden(Endpoint& endpoint);
+  std::filesystem::path HiddenSocketPath(int interfaceNumber) const;
+  void Leave();
+  void ProcessMailbox();
+  void AcceptConnections(Endpoint& endpoint);
+  void ReadConnection(Endpoint& endpoint, size_t index);
+  void Broadcast(int interfaceNumber, std::span<const uint8_t> report);
+  void PublishCounts();
 
   std::shared_ptr<SimKeyboard> keyboard_;
   std::filesystem::path busDir_;
