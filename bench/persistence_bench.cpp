@@ -12,6 +12,7 @@
 #include "persistence/app_settings.h"
 #include "persistence/language.h"
 #include "persistence/profile_file.h"
+#include "support/language_keys.h"
 
 namespace {
 
@@ -74,88 +75,7 @@ BENCHMARK(BmLoadProfile100Macros)->Unit(benchmark::kMillisecond);
 // Every "TEXT" key of the key list and the key table, every "LIGHT" label and "MODE" name.
 std::vector<std::pair<std::string, std::string>> AllKeys() {
   std::vector<std::pair<std::string, std::string>> keys;
-  for (const char* key : {"LANG_ABOUT_TITLE",
-                          "GUANYU_JIESHAO",
-                          "GUANYU_BANQUAN",
-                          "LANG_ABOUT_OK",
-                          "MAIN_CAPTION",
-                          "KEYBOARD_TRAY_DESC",
-                          "MAIN_HELP_PROMPT",
-                          "MAIN_CLOSE_PROMPT",
-                          "MAIN_MINIMIZE_PROMPT",
-                          "MAIN_MENU_PROMPT",
-                          "PROFILE_1",
-                          "PROFILE_2",
-                          "PROFILE_3",
-                          "PROFILE_DEFAULT",
-                          "PROFILE_MACRO",
-                          "PROFILE_OK",
-                          "PROFILE_CANCLE",
-                          "PROFILE_APPLY",
-                          "MAIN_PROMPT_DEFAULT",
-                          "MAIN_PROMPT_INPORT",
-                          "MAIN_NO_DEVICE_PROMPT",
-                          "MAIN_DEFAULT_MATRIX_PROMPT",
-                          "MENU_11",
-                          "MENU_22",
-                          "MENU_33",
-                          "MENU_1",
-                          "MENU_2",
-                          "MENU_3",
-                          "MENU_4",
-                          "UNKNOWN_KEY",
-                          "KEY_PROMPT_SET",
-                          "KEY_PROMPT_SINGLE",
-                          "KEY_PROMPT_MACRO",
-                          "KEY_PROMPT_MEDIA",
-                          "KEY_PROMPT_FUNCTION",
-                          "EXTRA_MACRO_TOO_LONG",
-                          "EXTRA_PROFILE_SPACE_TIGHT",
-                          "DEFAULT_PROFILE_NAME",
-                          "PROFILE_TIP",
-                          "PROFILE_NEW",
-                          "PROFILE_SELECT_PROMPT",
-                          "PROFILE_SEELCT_PROMPT2",
-                          "PROFILE_FORMAT_ERROR",
-                          "SINGLE_KEY",
-                          "MULTI_MEDIA",
-                          "FUNCTION_KEY",
-                          "MACRO_SETTING",
-                          "KEY_SETTING_TISHI",
-                          "MEDIA_EDIT_TISHI",
-                          "FUNCTION_TISHI",
-                          "MACRO_EDIT_TISHI",
-                          "SINGLE_STATIC",
-                          "MACRO_NAME_SETTING",
-                          "IDS_MACRO_KB_KEY",
-                          "IDS_MACRO_MOU_KEY",
-                          "MACRO_CYCLES",
-                          "RECORD_DELAY",
-                          "A_RECORD",
-                          "A_DELETE",
-                          "A_CLEAR",
-                          "A_TOP",
-                          "A_UP",
-                          "A_DOWN",
-                          "A_BOTTOM",
-                          "MACRO_OK",
-                          "MACRO_CANCLE",
-                          "COMPOSITE_PROMPT_CLEAR",
-                          "COMPOSITE_PROMPT_OSK",
-                          "MACRO_KEYS_TISHI",
-                          "MACRO_ACTION_TISHI",
-                          "MACRO_DELAY_MS",
-                          "MACRO_ACTION_RECORD",
-                          "MACRO_ACTION_STOP_RECORD",
-                          "MACRO_NEW_PREFIX",
-                          "MACRO_ERR_MAX",
-                          "MACRO_ACTION_ERR_DELAY_MAX",
-                          "MACRO_ACTION_ERR_MODIFY",
-                          "MACRO_ACTION_CLEAR_CONFIRM",
-                          "MACRO_DELETE_CONFIRM_OF_KEYS",
-                          "MACRO_ACTION_RECORD_DELAY"}) {
-    keys.emplace_back("TEXT", key);
-  }
+  for (const char* key : vardex::testing::kLanguageTextKeys) keys.emplace_back("TEXT", key);
   for (int n = 1; n <= 11; ++n) keys.emplace_back("TEXT", "FUNC_KEY_DESC" + std::to_string(n));
   for (const auto& row : vardex::keys::KeyCodeRecords()) {
     if (!row.languageKey.empty()) keys.emplace_back("TEXT", std::string(row.languageKey));
