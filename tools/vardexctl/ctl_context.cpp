@@ -80,6 +80,10 @@ int CtlContext::Connect() {
         "hidraw device?)",
         kExitNoKeyboard);
   }
+  if (connected == session::ConnectResult::KeyboardLeft) {
+    return Fail("the keyboard went away while it was being read (was it unplugged?)",
+                kExitNoKeyboard);
+  }
   link_->currentProfileIndex = ProfileIndex();
   return kExitOk;
 }

@@ -21,6 +21,11 @@ inline constexpr int kExitFailure = 1;  // a message naming the result code is p
 inline constexpr int kExitNoKeyboard = 2;
 inline constexpr int kExitUsage = 64;
 
+// Why a command that writes key maps refuses after the connection's default key map read failed.
+inline constexpr const char* kNoDefaultKeyMapMessage =
+    "the keyboard's default key map could not be read, so writing key maps would disable keys; "
+    "unplug the keyboard and plug it in again, or try again";
+
 // An on-board profile number as typed: "0", "1" or "2"; nullopt for anything else.
 std::optional<int> ParseProfileNumber(std::string_view text);
 
