@@ -14,7 +14,7 @@ int RunDefaults(CtlContext& context) {
   if (!context.Args().positional.empty()) {
     return CtlContext::Fail("defaults takes no arguments", kExitUsage);
   }
-  if (const int code = context.Connect(); code != kExitOk) return code;
+  if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   const bool withLighting = context.Args().HasFlag("--lighting");
   const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));

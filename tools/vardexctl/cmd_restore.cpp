@@ -27,7 +27,7 @@ int RunRestore(CtlContext& context) {
   if (valid != persistence::kProfileValid) {
     return CtlContext::Fail(keys::ToUtf8(languages.Texts().GetText("MAIN_PROMPT_INPORT")));
   }
-  if (const int code = context.Connect(); code != kExitOk) return code;
+  if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   PrintedMessages messages(languages.Texts());
   switch (session::RestoreProfileFile(context.Link(), context.App(), file, languages, messages)) {
     case session::RestoreResult::NoDefaultKeyMap:

@@ -47,6 +47,9 @@ class CtlContext {
   // connection. On failure prints the message and returns the exit code to end with
   // (kExitNoKeyboard or kExitFailure); kExitOk when connected.
   int Connect();
+  // Connect for a command that writes the configuration: a keyboard that went away during the
+  // connection reads also ends it (kExitNoKeyboard, with a message that says so).
+  int ConnectToWrite();
 
   device::DeviceLink& Link() { return *link_; }
   device::AppState& App() { return app_; }
@@ -62,6 +65,7 @@ class CtlContext {
   CtlArgs args_;
   device::AppState app_;
   std::unique_ptr<device::DeviceLink> link_;
+  bool keyboardLeft_ = false;  // set by Connect()
 };
 
 }  // namespace vardex::ctl
