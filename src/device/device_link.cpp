@@ -23,6 +23,17 @@ DefaultKeyMapImage DeviceLink::DefaultKeyMap() const {
 void DeviceLink::SetDefaultKeyMap(const DefaultKeyMapImage& image) {
   std::lock_guard<std::mutex> guard(defaultKeyMapMutex_);
   defaultKeyMap_ = image;
+  defaultKeyMapRead_ = true;
+}
+
+bool DeviceLink::DefaultKeyMapRead() const {
+  std::lock_guard<std::mutex> guard(defaultKeyMapMutex_);
+  return defaultKeyMapRead_;
+}
+
+void DeviceLink::ForgetDefaultKeyMapRead() {
+  std::lock_guard<std::mutex> guard(defaultKeyMapMutex_);
+  defaultKeyMapRead_ = false;
 }
 
 }  // namespace vardex::device

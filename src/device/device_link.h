@@ -41,7 +41,15 @@ class DeviceLink {
   // The keyboard's own default key map, refreshed at every connection; the initial image until
   // one was read. Any thread may read it while the monitor replaces it.
   DefaultKeyMapImage DefaultKeyMap() const;
+  // Installs an image read from the connected keyboard: DefaultKeyMapRead() becomes true.
   void SetDefaultKeyMap(const DefaultKeyMapImage& image);
+  // True when the image was read from the keyboard of the present connection. Key maps built
+  // without it turn every key past the initial image's 64 entries into a disabled key, so no key
+  // map may be written while it is false.
+  bool DefaultKeyMapRead() const;
+  // A connection begins or ends: the image stays, but it no longer counts as read from the
+  // keyboard.
+  void ForgetDefaultKeyMapRead();
 
   // True while the command channel is open on a supported keyboard.
   std::atomic<bool> present{false};
@@ -73,6 +81,7 @@ class DeviceLink {
   HidDevice commandChannel_;
   mutable std::mutex defaultKeyMapMutex_;
   DefaultKeyMapImage defaultKeyMap_ = InitialDefaultKeyMapImage();
+  bool defaultKeyMapRead_ = false;  // guarded by defaultKeyMapMutex_
 };
 
 }  // namespace vardex::device

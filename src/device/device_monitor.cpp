@@ -83,6 +83,7 @@ void DeviceMonitor::ConnectionCallback(bool connected) {
     app_.callbackBusy = false;
     return;
   }
+  link_.ForgetDefaultKeyMapRead();
   if (connected) {
     DefaultKeyMapImage defaults{};
     if (ReadDefaultKeyMap(link_, defaults) == kResultOk) {

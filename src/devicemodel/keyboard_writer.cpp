@@ -31,7 +31,7 @@ int32_t DeviceKeyboardWriter::WriteConfiguration(const hostmodel::DeviceSnapshot
   device::BeginConfig(link_);
   int32_t result = device::WriteMacroArea(link_, image->bytes);
   if (result == device::kResultOk) result = WriteKeyMaps(snapshot, firstProfile, lastProfile);
-  device::EndConfig(link_);
+  endConfigResult_ = device::EndConfig(link_);
   if (result != device::kResultOk) return result;
   // Only a complete write lets the other profiles' key maps forget the deleted macro.
   macroDeletedInUse_ = false;

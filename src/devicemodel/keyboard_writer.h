@@ -31,6 +31,10 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   // code of the failing transfer (the group is closed with EndConfig and the rest not sent).
   int32_t WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override;
 
+  // The result of the last write's closing EndConfig (not part of WriteConfiguration's result:
+  // the windows ignore bracket results); kResultNoDevice before any EndConfig was sent.
+  int32_t EndConfigResult() const { return endConfigResult_; }
+
  private:
   int32_t WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot, int firstProfile,
                        int lastProfile);
@@ -39,6 +43,7 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   device::AppState& app_;
   hostmodel::MessagePort& messages_;
   std::atomic<bool>& macroDeletedInUse_;
+  int32_t endConfigResult_ = 0;
 };
 
 }  // namespace vardex::devicemodel

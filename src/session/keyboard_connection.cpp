@@ -14,6 +14,10 @@ ConnectResult ConnectKeyboard(device::DeviceLink& link, device::AppState& app,
   app.suppressAutoShow = true;
   if (!monitor.Scan()) return ConnectResult::CannotScan;
   if (!link.present) return ConnectResult::NoKeyboard;
+  // A keyboard that left during the reads above leaves failed reads behind that would otherwise
+  // pass for refusals of a present keyboard.
+  monitor.Probe();
+  if (!link.present) return ConnectResult::KeyboardLeft;
   return ConnectResult::Connected;
 }
 

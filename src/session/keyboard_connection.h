@@ -13,8 +13,9 @@ namespace vardex::session {
 
 enum class ConnectResult {
   Connected,
-  CannotScan,  // the HID interfaces of the system could not be listed
-  NoKeyboard,  // no supported keyboard is present (or its interface cannot be opened)
+  CannotScan,    // the HID interfaces of the system could not be listed
+  NoKeyboard,    // no supported keyboard is present (or its interface cannot be opened)
+  KeyboardLeft,  // the keyboard was found but went away during the connection reads
 };
 
 // Finds the keyboard's command interface, opens it and reads what the device monitor reads at

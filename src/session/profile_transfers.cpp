@@ -29,6 +29,7 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app
                                  const std::filesystem::path& file,
                                  const LanguageSession& languages,
                                  hostmodel::MessagePort& messages) {
+  if (!link.DefaultKeyMapRead()) return RestoreResult::NoDefaultKeyMap;
   devicemodel::ReadCurrentProfile(link, app);
   hostmodel::HostModel model;
   auto guard = model.locks.LockConfig();
@@ -40,6 +41,7 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app
   }
   devicemodel::DeviceKeyboardWriter writer(link, app, messages, model.macroDeletedInUse);
   if (!hostmodel::TakeDeviceSnapshot(model, writer, true)) return RestoreResult::NotTaken;
+  if (writer.EndConfigResult() != device::kResultOk) return RestoreResult::NotClosed;
   return RestoreResult::Restored;
 }
 
@@ -47,6 +49,10 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
                                std::optional<int> profile, bool withLighting,
                                const LanguageSession& languages, hostmodel::MessagePort& messages) {
   DefaultsResult result;
+  if (!link.DefaultKeyMapRead()) {
+    result.step = DefaultsResult::NoDefaultKeyMap;
+    return result;
+  }
   const int active = devicemodel::ReadCurrentProfile(link, app);
   result.profile = profile.value_or(active);
   if (result.profile < 0 || result.profile > 2) {

@@ -28,15 +28,19 @@ BackupResult BackupKeyboard(device::DeviceLink& link, device::AppState& app,
 
 enum class RestoreResult {
   Restored,
-  FileIncomplete,  // the file's macros or texts run past its end
-  CacheNotSaved,   // the profile cache could not be written; nothing was sent
-  NotTaken,        // the keyboard did not take the configuration
+  FileIncomplete,   // the file's macros or texts run past its end
+  CacheNotSaved,    // the profile cache could not be written; nothing was sent
+  NotTaken,         // the keyboard did not take the configuration
+  NoDefaultKeyMap,  // the keyboard's default key map was not read at this connection; nothing
+                    // was written (the key maps would disable keys)
+  NotClosed,        // everything was written, but the closing EndConfig failed
 };
 
 // The restore of the main window without the window, for a file that passed
 // ValidateProfileFile: the file is loaded into a host model, saved as the profile cache shared
 // with the tray utility (created when missing) and sent to the keyboard: the macros and the key
-// maps of all three profiles. messages shows the writer's messages.
+// maps of all three profiles. messages shows the writer's messages. Refused before anything is
+// written when the link's default key map was not read from this keyboard.
 RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app,
                                  const std::filesystem::path& file,
                                  const LanguageSession& languages,
@@ -47,10 +51,12 @@ std::filesystem::path RestoreCachePath(const LanguageSession& languages);
 struct DefaultsResult {
   enum Step {
     Reset,
-    NoProfile,       // neither a requested nor an active profile 0..2
-    ReadFailed,      // the keyboard's configuration could not be read
-    LightingFailed,  // writing the default lighting failed with lightingResult
-    NotTaken,        // the keyboard did not take the configuration
+    NoProfile,        // neither a requested nor an active profile 0..2
+    ReadFailed,       // the keyboard's configuration could not be read
+    LightingFailed,   // writing the default lighting failed with lightingResult
+    NotTaken,         // the keyboard did not take the configuration
+    NoDefaultKeyMap,  // the keyboard's default key map was not read at this connection; nothing
+                      // was written (the key map would disable keys)
   } step = Reset;
   int profile = -1;
   int32_t lightingResult = 0;

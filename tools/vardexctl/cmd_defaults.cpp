@@ -2,6 +2,7 @@
 // question (session/profile_transfers.h): the key assignments of profile N (default: the
 // keyboard's active profile), the lighting record too with --lighting, then Apply.
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
 #include "printed_messages.h"
@@ -13,7 +14,7 @@ int RunDefaults(CtlContext& context) {
   if (!context.Args().positional.empty()) {
     return CtlContext::Fail("defaults takes no arguments", kExitUsage);
   }
-  if (const int code = context.Connect(); code != kExitOk) return code;
+  if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   const bool withLighting = context.Args().HasFlag("--lighting");
   const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
@@ -27,6 +28,8 @@ int RunDefaults(CtlContext& context) {
       return CtlContext::Fail("defaults: the keyboard's configuration could not be read");
     case session::DefaultsResult::LightingFailed:
       return CtlContext::FailWithResult("default lighting", result.lightingResult);
+    case session::DefaultsResult::NoDefaultKeyMap:
+      return CtlContext::Fail(std::string("defaults: ") + kNoDefaultKeyMapMessage);
     case session::DefaultsResult::NotTaken:
       return CtlContext::Fail("defaults: the keyboard did not take the configuration");
     case session::DefaultsResult::Reset: break;

@@ -1,6 +1,7 @@
 // vardexctl restore FILE: the restore of the main window without the window. The file is checked
 // first (an invalid file writes nothing), then restored (session/profile_transfers.h).
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
 #include "keys/language_texts.h"
@@ -26,9 +27,17 @@ int RunRestore(CtlContext& context) {
   if (valid != persistence::kProfileValid) {
     return CtlContext::Fail(keys::ToUtf8(languages.Texts().GetText("MAIN_PROMPT_INPORT")));
   }
-  if (const int code = context.Connect(); code != kExitOk) return code;
+  if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   PrintedMessages messages(languages.Texts());
   switch (session::RestoreProfileFile(context.Link(), context.App(), file, languages, messages)) {
+    case session::RestoreResult::NoDefaultKeyMap:
+      return CtlContext::Fail(std::string("restore: ") + kNoDefaultKeyMapMessage);
+    case session::RestoreResult::NotClosed:
+      std::fprintf(stderr,
+                   "vardexctl: warning: restore: %s was written, but the keyboard did not take the "
+                   "end of the configuration (EndConfig); it may not keep it\n",
+                   file.c_str());
+      return kExitFailure;
     case session::RestoreResult::FileIncomplete:
       return CtlContext::Fail(file.string() + ": its macros or texts run past the end of the file");
     case session::RestoreResult::CacheNotSaved:

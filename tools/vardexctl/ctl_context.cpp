@@ -80,7 +80,18 @@ int CtlContext::Connect() {
         "hidraw device?)",
         kExitNoKeyboard);
   }
+  // The reads that failed name their results in the commands' own messages.
+  keyboardLeft_ = connected == session::ConnectResult::KeyboardLeft;
   link_->currentProfileIndex = ProfileIndex();
+  return kExitOk;
+}
+
+int CtlContext::ConnectToWrite() {
+  if (const int code = Connect(); code != kExitOk) return code;
+  if (keyboardLeft_) {
+    return Fail("the keyboard went away while it was being read (was it unplugged?)",
+                kExitNoKeyboard);
+  }
   return kExitOk;
 }
 

@@ -21,6 +21,11 @@ inline constexpr int kExitFailure = 1;  // a message naming the result code is p
 inline constexpr int kExitNoKeyboard = 2;
 inline constexpr int kExitUsage = 64;
 
+// Why a command that writes key maps refuses after the connection's default key map read failed.
+inline constexpr const char* kNoDefaultKeyMapMessage =
+    "the keyboard's default key map could not be read, so writing key maps would disable keys; "
+    "unplug the keyboard and plug it in again, or try again";
+
 // An on-board profile number as typed: "0", "1" or "2"; nullopt for anything else.
 std::optional<int> ParseProfileNumber(std::string_view text);
 
@@ -42,6 +47,9 @@ class CtlContext {
   // connection. On failure prints the message and returns the exit code to end with
   // (kExitNoKeyboard or kExitFailure); kExitOk when connected.
   int Connect();
+  // Connect for a command that writes the configuration: a keyboard that went away during the
+  // connection reads also ends it (kExitNoKeyboard, with a message that says so).
+  int ConnectToWrite();
 
   device::DeviceLink& Link() { return *link_; }
   device::AppState& App() { return app_; }
@@ -57,6 +65,7 @@ class CtlContext {
   CtlArgs args_;
   device::AppState app_;
   std::unique_ptr<device::DeviceLink> link_;
+  bool keyboardLeft_ = false;  // set by Connect()
 };
 
 }  // namespace vardex::ctl

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# vardexctl restore and defaults against a simulated keyboard that fails at the wrong moment: a
+# refused default key map read, an unplug before the closing EndConfig, an unplug during the
+# connection reads. Each must end in a message and a non-zero exit, never in "restored".
+# Usage: vardexctl_fault_test.sh VARDEXCTL VARDEX_KBSIM
+set -euo pipefail
+ctl=$1
+sim=$2
+top=$(mktemp -d)
+cleanup() {
+  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$top"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+mkdir "$top/bus"
+export VARDEX_VHID_DIR=$top/bus XDG_DATA_HOME=$top/data XDG_CONFIG_HOME=$top/config HOME=$top
+
+"$sim" --bus "$top/bus" --model 0c45:5004 --control "$top/ctl" &
+sim_pid=$!
+on_bus() {
+  for _ in $(seq 100); do
+    [ -S "$top/ctl" ] && compgen -G "$top/bus/*if1.sock" >/dev/null && return 0
+    sleep 0.05
+  done
+  fail "the simulated keyboard did not appear on the bus"
+}
+on_bus
+simctl() { "$sim" ctl "$top/ctl" "$@" >/dev/null; }
+frames() { "$sim" ctl "$top/ctl" stats | sed -E 's/.* frames=([0-9]+).*/\1/'; }
+# Runs vardexctl ARGS...; sets rc, out (stdout) and err (stderr).
+run() {
+  set +e
+  out=$("$ctl" "$@" 2>"$top/err"); rc=$?
+  set -e
+  err=$(cat "$top/err")
+}
+
+"$ctl" backup "$top/backup.zpr" >/dev/null || fail "backup"
+
+# A refused first frame of the default key map read: no key map is written (it would disable
+# every key past the initial image), exit 1 with the reason.
+for command in "restore $top/backup.zpr" "defaults --profile 1"; do
+  simctl status ff 1
+  # shellcheck disable=SC2086
+  run --trace $command
+  [ "$rc" = 1 ] || fail "$command after a refused default key map read: rc $rc ($out)"
+  [[ "$err" == *"default key map could not be read"*"disable keys"* ]] ||
+    fail "$command: no reason given: $(echo "$err" | grep -v '^[<>]')"
+  if echo "$err" | grep -Eq '^> 04 .. .. 08 '; then
+    fail "$command wrote key maps without the keyboard's default key map"
+  fi
+  [[ "$out" != *restored* && "$out" != *reset* ]] || fail "$command reported success: $out"
+done
+simctl clear
+
+# An unplug right after the last data frame: the closing EndConfig is never answered. The data
+# went out, but the command line says what happened: a warning and exit 1.
+simctl reset-stats
+"$ctl" restore "$top/backup.zpr" >/dev/null || fail "restore"
+total=$(frames)
+simctl reset-stats
+simctl unplug-after $((total - 1))
+run restore "$top/backup.zpr"
+[ "$(frames)" = $((total - 1)) ] || fail "the unplug came at frame $(frames), not $((total - 1))"
+[ "$rc" = 1 ] || fail "restore without EndConfig: rc $rc ($out)"
+[[ "$err" == *warning*EndConfig* ]] || fail "restore without EndConfig: message: $err"
+[[ "$out" != *restored* ]] || fail "restore without EndConfig said: $out"
+simctl replug
+on_bus
+
+# An unplug during the connection reads (inside the default key map read): the keyboard left,
+# exit 2, and no word about macros.
+simctl unplug-after 3
+run restore "$top/backup.zpr"
+[ "$rc" = 2 ] || fail "restore with an unplug during the connection reads: rc $rc ($err)"
+[[ "$err" == *"went away"* && "$err" != *acro* ]] ||
+  fail "restore with an unplug during the connection reads: message: $err"
+simctl replug
+simctl clear
+echo "vardexctl fault commands: ok"
