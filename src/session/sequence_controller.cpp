@@ -6,6 +6,8 @@
 #include "device/result_codes.h"
 #include "devicemodel/device_block.h"
 #include "devicemodel/lighting_record.h"
+#include "hostmodel/message_port.h"
+#include "session/default_key_map_guard.h"
 
 namespace vardex::session {
 namespace {
@@ -70,11 +72,34 @@ void SequenceController::ReadLightingAtConnection(int profile) {
                                      lighting_.panel);
 }
 
+namespace {
+
+// The window's message boxes as the message port of the core.
+class WindowMessages final : public hostmodel::MessagePort {
+ public:
+  explicit WindowMessages(ProfileWindowPort& window) : window_(window) {}
+  void ShowMessage(std::string_view languageKey, hostmodel::MessageStyle) override {
+    window_.ShowMessage(languageKey);
+  }
+
+ private:
+  ProfileWindowPort& window_;
+};
+
+}  // namespace
+
 bool SequenceController::Apply() {
   sleep_(kBusyShowDelay);
   ports_.busy.RequestShow();
   bool done = true;
   if (ports_.window.ApplyEnabled()) {
+    // Key maps are built against the keyboard's own default key map: without it Apply is refused
+    // (with a message) and every edit stays pending.
+    WindowMessages messages(ports_.window);
+    if (!EnsureDefaultKeyMapForApply(link_, messages)) {
+      ports_.busy.RequestHide();
+      return false;
+    }
     auto guard = model_.locks.LockConfig();
     const bool saved = ports_.files.SaveCurrentProfile();
     const bool written = hostmodel::TakeDeviceSnapshot(model_, writer_, false);

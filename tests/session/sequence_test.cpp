@@ -16,6 +16,7 @@
 #include "keys/language_texts.h"
 #include "persistence/profile_file.h"
 #include "persistence/user_data_folder.h"
+#include "session/default_key_map_guard.h"
 #include "session/headless_key_buttons.h"
 #include "session/profile_device.h"
 #include "session/sequence_adapters.h"
@@ -143,6 +144,28 @@ TEST_F(SequenceTest, ApplySavesTheCacheAndWritesTheKeyboard) {
   const auto back = ReadProfileFromDevice(conn_.link, conn_.app, texts_);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->table.Record(0, 0x1E).value, 0x30u);
+}
+
+// Without the keyboard's own default key map Apply reads it again first; when that fails too,
+// nothing is saved or written and the edits stay pending.
+TEST_F(SequenceTest, ApplyWithoutTheDefaultKeyMapReadsItAgainOrIsRefused) {
+  hm::WriteRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
+  window_.apply = true;
+  conn_.link.ForgetDefaultKeyMapRead();
+  conn_.keyboard->ForceStatus(0xFE, kbsim::kEveryTime);
+  const auto before = ReadProfileBytes(Cache());
+  EXPECT_FALSE(controller_.Apply());
+  EXPECT_TRUE(window_.apply);
+  EXPECT_EQ(ReadProfileBytes(Cache()), before);
+  const auto refused = Commands();
+  EXPECT_EQ(std::count(refused.begin(), refused.end(), device::kCmdWriteKeyMap), 0);
+  EXPECT_EQ(window_.shown, std::vector<std::string>{std::string(kDefaultKeyMapApplyRefusedText)});
+  EXPECT_EQ(busy_.requests, (std::vector<std::string>{"show", "hide"}));
+
+  conn_.keyboard->ForceStatus(0xFE, 0);  // the keyboard answers again: the retry succeeds
+  EXPECT_TRUE(controller_.Apply());
+  EXPECT_FALSE(window_.apply);
+  EXPECT_TRUE(conn_.link.DefaultKeyMapRead());
 }
 
 TEST_F(SequenceTest, ProfileButtonOfTheActiveProfileWritesNoDeviceBlock) {
