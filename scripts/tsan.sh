@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the core and the tools with ThreadSanitizer in build-tsan/ and runs the tests of the
-# layers whose objects are shared between threads: device, kbsim (and session once it exists),
+# layers whose objects are shared between threads: device, kbsim and session,
 # and the vardexctl scripts, which run the simulator's and vardexctl's own threads. Any report of
 # ThreadSanitizer fails the run.
 set -euo pipefail
@@ -12,9 +12,12 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEX_BUILD_Q
   -DVARDEX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}" >/dev/null
 
+# The target list is read once: grep -q on a pipe would end cmake with SIGPIPE, which pipefail
+# counts as a missing target.
+targets=$(cmake --build "$dir" --target help)
 suites=()
 for suite in device_tests kbsim_tests session_tests; do
-  cmake --build "$dir" --target help | grep -q "^$suite:" && suites+=("$suite")
+  grep -q "^$suite:" <<<"$targets" && suites+=("$suite")
 done
 cmake --build "$dir" -j"${JOBS:-2}" --target "${suites[@]}" vardexctl vardex-kbsim
 
