@@ -123,8 +123,8 @@ TEST(HostLocksDeathTest, ConfigAfterHostActionAsserts) {
   HostLocks locks;
   EXPECT_DEATH(
       {
-        auto hostAction = locks.lockHostAction();
-        auto config = locks.lockConfig();
+        auto hostAction = locks.LockHostAction();
+        auto config = locks.LockConfig();
       },
       "configLock taken while holding only hostActionLock");
 }
