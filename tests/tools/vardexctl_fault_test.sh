@@ -4,30 +4,8 @@
 # connection reads. Each must end in a message and a non-zero exit, never in "restored".
 # Usage: vardexctl_fault_test.sh VARDEXCTL VARDEX_KBSIM
 set -euo pipefail
-ctl=$1
-sim=$2
-top=$(mktemp -d)
-cleanup() {
-  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$top"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-mkdir "$top/bus"
-export VARDEX_VHID_DIR=$top/bus XDG_DATA_HOME=$top/data XDG_CONFIG_HOME=$top/config HOME=$top
-
-"$sim" --bus "$top/bus" --model 0c45:5004 --control "$top/ctl" &
-sim_pid=$!
-on_bus() {
-  for _ in $(seq 100); do
-    [ -S "$top/ctl" ] && compgen -G "$top/bus/*if1.sock" >/dev/null && return 0
-    sleep 0.05
-  done
-  fail "the simulated keyboard did not appear on the bus"
-}
-on_bus
+source "$(dirname "$0")/sim_home.sh"
 simctl() { "$sim" ctl "$top/ctl" "$@" >/dev/null; }
-frames() { "$sim" ctl "$top/ctl" stats | sed -E 's/.* frames=([0-9]+).*/\1/'; }
 # Runs vardexctl ARGS...; sets rc, out (stdout) and err (stderr).
 run() {
   set +e

@@ -3,25 +3,7 @@
 # virtual HID bus, with settings and the profile cache in a temporary home.
 # Usage: vardexctl_profile_test.sh VARDEXCTL VARDEX_KBSIM
 set -euo pipefail
-ctl=$1
-sim=$2
-top=$(mktemp -d)
-cleanup() {
-  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$top"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-mkdir "$top/bus"
-export VARDEX_VHID_DIR=$top/bus XDG_DATA_HOME=$top/data XDG_CONFIG_HOME=$top/config HOME=$top
-
-"$sim" --bus "$top/bus" --model 0c45:5004 --control "$top/ctl" &
-sim_pid=$!
-for _ in $(seq 100); do
-  [ -S "$top/ctl" ] && compgen -G "$top/bus/*if1.sock" >/dev/null && break
-  sleep 0.05
-done
-frames() { "$sim" ctl "$top/ctl" stats | sed -E 's/.* frames=([0-9]+).*/\1/'; }
+source "$(dirname "$0")/sim_home.sh"
 
 "$ctl" backup "$top/backup.zpr" >/dev/null || fail "backup"
 [ "$("$ctl" check "$top/backup.zpr")" = valid ] || fail "check of the backup"
