@@ -1,0 +1,85 @@
+// The keyboard picture of the main window: one skinned image button per key (the 105 keys, the
+// nine G keys, Fn, D1..D6), the Flip switch with its indicator and arrows, the lock and AB
+// indicators. Keys are lit while they carry an assignment, with the assignment as tooltip; a
+// click opens the key editor or, while the lighting switch is on, paints the key.
+#pragma once
+
+#include "hostmodel/key_button_text.h"
+#include "skin/core/ini_source.h"
+#include "skin/qt/state_canvas.h"
+
+#include <QObject>
+#include <QPixmap>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace vardex::persistence {
+class AppSettings;
+}
+namespace vardex::skin {
+class CPngButton;
+}
+
+namespace vardex::ui {
+
+// The pictures the view takes its looks from (loaded once by the main window).
+struct KeyViewPictures {
+  skin::CanvasSet first;   // normal, hover, pressed, lit
+  skin::CanvasSet second;  // the same four files, a second set (Flip 1 indicator)
+  QPixmap arrow;           // the arrow sprite ("Arrow.jpg"), decoded as is
+};
+
+// What a click leads to; supplied by the main window.
+struct KeyViewActions {
+  // The key editor entry point: kNotAKey (-1) for a control that is neither a key nor a G key.
+  std::function<int(int controlId)> openKeyEditor;
+  // The lighting panel's per-key paint action.
+  std::function<void(int controlId)> paintKey;
+  // Whether the lighting switch (1167) is on.
+  std::function<bool()> lightingSwitchOn;
+  // Changes pending (the main window's Apply button).
+  std::function<void()> enableApply;
+};
+
+class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
+  Q_OBJECT
+
+ public:
+  // Creates every button of the view as a child of `window` (hidden until placed). `settings`
+  // holds the Flip state ("PROFILES"/"Flip").
+  KeyboardView(QWidget& window, const persistence::AppSettings& settings, KeyViewActions actions);
+  ~KeyboardView() override;
+
+  // Places the G keys, the 105 keys, Fn, the Flip controls and the indicators from section
+  // "BUTTONINFO" of the main skin, gives them their looks and applies the Flip groups.
+  void Place(const skin::IniSource& skin, const KeyViewPictures& pictures);
+
+  // Flip: reads the stored state (non-zero counts as 1), stores the other value, applies.
+  void ToggleFlip();
+  // Enables F1..F4 or D1..D6 by the stored Flip state and sets the indicator's looks.
+  void ApplyFlipGroups();
+  int FlipState() const;
+
+  // The button of a control id of the view, or null.
+  skin::CPngButton* Button(int controlId) const;
+  // The click of a control id, as a press on its button would run it (tests, key editor).
+  void Click(int controlId);
+
+  // hostmodel::KeyButtonPanel
+  std::span<const uint16_t> KeyButtonIds() const override;
+  void ShowAssignment(const hostmodel::KeyButton& button,
+                      const hostmodel::AssignmentDisplay& display) override;
+  void UpdateExtraKeyEnabling() override;
+  void EnableApply() override;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vardex::ui

@@ -1,0 +1,70 @@
+// The tray icon of the main window: three pictures (keyboard not connected 128, connected 141,
+// activity request 142) with a remembered base picture, the tooltip, and the menu of three
+// commands whose texts are taken afresh from the language every time it opens. Runs on the
+// user-interface thread; device threads reach it through the main window's queued calls.
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QMenu;
+
+namespace vardex::platform::qt {
+class TrayService;
+}
+
+namespace vardex::ui {
+
+class TrayIcon final : public QObject {
+  Q_OBJECT
+
+ public:
+  // The text of a "TEXT" key in the current language.
+  using TextLookup = std::function<QString(const char* key)>;
+
+  // pictures: icon id (128, 141, 142) -> picture. The icon is not shown until Create.
+  TrayIcon(platform::qt::TrayService& tray, std::map<int, QIcon> pictures, TextLookup texts,
+           QObject* parent = nullptr);
+  ~TrayIcon() override;
+
+  // Shows the icon with picture 128 and the tooltip "KEYBOARD_TRAY_DESC" (taken now).
+  void Create();
+  // Removes the icon; the current picture id becomes 0.
+  void Remove();
+
+  // (base, id): shows id and remembers it as the base picture.
+  void SetBase(int iconId);
+  // (base, 0): shows the remembered base picture again.
+  void RestoreBase();
+  // (request): shows picture 142.
+  void ShowRequest();
+  // Picture id shown now (0 when removed) and the remembered base.
+  int Current() const { return current_; }
+  int Base() const { return base_; }
+
+  // The popup menu (first item default and bold); relabelled with "MENU_11", "MENU_22" and
+  // "MENU_33" each time it is about to show.
+  QMenu& Menu();
+
+ signals:
+  // A menu command (32771, 32773, 32774); a double-click sends 32771.
+  void Command(int commandId);
+
+ private:
+  void Show(int iconId);
+  void Relabel();
+
+  platform::qt::TrayService& tray_;
+  std::map<int, QIcon> pictures_;
+  TextLookup texts_;
+  std::unique_ptr<QMenu> menu_;
+  int current_ = 0;
+  int base_ = 128;
+};
+
+}  // namespace vardex::ui
