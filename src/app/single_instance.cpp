@@ -12,18 +12,6 @@ namespace vardex::app {
 
 namespace os = platform::os;
 
-InstancePlace InstancePlaceIn(const std::filesystem::path& folder) {
-  const std::string name(kInstanceMutexName);
-  return {folder, folder / (name + ".lock"), folder / (name + ".sock")};
-}
-
-std::optional<InstancePlace> UserInstancePlace() {
-  const std::optional<std::filesystem::path> folder =
-      os::PreparedUserRuntimeFolder(std::string(kRuntimeFolderName).c_str());
-  if (!folder) return std::nullopt;
-  return InstancePlaceIn(*folder);
-}
-
 InstanceClaim ClaimInstance(const std::optional<InstancePlace>& place) {
   InstanceClaim claim;
   if (!place) return claim;

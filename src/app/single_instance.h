@@ -6,6 +6,7 @@
 #include "app/start_decision.h"
 #include "platform/os/instance_client.h"
 #include "platform/os/instance_lock.h"
+#include "session/tray_instance.h"
 
 #include <sys/types.h>
 
@@ -19,17 +20,10 @@ class InstanceServer;
 
 namespace vardex::app {
 
-struct InstancePlace {
-  std::filesystem::path folder;
-  std::filesystem::path lockFile;  // FOLDER/NARVEL08.lock
-  std::filesystem::path socket;    // FOLDER/NARVEL08.sock
-};
-
-// The place inside an already checked private folder.
-InstancePlace InstancePlaceIn(const std::filesystem::path& folder);
-// $XDG_RUNTIME_DIR/vardex-tolmar/, else /tmp/vardex-tolmar-UID/, created with mode 0700 and
-// checked (ours, not writable by others); nullopt when neither is fit.
-std::optional<InstancePlace> UserInstancePlace();
+// Where the lock and the socket lie (shared with the command-line tools).
+using session::InstancePlace;
+using session::InstancePlaceIn;
+using session::UserInstancePlace;
 
 struct InstanceClaim {
   InstanceState state = InstanceState::Unavailable;

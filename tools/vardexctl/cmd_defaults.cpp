@@ -36,6 +36,7 @@ int RunDefaults(CtlContext& context) {
   }
   std::printf("profile %d reset to defaults%s\n", result.profile,
               withLighting ? " (lighting too)" : "");
+  context.NoteConfigurationWritten();
   return kExitOk;
 }
 

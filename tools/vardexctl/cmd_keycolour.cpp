@@ -40,6 +40,7 @@ int RunKeyColour(CtlContext& context) {
   if (result != device::kResultOk) {
     return CtlContext::FailWithResult("writing key colour " + positional[0], result);
   }
+  context.NoteConfigurationWritten();
   return kExitOk;
 }
 

@@ -84,6 +84,7 @@ int WriteFields(CtlContext& context) {
     return CtlContext::FailWithResult(
         "writing the lighting of profile " + std::to_string(context.ProfileIndex()), result);
   }
+  context.NoteConfigurationWritten();
   return kExitOk;
 }
 

@@ -37,6 +37,7 @@ int RunProfile(CtlContext& context) {
       return CtlContext::FailWithResult("selecting profile " + positional[0], result);
     }
     PrintProfile(context, *wanted);
+    context.NoteConfigurationWritten();
     return kExitOk;
   }
   const int profile = session::ReadActiveProfile(context.Link(), context.App());

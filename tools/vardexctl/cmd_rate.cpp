@@ -21,6 +21,7 @@ int RunRate(CtlContext& context) {
     return CtlContext::FailWithResult(
         "writing the report rate of profile " + std::to_string(context.ProfileIndex()), result);
   }
+  context.NoteConfigurationWritten();
   return kExitOk;
 }
 

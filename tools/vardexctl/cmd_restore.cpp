@@ -48,6 +48,7 @@ int RunRestore(CtlContext& context) {
     case session::RestoreResult::Restored: break;
   }
   std::printf("restored %s\n", file.c_str());
+  context.NoteConfigurationWritten();
   return kExitOk;
 }
 

@@ -58,6 +58,11 @@ class CtlContext {
   int ProfileIndex() const { return args_.profile.value_or(0); }
 
   // Prints "vardexctl: <what>: <result description> (<code>)" on stderr.
+  // Commands call this once they changed the keyboard's configuration; main() then asks a
+  // running tray utility to read the keyboard again.
+  void NoteConfigurationWritten() { configurationWritten_ = true; }
+  bool ConfigurationWritten() const { return configurationWritten_; }
+
   static int FailWithResult(const std::string& what, int32_t code);
   static int Fail(const std::string& message, int exitCode = kExitFailure);
 
@@ -66,6 +71,7 @@ class CtlContext {
   device::AppState app_;
   std::unique_ptr<device::DeviceLink> link_;
   bool keyboardLeft_ = false;  // set by Connect()
+  bool configurationWritten_ = false;
 };
 
 }  // namespace vardex::ctl

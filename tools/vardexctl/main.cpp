@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "ctl_context.h"
+#include "session/tray_instance.h"
 
 namespace vardex::ctl {
 namespace {
@@ -65,6 +66,16 @@ std::string ParseArgs(int argc, char** argv, CtlArgs& args) {
   return command;
 }
 
+// The tray utility keeps its own copy of the keyboard's configuration; after a change made here
+// it is asked to read the keyboard again (it waits while it has unapplied edits of its own).
+void TellTrayUtility() {
+  if (vardex::session::RequestTrayReload() == vardex::session::ReloadRequest::NotAnswered) {
+    std::fprintf(stderr,
+                 "vardexctl: the running vardex-tolmar did not take the request to read the "
+                 "keyboard again; open its window to see the keyboard's settings\n");
+  }
+}
+
 }  // namespace
 }  // namespace vardex::ctl
 
@@ -86,7 +97,9 @@ int main(int argc, char** argv) {
   for (const CommandEntry& entry : Commands()) {
     if (entry.name == command) {
       CtlContext context(std::move(args));
-      return entry.run(context);
+      const int code = entry.run(context);
+      if (code == kExitOk && context.ConfigurationWritten()) TellTrayUtility();
+      return code;
     }
   }
   std::fprintf(stderr, "vardexctl: unknown command '%s'\n", command.c_str());
