@@ -155,14 +155,13 @@ void PlaceImageButtons(Shot& shot, const vs::WindowSkinSpec& spec, const vs::Can
     shot.buttons[key] = button;
   };
   for (const vs::SkinKeySpec& k : spec.keys) {
-    if (k.kind == vs::PlacementKind::ImageButton) add(std::string(k.key), k.looks);
-    if (spec.id == vs::WindowId::Main && k.key == "LOCK_AB") {
-      for (int n = 1; n <= 9; ++n) add(vs::GKeySkinName(n), vs::KeyLooks());
-    }
-    if (spec.id == vs::WindowId::Main && k.key == "FLIP_0") {
-      for (int n = 1; n <= 6; ++n) add(vs::DKeySkinName(n), vs::KeyLooks());
-      for (std::uint16_t row : vs::KeyboardKeyRows()) add(vs::KeySkinName(row), vs::KeyLooks());
-    }
+    if (k.kind == vs::PlacementKind::ImageButton && !vs::IsKeyboardSkinKey(k.key))
+      add(std::string(k.key), k.looks);
+  }
+  if (spec.id != vs::WindowId::Main) return;
+  // The keyboard picture in its stacking order, as the main window builds it.
+  for (const vs::KeyboardSkinButton& b : vs::KeyboardSkinButtons()) {
+    if (b.kind == vs::PlacementKind::ImageButton) add(b.key, b.looks);
   }
 }
 
@@ -170,14 +169,18 @@ void PlaceOthers(Shot& shot, const vs::WindowSkinSpec& spec, const std::filesyst
                  QSize client) {
   const vs::IniSource& ini = shot.dialog->SkinIni();
   const QPixmap sprite = vs::StateCanvas(skins, vs::kArrowSprite, client);
+  if (spec.id == vs::WindowId::Main) {
+    for (const vs::KeyboardSkinButton& b : vs::KeyboardSkinButtons()) {
+      if (b.kind != vs::PlacementKind::Sprite) continue;
+      auto* arrow = new vs::CPngButton(shot.dialog.get());
+      vs::PlaceSpriteButton(*arrow, ini, b.key,
+                            b.index == 0 ? vs::kLeftArrowDown : vs::kRightArrowDown, sprite);
+      shot.buttons[b.key] = arrow;
+    }
+  }
   for (const vs::SkinKeySpec& k : spec.keys) {
     const std::string key(k.key);
-    if (k.kind == vs::PlacementKind::Sprite) {
-      auto* arrow = new vs::CPngButton(shot.dialog.get());
-      vs::PlaceSpriteButton(*arrow, ini, key,
-                            key == "LEFT_ARROW" ? vs::kLeftArrowDown : vs::kRightArrowDown, sprite);
-      shot.buttons[key] = arrow;
-    } else if (k.kind == vs::PlacementKind::Plain && !IsAlternative(key)) {
+    if (k.kind == vs::PlacementKind::Plain && !IsAlternative(key)) {
       QWidget* w = MakePlainControl(shot.dialog.get(), key, skins);
       vs::PlaceControl(*w, ini, vs::kButtonSection, key);
       shot.plain[key] = w;

@@ -1,6 +1,8 @@
 #include "skin/core/skin_catalogue.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace vardex::skin {
 namespace {
@@ -246,5 +248,50 @@ std::string DKeySkinName(int n) { return "KEY_D" + std::to_string(n); }
 LookSlots KeyLooks() { return kLitSelected; }
 
 std::span<const std::string_view> LightingPanelBitmaps() { return kPanelBitmaps; }
+
+namespace {
+
+LookSlots MainLooksOf(std::string_view key) {
+  for (const SkinKeySpec& spec : kMainKeys) {
+    if (spec.key == key) return spec.looks;
+  }
+  return kLitSelected;
+}
+
+std::vector<KeyboardSkinButton> BuildKeyboardSkinButtons() {
+  std::vector<KeyboardSkinButton> list;
+  const auto add = [&list](std::string key, KeyboardPart part, int index) {
+    const LookSlots looks = MainLooksOf(key);
+    list.push_back({std::move(key), part, index, kIb, looks});
+  };
+  add("LOCK_AB", KeyboardPart::AbIndicator, 0);
+  for (int n = 1; n <= 9; ++n) add(GKeySkinName(n), KeyboardPart::GKey, n);
+  add("FLIP_0", KeyboardPart::FlipIndicator, 0);
+  for (int n = 1; n <= 6; ++n) add(DKeySkinName(n), KeyboardPart::DKey, n);
+  for (std::size_t i = 0; i < std::size(kKeyRows); ++i)
+    add(KeySkinName(kKeyRows[i]), KeyboardPart::Key, static_cast<int>(i));
+  add("KEY_FN", KeyboardPart::Fn, 0);
+  add("FLIP_1", KeyboardPart::FlipButton, 0);
+  add("FLIP_2", KeyboardPart::FlipButton, 1);
+  add("LOCK_CAPS", KeyboardPart::LockIndicator, 0);
+  add("LOCK_NUM", KeyboardPart::LockIndicator, 1);
+  add("LOCK_SCROLL", KeyboardPart::LockIndicator, 2);
+  list.push_back({"LEFT_ARROW", KeyboardPart::Arrow, 0, kSp, {}});
+  list.push_back({"RIGHT_ARROW", KeyboardPart::Arrow, 1, kSp, {}});
+  return list;
+}
+
+}  // namespace
+
+std::span<const KeyboardSkinButton> KeyboardSkinButtons() {
+  static const std::vector<KeyboardSkinButton> kList = BuildKeyboardSkinButtons();
+  return kList;
+}
+
+bool IsKeyboardSkinKey(std::string_view key) {
+  const auto list = KeyboardSkinButtons();
+  return std::any_of(list.begin(), list.end(),
+                     [key](const KeyboardSkinButton& b) { return b.key == key; });
+}
 
 }  // namespace vardex::skin

@@ -61,6 +61,35 @@ std::string DKeySkinName(int n);
 // Fn and D1..D6, all with the key looks (normal, hover, pressed, normal, lit).
 LookSlots KeyLooks();
 
+// The parts of the main window's keyboard picture.
+enum class KeyboardPart : std::uint8_t {
+  AbIndicator,    // "LOCK_AB"
+  GKey,           // index 1..9: "FUNC_G%d"
+  FlipIndicator,  // "FLIP_0"
+  DKey,           // index 1..6: "KEY_D%d"
+  Key,            // index 0..104: position in the key table, "KEY_%03X" of its row
+  Fn,             // "KEY_FN"
+  FlipButton,     // index 0 left "FLIP_1", 1 right "FLIP_2"
+  LockIndicator,  // index 0 "LOCK_CAPS", 1 "LOCK_NUM", 2 "LOCK_SCROLL"
+  Arrow,          // index 0 "LEFT_ARROW", 1 "RIGHT_ARROW" (sprite buttons)
+};
+
+struct KeyboardSkinButton {
+  std::string key;
+  KeyboardPart part;
+  int index = 0;
+  PlacementKind kind = PlacementKind::ImageButton;
+  LookSlots looks{};  // image buttons only
+};
+
+// Every button of the keyboard picture, bottom first: a control that lies over another comes
+// after it, so creating them in this order stacks them right (G keys over "LOCK_AB"; D1..D6,
+// F1..F5 and the Flip buttons over "FLIP_0"; the arrows over the Flip buttons; "]}" after Enter).
+// Looks are those of the main window's key list.
+std::span<const KeyboardSkinButton> KeyboardSkinButtons();
+// Whether `key` names one of those buttons.
+bool IsKeyboardSkinKey(std::string_view key);
+
 // Files of the main window that are not part of its state sets.
 inline constexpr std::string_view kArrowSprite = "Arrow.jpg";
 inline constexpr std::string_view kMarkOffPicture = "main_color0.jpg";

@@ -23,8 +23,10 @@ class AboutDialog final : public QObject {
   AboutDialog(TextLookup texts, std::function<int()> currentLanguage, QObject* parent = nullptr);
   ~AboutDialog() override;
 
-  // Creates and shows the window unless it exists; shows `linkAddress` as the text and target of
-  // its hyperlink and relabels it in the current language.
+  // Creates and shows the window unless it exists (then nothing happens); shows `linkAddress` as
+  // the text and target of its hyperlink and relabels it in the current language. The window has
+  // no parent, carries the application's icon, and names its controls by id ("1124", "1205",
+  // "1206", "1").
   void Open(const QString& linkAddress);
   // UM_LANG: caption "LANG_ABOUT_TITLE", "GUANYU_JIESHAO", "GUANYU_BANQUAN", "LANG_ABOUT_OK".
   void OnLanguage(int languageIndex);
@@ -37,6 +39,8 @@ class AboutDialog final : public QObject {
  signals:
   // The help key (F1) pressed in the dialog.
   void HelpRequested();
+  // The hyperlink (1124) clicked. Without a receiver the desktop opens the address itself.
+  void LinkActivated(const QString& address);
 
  private:
   TextLookup texts_;

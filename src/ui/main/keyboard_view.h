@@ -50,8 +50,10 @@ class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   Q_OBJECT
 
  public:
-  // Creates every button of the view as a child of `window` (hidden until placed). `settings`
-  // holds the Flip state ("PROFILES"/"Flip").
+  // Creates every button of the view as a child of `window` (hidden until placed), bottom first
+  // so that overlapping buttons stack right. `settings` holds the Flip state ("PROFILES"/"Flip")
+  // and must outlive the view. The caller owns the view (it has no QObject parent); the buttons
+  // belong to `window`; destroying the view first removes them.
   KeyboardView(QWidget& window, const persistence::AppSettings& settings, KeyViewActions actions);
   ~KeyboardView() override;
 
@@ -67,8 +69,15 @@ class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
 
   // The button of a control id of the view, or null.
   skin::CPngButton* Button(int controlId) const;
-  // The click of a control id, as a press on its button would run it (tests, key editor).
+  // The click of a control id, as a press on its button would run it (tests, key editor); a
+  // disabled button does nothing. The main window routes its macro entry button here too:
+  // Click(kIdMacroEntry) opens the key editor for G9 (1143), disabled as G9 is.
   void Click(int controlId);
+
+  // While the key editor runs for a key or G key: `editing` gives the button the hover picture as
+  // its normal, hover and selected looks (pressed stays pressed, disabled stays normal); false
+  // gives it its standard looks back. Other controls are ignored.
+  void ShowEditing(int controlId, bool editing);
 
   // hostmodel::KeyButtonPanel
   std::span<const uint16_t> KeyButtonIds() const override;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,8 +18,21 @@ class QMenu;
 namespace vardex::platform::qt {
 class TrayService;
 }
+namespace vardex::skin {
+class IniSource;
+}
 
 namespace vardex::ui {
+
+inline constexpr int kTrayPictureDisconnected = 128;  // also the application icon
+inline constexpr int kTrayPictureConnected = 141;
+inline constexpr int kTrayPictureRequest = 142;
+
+// The three tray pictures of the main skin: section "SCREEN" names them under "TrayDisconnected"
+// (128), "TrayConnected" (141) and "TrayRequest" (142), relative to `skinFolder`; each is loaded
+// with its hand-drawn smaller sizes. A missing or unreadable one gives a null icon.
+std::map<int, QIcon> LoadTrayPictures(const skin::IniSource& mainSkin,
+                                      const std::filesystem::path& skinFolder);
 
 class TrayIcon final : public QObject {
   Q_OBJECT
@@ -32,7 +46,8 @@ class TrayIcon final : public QObject {
            QObject* parent = nullptr);
   ~TrayIcon() override;
 
-  // Shows the icon with picture 128 and the tooltip "KEYBOARD_TRAY_DESC" (taken now).
+  // Shows the icon with picture 128 and the tooltip "KEYBOARD_TRAY_DESC" (taken now). When the
+  // desktop's tray comes back, the service adds the icon again and it shows the current picture.
   void Create();
   // Removes the icon; the current picture id becomes 0.
   void Remove();

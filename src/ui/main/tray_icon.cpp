@@ -1,0 +1,111 @@
+#include "ui/main/tray_icon.h"
+
+#include "platform/qt/icon_family.h"
+#include "platform/qt/tray_service.h"
+#include "skin/core/ini_source.h"
+#include "skin/core/skin_catalogue.h"
+#include "ui/main/control_ids.h"
+
+#include <QAction>
+#include <QFont>
+#include <QMenu>
+
+#include <array>
+#include <string>
+
+namespace vardex::ui {
+namespace {
+
+struct MenuItem {
+  int command;
+  const char* textKey;
+};
+constexpr std::array<MenuItem, 3> kMenuItems = {{
+    {kMenuOpen, "MENU_11"},
+    {kMenuAbout, "MENU_22"},
+    {kMenuExit, "MENU_33"},
+}};
+
+}  // namespace
+
+std::map<int, QIcon> LoadTrayPictures(const skin::IniSource& mainSkin,
+                                      const std::filesystem::path& skinFolder) {
+  const std::pair<int, const char*> keys[] = {{kTrayPictureDisconnected, "TrayDisconnected"},
+                                              {kTrayPictureConnected, "TrayConnected"},
+                                              {kTrayPictureRequest, "TrayRequest"}};
+  std::map<int, QIcon> pictures;
+  for (const auto& [id, key] : keys) {
+    const std::string name = mainSkin.GetString(skin::kScreenSection, key, "");
+    pictures[id] = name.empty() ? QIcon() : platform::qt::LoadIconFamily(skinFolder / name);
+  }
+  return pictures;
+}
+
+TrayIcon::TrayIcon(platform::qt::TrayService& tray, std::map<int, QIcon> pictures, TextLookup texts,
+                   QObject* parent)
+    : QObject(parent),
+      tray_(tray),
+      pictures_(std::move(pictures)),
+      texts_(std::move(texts)),
+      menu_(std::make_unique<QMenu>()) {
+  for (const MenuItem& item : kMenuItems) {
+    QAction* action = menu_->addAction(QString());
+    action->setData(item.command);
+    connect(action, &QAction::triggered, this,
+            [this, command = item.command] { emit Command(command); });
+  }
+  // The first item is the default one (what a double-click does), shown bold.
+  QAction* first = menu_->actions().front();
+  QFont bold = first->font();
+  bold.setBold(true);
+  first->setFont(bold);
+  menu_->setDefaultAction(first);
+  connect(menu_.get(), &QMenu::aboutToShow, this, &TrayIcon::Relabel);
+  connect(&tray_, &platform::qt::TrayService::DoubleClicked, this,
+          [this] { emit Command(kMenuOpen); });
+  // The service has added the icon to the new tray; make sure it shows the picture of now.
+  connect(&tray_, &platform::qt::TrayService::TrayReturned, this, [this] {
+    if (current_ != 0) tray_.SetPicture(pictures_[current_]);
+  });
+  Relabel();
+}
+
+// The service keeps a guarded pointer to the menu, so it may outlive the icon.
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::Create() {
+  current_ = kTrayPictureDisconnected;
+  tray_.SetMenu(menu_.get());
+  tray_.Show(pictures_[current_], texts_("KEYBOARD_TRAY_DESC"));
+}
+
+void TrayIcon::Remove() {
+  tray_.Hide();
+  current_ = 0;
+}
+
+void TrayIcon::SetBase(int iconId) {
+  base_ = iconId;
+  Show(iconId);
+}
+
+void TrayIcon::RestoreBase() { Show(base_); }
+
+void TrayIcon::ShowRequest() { Show(kTrayPictureRequest); }
+
+QMenu& TrayIcon::Menu() { return *menu_; }
+
+void TrayIcon::Show(int iconId) {
+  if (iconId == current_) return;
+  current_ = iconId;
+  tray_.SetPicture(pictures_[iconId]);
+}
+
+void TrayIcon::Relabel() {
+  const QList<QAction*> actions = menu_->actions();
+  for (std::size_t i = 0; i < kMenuItems.size(); ++i) {
+    actions[static_cast<qsizetype>(i)]->setText(texts_(kMenuItems[i].textKey));
+  }
+}
+
+}  // namespace vardex::ui
