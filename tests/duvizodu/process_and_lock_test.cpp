@@ -12,6 +12,7 @@
 #include "duvizodu/companion_lock.h"
 #include "duvizodu/tray_process.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace vardex::duvizodu {
 namespace {
@@ -60,15 +61,16 @@ TEST(TrayProcess, NamesProcessesAndSeesTheirEnd) {
     ::_exit(0);
   }
   const platform::os::UniqueFd pidFd = OpenPidFd(child);
+  EXPECT_FALSE(ProcessEnded(child));
+  ASSERT_EQ(::write(gate[1], "x", 1), 1);
   if (pidFd.Valid()) {
     pollfd watched{pidFd.Get(), POLLIN, 0};
-    EXPECT_EQ(::poll(&watched, 1, 0), 0);  // still running
-    ASSERT_EQ(::write(gate[1], "x", 1), 1);
-    EXPECT_EQ(::poll(&watched, 1, 10000), 1);  // readable once it ended, even unreaped
-  } else {
-    ASSERT_EQ(::write(gate[1], "x", 1), 1);  // an old kernel: the /proc check stands in
+    EXPECT_EQ(::poll(&watched, 1, 10000), 1);  // readable once it ended
   }
+  // Ended but not reaped: its /proc entry stays, yet it no longer runs.
+  EXPECT_TRUE(testing::WaitUntil([&] { return ProcessEnded(child); }));
   ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(ProcessEnded(child));
   EXPECT_EQ(ProcessName(child), std::nullopt);
   ::close(gate[0]);
   ::close(gate[1]);

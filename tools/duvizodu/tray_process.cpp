@@ -32,7 +32,21 @@ std::optional<std::string> ProcessName(pid_t pid) {
   return name;
 }
 
-bool TrayProcessRuns(pid_t pid) { return ProcessName(pid) == kTrayProcessName; }
+bool ProcessEnded(pid_t pid) {
+  // "PID (NAME) STATE ...": the name may hold blanks and parentheses, the state follows the last
+  // closing one. Z: exited, waiting for its parent; X: being removed.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!stat || !std::getline(stat, line)) return true;
+  const size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return true;
+  const char state = line[nameEnd + 2];
+  return state == 'Z' || state == 'X';
+}
+
+bool TrayProcessRuns(pid_t pid) {
+  return ProcessName(pid) == kTrayProcessName && !ProcessEnded(pid);
+}
 
 platform::os::UniqueFd OpenPidFd(pid_t pid) {
 #ifdef SYS_pidfd_open

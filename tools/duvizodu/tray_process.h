@@ -39,6 +39,8 @@ TrayWatchPlan PlanTrayWatch(const char* value, const ProcessNameLookup& nameOf);
 
 // /proc/PID/comm without its line end; nullopt when the process does not exist.
 std::optional<std::string> ProcessName(pid_t pid);
+// True when pid has ended: no such process, or one that has exited but is not reaped yet.
+bool ProcessEnded(pid_t pid);
 // True while pid is a running tray utility.
 bool TrayProcessRuns(pid_t pid);
 // A descriptor that becomes readable when pid ends; invalid when the kernel has no pidfd_open
