@@ -1,0 +1,73 @@
+// A stand-in desktop notification service for tests: owns org.freedesktop.Notifications on the
+// session bus and appends every Notify call to a file, one line each, fields separated by tabs:
+//   id, replaces_id, app_name, app_icon, summary, body, category hint, expire_timeout
+// Ids count up from 1; a call that replaces an id keeps it. The file is created once the name is
+// owned, so its existence says the service is ready.
+// Usage: notification_recorder FILE
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QFile>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <cstdio>
+
+namespace {
+
+class Recorder : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+ public:
+  explicit Recorder(const QString& fileName) : file_(fileName) {}
+  bool Open() { return file_.open(QIODevice::WriteOnly | QIODevice::Append); }
+
+ public slots:
+  uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
+              const QString& summary, const QString& body, const QStringList& actions,
+              const QVariantMap& hints, int expireTimeout) {
+    (void)actions;
+    const uint id = replacesId != 0 ? replacesId : ++lastId_;
+    const QStringList fields{QString::number(id),
+                             QString::number(replacesId),
+                             appName,
+                             appIcon,
+                             summary,
+                             body,
+                             hints.value("category").toString(),
+                             QString::number(expireTimeout)};
+    file_.write((fields.join('\t') + '\n').toUtf8());
+    file_.flush();
+    return id;
+  }
+  QStringList GetCapabilities() { return {"body"}; }
+  void CloseNotification(uint id) { (void)id; }
+
+ private:
+  QFile file_;
+  uint lastId_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 2) return 64;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  Recorder recorder(QString::fromLocal8Bit(argv[1]) + ".part");
+  if (!bus.isConnected() || !recorder.Open() ||
+      !bus.registerObject("/org/freedesktop/Notifications", &recorder,
+                          QDBusConnection::ExportAllSlots) ||
+      !bus.registerService("org.freedesktop.Notifications")) {
+    std::fputs("notification_recorder: cannot serve on the session bus\n", stderr);
+    return 1;
+  }
+  // Ready: the record file appears under its name.
+  if (!QFile::rename(QString::fromLocal8Bit(argv[1]) + ".part", QString::fromLocal8Bit(argv[1]))) {
+    return 1;
+  }
+  return QCoreApplication::exec();
+}
+
+#include "notification_recorder.moc"
