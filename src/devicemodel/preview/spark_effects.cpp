@@ -47,14 +47,15 @@ void LightingPreview::RunKeyRainbow() {
   }
 }
 
-// Both fronts spread and light what they reach; a front that has left the keyboard starts again
-// from its seed at once.
+// Each front lights the keys it is on, then moves on for the next tick; a front that has left the
+// keyboard starts again from its seed, which the next tick lights (the seed of effect 16 is a key
+// cell of the top row; the seed of effect 13 lies below the keyboard and lights nothing).
 void LightingPreview::RunRipple(const Look& look, std::array<RippleFront, 2>& fronts,
                                 DecayRule rule) {
   DecayAll(rule);
   for (auto& front : fronts) {
-    if (!front.Spread()) front.Rearm();
     LightFront(front, look);
+    if (!front.Spread()) front.Rearm();
   }
   ShowIntensities(look);
 }
