@@ -13,7 +13,7 @@ namespace {
 namespace dm = vardex::devicemodel;
 namespace pv = vardex::devicemodel::preview;
 
-void BM_PreviewTick(benchmark::State& state) {
+void BmPreviewTick(benchmark::State& state) {
   dm::LightingPanelState panel;
   panel.effect = static_cast<uint8_t>(state.range(0));
   panel.multiColour = state.range(1) != 0;
@@ -44,6 +44,6 @@ void EffectArgs(benchmark::internal::Benchmark* b) {
   for (int effect : {1, 2, 3, 10, 13, 14, 15}) b->Args({effect, 0});
 }
 
-BENCHMARK(BM_PreviewTick)->Apply(EffectArgs);
+BENCHMARK(BmPreviewTick)->Apply(EffectArgs);
 
 }  // namespace

@@ -73,6 +73,8 @@ class LightingPreview {
   void RunColumnHues(uint8_t effect, const Look& look, int hueStep, int hueSpread);
   void RunColumnWave(const Look& look);
   void RunColumnBeat(const Look& look);
+  // Shows every key of grid column c in colourOfColumn(c); defined in wave_effects.cpp, its only
+  // user.
   template <typename ColourOfColumn>
   void ShowColumns(ColourOfColumn colourOfColumn);
   void RunKeyListWave(const Look& look);
