@@ -26,8 +26,7 @@ ApplicationOptions DefaultApplicationOptions(const std::filesystem::path& execut
   ApplicationOptions options;
   options.install = BuildInstallPaths(executable);
   const persistence::EnvironmentLookup environment = persistence::ProcessEnvironment();
-  options.settings = {options.install.installFolder,
-                      persistence::UserDataFolderFrom(environment),
+  options.settings = {options.install.installFolder, persistence::UserDataFolderFrom(environment),
                       persistence::ConfigFolderFrom(environment)};
   return options;
 }
@@ -36,9 +35,9 @@ ApplicationOptions DefaultApplicationOptions(const std::filesystem::path& execut
 // the window, whose threads use the rest, goes first).
 struct Application::Parts {
   explicit Parts(const ApplicationOptions& options)
-      : backend(options.backend ? options.backend
-                                : std::shared_ptr<platform::HidBackend>(
-                                      platform::MakeSystemHidBackend())),
+      : backend(options.backend
+                    ? options.backend
+                    : std::shared_ptr<platform::HidBackend>(platform::MakeSystemHidBackend())),
         link(backend),
         language(options.settings) {}
 
@@ -63,25 +62,25 @@ Application::~Application() {
 ui::MainWindow& Application::Window() { return *parts_->window; }
 device::AppState& Application::State() { return parts_->app; }
 device::DeviceLink& Application::Link() { return parts_->link; }
+hostmodel::HostModel& Application::Model() { return parts_->model; }
 
 bool Application::Start() {
   Parts& parts = *parts_;
   parts.app.suppressAutoShow = options_.suppressAutoShow;
   if (options_.tray == nullptr) parts.qtTray = std::make_unique<platform::qt::QtTrayService>();
   platform::qt::TrayService& tray = options_.tray ? *options_.tray : *parts.qtTray;
-  ui::MainWindowContext context{
-      parts.link,
-      parts.app,
-      parts.model,
-      parts.language,
-      options_.messages ? *options_.messages : parts.qtMessages,
-      options_.shell ? *options_.shell : parts.qtShell,
-      tray,
-      options_.install.mainSkinFile,
-      options_.install.skinFolder,
-      options_.install.helpFolder,
-      options_.monitorTiming,
-      options_.readerScanInterval};
+  ui::MainWindowContext context{parts.link,
+                                parts.app,
+                                parts.model,
+                                parts.language,
+                                options_.messages ? *options_.messages : parts.qtMessages,
+                                options_.shell ? *options_.shell : parts.qtShell,
+                                tray,
+                                options_.install.mainSkinFile,
+                                options_.install.skinFolder,
+                                options_.install.helpFolder,
+                                options_.monitorTiming,
+                                options_.readerScanInterval};
   parts.window = std::make_unique<ui::MainWindow>(std::move(context));
   ui::MainWindow& window = *parts.window;
   window.SetReleaseInstance([this] {

@@ -33,6 +33,9 @@ class TrayService;
 namespace vardex::ui {
 class MainWindow;
 }
+namespace vardex::hostmodel {
+struct HostModel;
+}
 
 namespace vardex::app {
 
@@ -83,6 +86,7 @@ class Application : public QObject {
   ui::MainWindow& Window();
   device::AppState& State();
   device::DeviceLink& Link();
+  hostmodel::HostModel& Model();
 
  signals:
   // The window is initialised and hidden and the tray icon is shown.

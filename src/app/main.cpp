@@ -35,9 +35,7 @@ int main(int argc, char** argv) {
     case va::StartAction::PrintHelp:
       std::fputs(va::HelpText("vardex-tolmar").c_str(), stdout);
       return 0;
-    case va::StartAction::PrintVersion:
-      std::fputs(va::VersionText().c_str(), stdout);
-      return 0;
+    case va::StartAction::PrintVersion: std::fputs(va::VersionText().c_str(), stdout); return 0;
     case va::StartAction::SendOpenAndExit:
     case va::StartAction::SendKillAndExit:
       // Whatever the delivery gave, this start ends here (the running instance may have died).
