@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "device/command_frame.h"
 #include "device/main_window_port.h"
@@ -285,9 +287,19 @@ TEST_F(ApplicationTest, ReloadRequestWaitsForPendingEdits) {
 
 // The exit sequence: tray icon removed, instance released, every device thread ended.
 TEST_F(ApplicationTest, ExitEndsEveryThread) {
+  // Threads of ours: unnamed ones, which carry the program's name (Qt and GLib name theirs).
   const auto threads = [] {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                         std::filesystem::directory_iterator());
+    const auto nameOf = [](const std::filesystem::path& task) {
+      std::ifstream comm(task / "comm");
+      std::string name;
+      std::getline(comm, name);
+      return name;
+    };
+    const std::string program = nameOf("/proc/self");
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+      count += nameOf(task.path()) == program ? 1 : 0;
+    return count;
   };
   const auto before = threads();
   bool released = false;

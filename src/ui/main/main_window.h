@@ -219,6 +219,8 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   void FinishApply(bool done);
   void RunDeferredWork();
   bool ReloadAllowed() const;
+  // The connection read-back, then the profile manager button's caption.
+  void ReadBackFromKeyboard();
   void WaitForApply();
   // Runs `call` on this window's thread and waits for it (directly when already there).
   void OnUi(const std::function<void()>& call);

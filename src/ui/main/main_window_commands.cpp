@@ -108,8 +108,14 @@ void MainWindow::OnUmProfile(unsigned tag) {
     connectionPending_ = true;  // read back once Apply has let configLock go
     return;
   }
-  core_->controller.OnConnected();
+  ReadBackFromKeyboard();
   reloadPending_ = false;  // the keyboard's data were just read
+}
+
+void MainWindow::ReadBackFromKeyboard() {
+  core_->controller.OnConnected();
+  // The profile manager button names the active profile.
+  SetProfileMenu(session::BuildProfileMenu(core_->profiles));
 }
 
 void MainWindow::OnUmDeviceLost() {
@@ -139,7 +145,7 @@ bool MainWindow::ReloadAllowed() const {
 void MainWindow::RunPendingReloadIfAllowed() {
   if (!reloadPending_ || !ReloadAllowed()) return;
   reloadPending_ = false;
-  if (context_.app.deviceConnected) core_->controller.OnConnected();
+  if (context_.app.deviceConnected) ReadBackFromKeyboard();
 }
 
 void MainWindow::OnOneShotTimer(int timerId) {
