@@ -285,6 +285,52 @@ TEST_F(ApplicationTest, ReloadRequestWaitsForPendingEdits) {
   EXPECT_EQ(KeyA(), 0x30u);  // read back from the keyboard, which now holds the edit
 }
 
+// The window commands that reach the shell, the About dialog and the window itself; the 50 ms
+// preview timer runs only while the window is shown.
+TEST_F(ApplicationTest, WindowCommands) {
+  StartApp(Options());
+  ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
+  EXPECT_TRUE(Window().PreviewTimerActive());
+  for (const int id : {ui::kIdHelp, ui::kIdLink, ui::kIdWebSite, ui::kIdWebSocial1,
+                       ui::kIdWebSocial2, ui::kIdSystemAbout, ui::kMenuAbout})
+    Window().OnCommand(id);
+  ASSERT_EQ(shell_.opened.size(), 1u);
+  EXPECT_EQ(shell_.opened[0].filename(), "index.html");
+  EXPECT_EQ(shell_.opened[0].parent_path().filename(), "Help");
+  EXPECT_EQ(shell_.addresses, QStringList({Window().LinkAddress(), ui::kWebSiteAddress,
+                                           ui::kWebSocial1Address, ui::kWebSocial2Address}));
+  EXPECT_EQ(Window().LinkAddress(), QStringLiteral("https://vardex-tolmar.example.org/"));
+  EXPECT_TRUE(Window().About().IsOpen());
+  EXPECT_EQ(QApplication::topLevelWidgets().count(Window().About().Window()), 1);
+
+  Window().OnCommand(ui::kIdCancel);
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_FALSE(Window().PreviewTimerActive());
+  Window().OnCommand(ui::kMenuOpen);
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_FALSE(Window().windowFlags().testFlag(Qt::Tool));  // an ordinary window once opened
+  EXPECT_TRUE(Window().PreviewTimerActive());
+  Window().OnCommand(ui::kIdOk);  // Apply (nothing pending), then hidden
+  EXPECT_TRUE(Eventually([&] { return !Window().isVisible(); }));
+}
+
+// A profile button with pending edits asks first; Yes applies them (the window waiting in its
+// event loop for the worker), then switches.
+TEST_F(ApplicationTest, ProfileSwitchAppliesPendingEditsOnYes) {
+  StartApp(Options(true));
+  ASSERT_TRUE(Eventually([&] { return TrayPicture() == device::kTrayIconConnected; }));
+  EditKey();
+  boxes_.answers = {true};
+  Window().OnCommand(ui::kIdProfile2);
+  EXPECT_EQ(boxes_.questions.size(), 1);
+  EXPECT_FALSE(Window().ApplyRunning());
+  EXPECT_FALSE(Window().ApplyEnabled());
+  EXPECT_EQ(app_->State().currentProfile.load(), 1);
+  EXPECT_TRUE(Window().CommandButton(ui::kIdProfile2)->IsSelectedLook());
+  EXPECT_FALSE(Window().CommandButton(ui::kIdProfile1)->IsSelectedLook());
+  EXPECT_EQ(hostmodel::ReadRecord(app_->Model(), 0, 0x1E)->value, 0x30u);
+}
+
 // The exit sequence: tray icon removed, instance released, every device thread ended.
 TEST_F(ApplicationTest, ExitEndsEveryThread) {
   // Threads of ours: unnamed ones, which carry the program's name (Qt and GLib name theirs).
