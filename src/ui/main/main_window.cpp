@@ -49,8 +49,8 @@ MainWindow::MainWindow(MainWindowContext context)
                      [this] { SetApplyEnabled(true); }});
   core_ = std::make_unique<MainWindowCore>(*this, context_, *port_, *keyView_, *busy_);
   const auto texts = [this](const char* key) { return Text(key); };
-  tray_ =
-      std::make_unique<TrayIcon>(context_.tray, LoadTrayPictures(SkinIni(), SkinFolder()), texts);
+  tray_ = std::make_unique<TrayIcon>(context_.tray, MainSkinTrayPictures(SkinIni(), SkinFolder()),
+                                     texts);
   connect(tray_.get(), &TrayIcon::Command, this, &MainWindow::OnCommand);
   about_ = std::make_unique<AboutDialog>(
       [this](const char* key, int index) {

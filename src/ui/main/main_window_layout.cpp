@@ -24,8 +24,8 @@ skin::LookSlots LooksOf(std::string_view skinKey) {
           skin::Pic::Normal};
 }
 
-std::map<int, QIcon> LoadTrayPictures(const skin::IniSource& skin,
-                                      const std::filesystem::path& skinFolder) {
+std::map<int, QIcon> MainSkinTrayPictures(const skin::IniSource& skin,
+                                          const std::filesystem::path& skinFolder) {
   return {{device::kTrayIconDisconnected, IconOf(skin, skinFolder, "TrayDisconnected")},
           {device::kTrayIconConnected, IconOf(skin, skinFolder, "TrayConnected")},
           {device::kTrayIconActivity, IconOf(skin, skinFolder, "TrayRequest")}};

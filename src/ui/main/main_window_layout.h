@@ -80,8 +80,8 @@ inline constexpr LanguageStatic kLanguageStatics[] = {
 
 // Tray pictures 128, 141 and 142 from [SCREEN] "TrayDisconnected", "TrayConnected" and
 // "TrayRequest" of the main skin, each with its sizes (platform/qt/icon_family.h).
-std::map<int, QIcon> LoadTrayPictures(const skin::IniSource& skin,
-                                      const std::filesystem::path& skinFolder);
+std::map<int, QIcon> MainSkinTrayPictures(const skin::IniSource& skin,
+                                          const std::filesystem::path& skinFolder);
 // The application icon, [SCREEN] "AppIcon".
 QIcon LoadApplicationIcon(const skin::IniSource& skin, const std::filesystem::path& skinFolder);
 
