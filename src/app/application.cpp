@@ -1,0 +1,146 @@
+#include "app/application.h"
+
+#include <QByteArray>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/instance_messages.h"
+#include "device/app_state.h"
+#include "device/device_link.h"
+#include "hostmodel/host_model.h"
+#include "platform/hid/hid_backend.h"
+#include "platform/qt/instance_channel.h"
+#include "platform/qt/message_box_service.h"
+#include "platform/qt/shell_service.h"
+#include "platform/qt/tray_service.h"
+#include "session/language_session.h"
+#include "ui/main/main_window.h"
+#include "ui/main/main_window_layout.h"
+
+namespace vardex::app {
+
+ApplicationOptions DefaultApplicationOptions(const std::filesystem::path& executable) {
+  ApplicationOptions options;
+  options.install = BuildInstallPaths(executable);
+  const persistence::EnvironmentLookup environment = persistence::ProcessEnvironment();
+  options.settings = {options.install.installFolder, persistence::UserDataFolderFrom(environment),
+                      persistence::ConfigFolderFrom(environment)};
+  return options;
+}
+
+// Everything the program holds for its run, in the order it is built (and torn down in reverse:
+// the window, whose threads use the rest, goes first).
+struct Application::Parts {
+  explicit Parts(const ApplicationOptions& options)
+      : backend(options.backend
+                    ? options.backend
+                    : std::shared_ptr<platform::HidBackend>(platform::MakeSystemHidBackend())),
+        link(backend),
+        language(options.settings) {}
+
+  std::shared_ptr<platform::HidBackend> backend;
+  device::DeviceLink link;
+  device::AppState app;
+  hostmodel::HostModel model;  // holds configLock, then hostActionLock
+  session::LanguageSession language;
+  platform::qt::QtMessageBoxService qtMessages;
+  platform::qt::QtShellService qtShell;
+  std::unique_ptr<platform::qt::QtTrayService> qtTray;
+  std::unique_ptr<ui::MainWindow> window;
+};
+
+Application::Application(ApplicationOptions options, QObject* parent)
+    : QObject(parent), parts_(std::make_unique<Parts>(options)), options_(std::move(options)) {}
+
+Application::~Application() {
+  if (parts_->window) parts_->window.reset();  // stops the device threads
+}
+
+ui::MainWindow& Application::Window() { return *parts_->window; }
+device::AppState& Application::State() { return parts_->app; }
+device::DeviceLink& Application::Link() { return parts_->link; }
+hostmodel::HostModel& Application::Model() { return parts_->model; }
+
+bool Application::Start() {
+  Parts& parts = *parts_;
+  parts.app.suppressAutoShow = options_.suppressAutoShow;
+  if (options_.tray == nullptr) parts.qtTray = std::make_unique<platform::qt::QtTrayService>();
+  platform::qt::TrayService& tray = options_.tray ? *options_.tray : *parts.qtTray;
+  ui::MainWindowContext context{parts.link,
+                                parts.app,
+                                parts.model,
+                                parts.language,
+                                options_.messages ? *options_.messages : parts.qtMessages,
+                                options_.shell ? *options_.shell : parts.qtShell,
+                                tray,
+                                options_.install.mainSkinFile,
+                                options_.install.skinFolder,
+                                options_.install.helpFolder,
+                                options_.monitorTiming,
+                                options_.readerScanInterval};
+  parts.window = std::make_unique<ui::MainWindow>(std::move(context));
+  ui::MainWindow& window = *parts.window;
+  window.SetReleaseInstance([this] {
+    if (options_.instanceServer) options_.instanceServer->Close();
+    if (options_.releaseInstance) options_.releaseInstance();
+  });
+  connect(&window, &ui::MainWindow::Initialised, this, [this] {
+    if (ready_) return;
+    ready_ = true;
+    emit Ready();
+  });
+  connect(&window, &ui::MainWindow::ExitFinished, this, [this] {
+    finished_ = true;
+    emit Finished();
+  });
+  StartCompanion();
+  if (!window.OnInitDialog()) return false;
+  if (!tray.IsAvailable()) {
+    const char* text =
+        "vardex-tolmar: there is no system tray on this desktop; the program keeps running, and "
+        "starting vardex-tolmar again opens its window.";
+    if (options_.notice) {
+      options_.notice(text);
+    } else {
+      std::fprintf(stderr, "%s\n", text);
+    }
+  }
+  if (options_.instanceServer) {
+    options_.instanceServer->SetHandler([this](const platform::os::InstanceMessage& message) {
+      OnInstanceMessage(message.number, message.tag);
+    });
+  }
+  return true;
+}
+
+void Application::OnInstanceMessage(unsigned number, unsigned tag) {
+  if (!parts_->window || finished_) return;
+  ui::MainWindow& window = *parts_->window;
+  if (number == kOpenMessage.number) window.OnUmOpen(tag);
+  if (number == kKillMessage.number) window.OnUmKill(tag);
+  if (number == kProfileMessage.number && tag == kProfileMessage.tag) window.OnReloadRequest();
+}
+
+void Application::StartCompanion() {
+  if (!options_.install.companionProgram) return;  // missing: nothing to start
+  platform::qt::ShellService& shell = options_.shell ? *options_.shell : parts_->qtShell;
+  // The child inherits the variable; it is ours only for the moment of the start.
+  const QByteArray previous = qgetenv(kTrayPidVariable);
+  const bool hadPrevious = qEnvironmentVariableIsSet(kTrayPidVariable);
+  qputenv(kTrayPidVariable, QByteArray::number(static_cast<qint64>(::getpid())));
+  shell.StartDetached(*options_.install.companionProgram);  // the result is not checked
+  if (hadPrevious) {
+    qputenv(kTrayPidVariable, previous);
+  } else {
+    qunsetenv(kTrayPidVariable);
+  }
+}
+
+void Application::Stop() {
+  if (parts_->window && !finished_) parts_->window->ExitSequence();
+}
+
+}  // namespace vardex::app

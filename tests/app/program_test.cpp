@@ -1,0 +1,112 @@
+// The vardex-tolmar program itself, in a temporary home with a simulated keyboard on a temporary
+// virtual HID bus: the switches against a running instance, decided before any window exists.
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "support/temp_folder.h"
+#include "support/wait_until.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    for (const char* folder : {"run", "bus", "data", "config"})
+      std::filesystem::create_directory(home_.Path() / folder);
+    ::chmod((home_.Path() / "run").c_str(), 0700);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto at = [&](const char* folder) {
+      return QString::fromStdString((home_.Path() / folder).string());
+    };
+    environment.insert("HOME", at(""));
+    environment.insert("XDG_RUNTIME_DIR", at("run"));
+    environment.insert("XDG_DATA_HOME", at("data"));
+    environment.insert("XDG_CONFIG_HOME", at("config"));
+    environment.insert("VARDEX_VHID_DIR", at("bus"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment_ = environment;
+    keyboard_.start(QStringLiteral(VARDEX_KBSIM_PROGRAM),
+                    {"--bus", at("bus"), "--model", "320f:5000"});
+    keyboard_.waitForStarted(5000);
+  }
+  ~ProgramTest() override {
+    keyboard_.terminate();
+    keyboard_.waitForFinished(5000);
+  }
+
+  std::unique_ptr<QProcess> Start(const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment_);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(VARDEX_TOLMAR_PROGRAM), arguments);
+    EXPECT_TRUE(process->waitForStarted(5000));
+    return process;
+  }
+  // Runs to its end; the exit code, or -1 when it did not end in time.
+  int Run(const QStringList& arguments) {
+    auto process = Start(arguments);
+    if (!process->waitForFinished(10000)) {
+      process->kill();
+      process->waitForFinished();
+      return -1;
+    }
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+  }
+  bool Listening() {
+    return std::filesystem::exists(home_.Path() / "run" / "vardex-tolmar" / "NARVEL08.sock");
+  }
+  // The instance has ended with exit code 0.
+  static bool EndedCleanly(QProcess& process) {
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+  }
+
+  vardex::testing::TempFolder home_{"vt-"};
+  QProcessEnvironment environment_;
+  QProcess keyboard_;
+};
+
+// A second start hands over (the running instance opens its window) and ends; "/Start" then "/Kill"
+// ends the running instance and this process; "/Kill" without an instance starts normally, and a
+// later "/kill" ends it.
+TEST_F(ProgramTest, SecondStartAndKillWithAndWithoutARunningInstance) {
+  ASSERT_TRUE(vardex::testing::WaitUntil([&] {
+    for (const auto& entry : std::filesystem::directory_iterator(home_.Path() / "bus"))
+      if (entry.path().extension() == ".sock") return true;
+    return false;
+  }));
+  auto first = Start({});
+  // Connected once the read-back has written the profile cache (without the keyboard, the
+  // second start would get the no-device message box, which waits for a person).
+  ASSERT_TRUE(vardex::testing::WaitUntil([&] {
+    return std::filesystem::exists(home_.Path() / "data" / "Vardex Tolmar" / "$Profile0");
+  }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(first->state(), QProcess::Running);
+  EXPECT_EQ(Run({"/Start", "/Kill"}), 0);
+  EXPECT_TRUE(EndedCleanly(*first));
+
+  auto killer = Start({"/KILL"});
+  ASSERT_TRUE(vardex::testing::WaitUntil([&] { return Listening(); }));
+  EXPECT_FALSE(killer->waitForFinished(300));  // it became the instance
+  EXPECT_EQ(Run({"/kill"}), 0);
+  EXPECT_TRUE(EndedCleanly(*killer));
+}
+
+TEST_F(ProgramTest, HelpAndVersionPrintAndEnd) {
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_FALSE(Listening());
+}
+
+}  // namespace
