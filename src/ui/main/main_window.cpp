@@ -15,6 +15,7 @@
 #include "persistence/user_data_folder.h"
 #include "platform/qt/icon_family.h"
 #include "platform/qt/message_box_service.h"
+#include "platform/qt/shell_service.h"
 #include "platform/qt/tray_service.h"
 #include "session/language_session.h"
 #include "session/sequence_adapters.h"
@@ -49,8 +50,8 @@ MainWindow::MainWindow(MainWindowContext context)
                      [this] { SetApplyEnabled(true); }});
   core_ = std::make_unique<MainWindowCore>(*this, context_, *port_, *keyView_, *busy_);
   const auto texts = [this](const char* key) { return Text(key); };
-  tray_ = std::make_unique<TrayIcon>(context_.tray, MainSkinTrayPictures(SkinIni(), SkinFolder()),
-                                     texts);
+  tray_ =
+      std::make_unique<TrayIcon>(context_.tray, LoadTrayPictures(SkinIni(), SkinFolder()), texts);
   connect(tray_.get(), &TrayIcon::Command, this, &MainWindow::OnCommand);
   about_ = std::make_unique<AboutDialog>(
       [this](const char* key, int index) {
@@ -58,6 +59,8 @@ MainWindow::MainWindow(MainWindowContext context)
       },
       [this] { return context_.language.Language().GetLanguageIndex(); });
   connect(about_.get(), &AboutDialog::HelpRequested, this, [this] { OnCommand(kIdHelp); });
+  connect(about_.get(), &AboutDialog::LinkActivated, this,
+          [this](const QString& address) { context_.shell.OpenAddress(address); });
   previewTimer_.setSingleShot(true);
   connect(&previewTimer_, &QTimer::timeout, this, &MainWindow::OnPreviewTimer);
 }

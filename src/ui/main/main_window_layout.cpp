@@ -24,13 +24,6 @@ skin::LookSlots LooksOf(std::string_view skinKey) {
           skin::Pic::Normal};
 }
 
-std::map<int, QIcon> MainSkinTrayPictures(const skin::IniSource& skin,
-                                          const std::filesystem::path& skinFolder) {
-  return {{device::kTrayIconDisconnected, IconOf(skin, skinFolder, "TrayDisconnected")},
-          {device::kTrayIconConnected, IconOf(skin, skinFolder, "TrayConnected")},
-          {device::kTrayIconActivity, IconOf(skin, skinFolder, "TrayRequest")}};
-}
-
 QIcon LoadApplicationIcon(const skin::IniSource& skin, const std::filesystem::path& skinFolder) {
   return IconOf(skin, skinFolder, "AppIcon");
 }

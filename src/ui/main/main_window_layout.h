@@ -78,10 +78,6 @@ inline constexpr LanguageStatic kLanguageStatics[] = {
     {1166, "Speed"}, {1154, "Color"}, {1151, "Color"}, {1157, "Color"}, {1161, "JColor"},
     {1173, "DC"},    {1176, "DC"},    {1163, "Tool"}};
 
-// Tray pictures 128, 141 and 142 from [SCREEN] "TrayDisconnected", "TrayConnected" and
-// "TrayRequest" of the main skin, each with its sizes (platform/qt/icon_family.h).
-std::map<int, QIcon> MainSkinTrayPictures(const skin::IniSource& skin,
-                                          const std::filesystem::path& skinFolder);
 // The application icon, [SCREEN] "AppIcon".
 QIcon LoadApplicationIcon(const skin::IniSource& skin, const std::filesystem::path& skinFolder);
 
