@@ -188,8 +188,9 @@ void AddProfileStrip(WindowArt& art) {
     art.elements.push_back({"FUNC_REPORT" + std::to_string(i + 1), QRect(638 + i * 42, 61, 38, 30),
                             PlatePainter(bars[i]), kButtonFaces});
   }
+  // The window writes the button's caption ("PROFILE_MACRO") across it: a plain plate.
   art.elements.push_back(
-      {"FUNC_MACRO", QRect(817, 61, 100, 30), PlatePainter(Icon::Macro), kCommandFaces});
+      {"FUNC_MACRO", QRect(817, 61, 100, 30), PlatePainter(Icon::None), kCommandFaces});
 }
 
 void AddCommandBar(WindowArt& art) {
