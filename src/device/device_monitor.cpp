@@ -70,9 +70,9 @@ bool DeviceMonitor::Scan() {
 }
 
 void DeviceMonitor::Probe() {
-  // The command channel's own handle stays open; a second handle without access rights only
-  // tests that the interface still exists.
-  if (link_.Backend().Open(link_.CommandChannel().DevicePath(), platform::HidAccess{})) return;
+  // The command channel's own handle stays open; the probe only tests that the interface still
+  // exists.
+  if (link_.Backend().IsPresent(link_.CommandChannel().DevicePath())) return;
   link_.present = false;
   ConnectionCallback(false);
 }

@@ -158,8 +158,11 @@ TEST_F(HidrawFixture, ProbeChecksNodeAndIdentityWithoutOpening) {
   EXPECT_FALSE(probe->Read(buffer, 0).ok);
   EXPECT_FALSE(probe->Write(std::vector<uint8_t>(64), 0).ok);
 
+  EXPECT_TRUE(hidraw.IsPresent(commandPath));
+  EXPECT_TRUE(hidraw.IsPresent(commandPath));  // the node unchanged: one stat
   fs::remove(Dev() / "hidraw1");
   EXPECT_EQ(hidraw.Open(commandPath, kProbe), nullptr);
+  EXPECT_FALSE(hidraw.IsPresent(commandPath));
 }
 
 TEST_F(HidrawFixture, ProbeFailsWhenTheNodeNumberWentToAnotherDevice) {
@@ -170,6 +173,19 @@ TEST_F(HidrawFixture, ProbeFailsWhenTheNodeNumberWentToAnotherDevice) {
   fs::remove(Dev() / "hidraw1");
   AddNode({"hidraw1", 0x0003, 0x046D, 0xC077, 0, kMouse});
   EXPECT_EQ(hidraw.Open(commandPath, kProbe), nullptr);
+}
+
+// The cheap presence check remembers the node it checked fully; a node made anew (the number
+// taken over by another device) is checked fully again and refused.
+TEST_F(HidrawFixture, PresenceCheckNoticesANodeMadeAnew) {
+  AddNode({"hidraw1", 0x0003, 0x0C45, 0x5004, 1, kComposite});
+  auto hidraw = Backend();
+  const std::string commandPath = Path("hidraw1", "vid_0c45&pid_5004&mi_01&col03");
+  ASSERT_TRUE(hidraw.IsPresent(commandPath));
+  fs::remove_all(Sys() / "class" / "hidraw");
+  fs::remove(Dev() / "hidraw1");
+  AddNode({"hidraw1", 0x0003, 0x046D, 0xC077, 0, kMouse});
+  EXPECT_FALSE(hidraw.IsPresent(commandPath));
 }
 
 class HidrawChannelTest : public HidrawFixture {

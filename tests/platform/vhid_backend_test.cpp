@@ -169,12 +169,14 @@ TEST_F(VhidTest, LeavingTheBusFailsTheReadAndTheProbe) {
   ASSERT_NE(command, nullptr);
   keyboard.Accept();
   EXPECT_NE(backend_.Open(path, kProbe), nullptr);
+  EXPECT_TRUE(backend_.IsPresent(path));
 
   keyboard.Leave();
   std::vector<uint8_t> buffer(64);
   EXPECT_FALSE(command->Read(buffer, -1).ok);
   EXPECT_TRUE(command->Removed());
   EXPECT_EQ(backend_.Open(path, kProbe), nullptr);
+  EXPECT_FALSE(backend_.IsPresent(path));
   EXPECT_EQ(backend_.Open(path, kReadWrite), nullptr);
 }
 

@@ -86,6 +86,11 @@ class HidBackend {
   // descriptor that cannot be parsed.
   virtual std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) = 0;
 
+  // Whether the interface named by path is still there, as cheaply as the transport allows: the
+  // device monitor asks ten times a second while the keyboard is present. The default opens it
+  // without access.
+  virtual bool IsPresent(const std::string& path) { return Open(path, HidAccess{}) != nullptr; }
+
   // True when the interface named by path is there but this user may not open it with access
   // (permission denied: on hidraw, no udev rule gives the seat's user the node). A transport
   // without permissions answers false.

@@ -111,6 +111,27 @@ std::unique_ptr<HidChannel> HidrawBackend::Open(const std::string& path, HidAcce
   return std::make_unique<HidrawChannel>(std::move(*setup));
 }
 
+bool HidrawBackend::IsPresent(const std::string& path) {
+  const auto parts = SplitBackendPath(path, kScheme);
+  if (!parts) return false;
+  struct stat st {};
+  if (::stat(parts->node.c_str(), &st) != 0) return false;
+  const NodeStamp now{st.st_dev, st.st_ino, st.st_rdev, st.st_ctim};
+  const auto same = [&now](const NodeStamp& then) {
+    return then.device == now.device && then.inode == now.inode && then.rdev == now.rdev &&
+           then.changed.tv_sec == now.changed.tv_sec && then.changed.tv_nsec == now.changed.tv_nsec;
+  };
+  {
+    const std::lock_guard<std::mutex> lock(stamps_->mutex);
+    const auto known = stamps_->byPath.find(path);
+    if (known != stamps_->byPath.end() && same(known->second)) return true;
+  }
+  if (!Open(path, HidAccess{})) return false;
+  const std::lock_guard<std::mutex> lock(stamps_->mutex);
+  stamps_->byPath[path] = now;
+  return true;
+}
+
 bool HidrawBackend::AccessDenied(const std::string& path, HidAccess access) {
   const auto parts = SplitBackendPath(path, kScheme);
   if (!parts || (!access.read && !access.write)) return false;

@@ -1,8 +1,13 @@
 // Linux hidraw: interfaces listed from sysfs, channels on the /dev/hidrawN nodes.
 #pragma once
 
+#include <sys/stat.h>
 #include <filesystem>
+
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/hid/hid_backend.h"
@@ -26,6 +31,9 @@ class HidrawBackend : public HidBackend {
   // read and write access: the node exists and sysfs still shows the same identity.
   // The exclusive flag has no hidraw counterpart and is ignored.
   std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) override;
+  // The full check of Open without access, done again only when the node itself changed
+  // (another inode, device number or change time: udev made it anew); otherwise one stat.
+  bool IsPresent(const std::string& path) override;
   // Tries to open the node (and closes it at once): EACCES or EPERM.
   bool AccessDenied(const std::string& path, HidAccess access) override;
 
@@ -33,6 +41,18 @@ class HidrawBackend : public HidBackend {
   std::filesystem::path sysfsRoot_;
   std::filesystem::path devRoot_;
   NodeOpener opener_;
+  // The node as the last full presence check found it, per path.
+  struct NodeStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    dev_t rdev = 0;
+    timespec changed{};
+  };
+  struct NodeStamps {
+    std::mutex mutex;
+    std::map<std::string, NodeStamp> byPath;
+  };
+  std::unique_ptr<NodeStamps> stamps_ = std::make_unique<NodeStamps>();
 };
 
 }  // namespace vardex::platform

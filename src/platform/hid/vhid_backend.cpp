@@ -142,4 +142,10 @@ std::unique_ptr<HidChannel> VhidBackend::Open(const std::string& path, HidAccess
   return std::make_unique<VhidChannel>(std::move(*setup));
 }
 
+// The device is present while its socket file exists; nothing is read or parsed.
+bool VhidBackend::IsPresent(const std::string& path) {
+  const auto parts = SplitBackendPath(path, kScheme);
+  return parts && IsSocketFile(WithSuffix(parts->node, ".sock"));
+}
+
 }  // namespace vardex::platform

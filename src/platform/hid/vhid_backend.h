@@ -20,6 +20,7 @@ class VhidBackend : public HidBackend {
   // Connects to STEM.sock. Without read and write access: STEM.sock exists and STEM.desc still
   // names the same interface; nothing is connected.
   std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) override;
+  bool IsPresent(const std::string& path) override;
 
  private:
   std::filesystem::path busDir_;
