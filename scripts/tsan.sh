@@ -28,3 +28,18 @@ for suite in "${suites[@]}"; do
 done
 echo "== vardexctl scripts"
 (cd "$dir" && ctest --output-on-failure -R '^vardexctl_' --timeout 300)
+
+# The tray utility: the window and the device threads together (in-process, against the
+# simulated keyboard), in a second tree with the Qt parts. VARDEX_TSAN_QT=0 skips it.
+if [ "${VARDEX_TSAN_QT:-1}" != 0 ]; then
+  qtdir=${TSAN_QT_BUILD_DIR:-build-tsan-qt}
+  cmake -S . -B "$qtdir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEX_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}" >/dev/null
+  cmake --build "$qtdir" -j"${JOBS:-2}" --target app_tests ui_tests vardex-kbsim
+  export TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$PWD/scripts/tsan-qt.supp"
+  for suite in app_tests ui_tests; do
+    echo "== $suite"
+    QT_QPA_PLATFORM=offscreen "$qtdir/bin/$suite" --gtest_brief=1
+  done
+fi
