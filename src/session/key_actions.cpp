@@ -246,13 +246,14 @@ ParsedKeyAction ParseKeyAction(std::string_view text, const KeyNames& names) {
                ":' (key:, mouse:, media:, function: or macro:)");
 }
 
-const hm::MacroRecord* FindMacroByName(const hm::MacroLibrary& macros, std::string_view name) {
-  for (const hm::MacroRecord& macro : macros.Records()) {
+const hm::MacroRecord* FindMacroByName(std::span<const hm::MacroRecord> macros,
+                                       std::string_view name) {
+  for (const hm::MacroRecord& macro : macros) {
     if (MacroName(macro) == name) return &macro;
   }
   const hm::MacroRecord* found = nullptr;
   const std::string lowered = Lower(name);
-  for (const hm::MacroRecord& macro : macros.Records()) {
+  for (const hm::MacroRecord& macro : macros) {
     if (Lower(MacroName(macro)) != lowered) continue;
     if (found) return nullptr;
     found = &macro;
@@ -277,7 +278,7 @@ ResolvedKeyAction ResolveKeyAction(const KeyAction& action, int row,
       }
       break;
     case AssignmentKind::Macro: {
-      const hm::MacroRecord* macro = FindMacroByName(macros, action.macroName);
+      const hm::MacroRecord* macro = FindMacroByName(macros.Records(), action.macroName);
       if (!macro)
         return {std::nullopt, "the keyboard holds no macro named '" + action.macroName +
                                   "' (vardexctl macro list shows its macros)"};

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,7 +79,7 @@ bool KeySendableFromKeyMap(uint16_t keyId);
 
 // The macro of the library a typed name means: the exact name, else the only one whose name
 // differs by ASCII letter case. nullptr when none or several.
-const hostmodel::MacroRecord* FindMacroByName(const hostmodel::MacroLibrary& macros,
+const hostmodel::MacroRecord* FindMacroByName(std::span<const hostmodel::MacroRecord> macros,
                                               std::string_view name);
 
 struct ResolvedKeyAction {

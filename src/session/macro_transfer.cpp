@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "device/result_codes.h"
 #include "devicemodel/macro_event.h"
+#include "devicemodel/macro_image.h"
 #include "keys/media_usages.h"
 #include "keys/text_encoding.h"
 
@@ -11,13 +13,15 @@ namespace {
 
 namespace hm = hostmodel;
 
+// "macro 3 ('name')" for messages: the name cut at 60 bytes, control characters shown as '?'.
 std::string MacroLabel(size_t index, const ImportedMacro& macro) {
   std::string label = "macro " + std::to_string(index + 1);
-  if (!macro.name.empty()) {
-    label +=
-        " ('" + (macro.name.size() > 60 ? macro.name.substr(0, 60) + "..." : macro.name) + "')";
+  if (macro.name.empty()) return label;
+  std::string name = macro.name.size() > 60 ? macro.name.substr(0, 60) + "..." : macro.name;
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  return label;
+  return label + " ('" + name + "')";
 }
 
 std::string CheckName(const ImportedMacro& macro, const std::u16string& name) {
@@ -80,6 +84,17 @@ std::string CheckMacro(const ImportedMacro& macro, const KeyNames& names, hm::Ma
 
 }  // namespace
 
+KeyboardMacros ReadKeyboardMacros(device::DeviceLink& link, const keys::LanguageTexts& texts) {
+  KeyboardMacros read;
+  const devicemodel::MacroAreaRead area = devicemodel::ReadMacroImage(link);
+  read.result = area.result;
+  if (area.result != device::kResultOk || area.bytes.empty()) return read;
+  devicemodel::MacroImageParse parsed = devicemodel::ParseMacroImage(area.bytes, texts);
+  read.parsed = parsed.Ok();
+  read.macros = std::move(parsed.macros);
+  return read;
+}
+
 CheckedMacros CheckImportedMacros(std::span<const ImportedMacro> macros, const KeyNames& names) {
   CheckedMacros checked;
   if (macros.empty()) {
@@ -141,7 +156,7 @@ bool CommitMacros(hm::HostModel& model, std::vector<hm::MacroRecord> list,
 int DeleteMacroNamed(hm::HostModel& model, std::string_view name, const keys::LanguageTexts& texts,
                      int profile) {
   auto guard = model.locks.LockConfig();
-  const hm::MacroRecord* macro = FindMacroByName(model.macros, name);
+  const hm::MacroRecord* macro = FindMacroByName(model.macros.Records(), name);
   if (!macro) return -1;
   const uint16_t id = macro->id;
   int users = 0;

@@ -12,11 +12,22 @@
 #include <string_view>
 #include <vector>
 
+#include "device/device_link.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/macro_record.h"
 #include "session/key_actions.h"
 
 namespace vardex::session {
+
+// The macros the keyboard holds, read from its macro area (ids by position, names generated when
+// the keyboard keeps none). result is the failing read's code; parsed is false when the area
+// holds an image that does not parse.
+struct KeyboardMacros {
+  std::vector<hostmodel::MacroRecord> macros;
+  int32_t result = 1;
+  bool parsed = true;
+};
+KeyboardMacros ReadKeyboardMacros(device::DeviceLink& link, const keys::LanguageTexts& texts);
 
 // One step as a file gives it: a key name (as KeyNames reads it), "press" or "release", and the
 // delay in milliseconds to the next step.
