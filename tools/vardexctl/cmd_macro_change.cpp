@@ -9,7 +9,7 @@
 #include "keyboard_edit_report.h"
 #include "keys/text_encoding.h"
 #include "macro_json.h"
-#include "platform/os/file_read.h"
+#include "platform/os/regular_file.h"
 #include "printed_messages.h"
 #include "session/keyboard_edit.h"
 #include "session/macro_transfer.h"
@@ -24,8 +24,12 @@ std::optional<std::vector<hm::MacroRecord>> ReadMacroFile(const std::string& fil
                                                           const session::KeyNames& names,
                                                           int& exitCode) {
   exitCode = kExitBadInput;
-  const auto text = platform::os::ReadTextFileBounded(file, kMacroFileMaxBytes);
-  if (!text) {
+  // A FIFO or a device is refused at once instead of waiting for a writer.
+  const platform::os::RegularFile opened = platform::os::OpenRegularFile(file);
+  const auto bytes = opened.Valid() && opened.size <= kMacroFileMaxBytes
+                         ? platform::os::ReadToEnd(opened.fd.Get(), kMacroFileMaxBytes)
+                         : std::nullopt;
+  if (!bytes) {
     CtlContext::Fail(file +
                          ": cannot be read as a macro file (missing, not a regular file, or "
                          "larger than " +
@@ -33,7 +37,8 @@ std::optional<std::vector<hm::MacroRecord>> ReadMacroFile(const std::string& fil
                      kExitBadInput);
     return std::nullopt;
   }
-  MacroFile parsed = ParseMacroFile(*text);
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  MacroFile parsed = ParseMacroFile(text);
   if (!parsed.error.empty()) {
     CtlContext::Fail(file + ": " + parsed.error, kExitBadInput);
     return std::nullopt;
