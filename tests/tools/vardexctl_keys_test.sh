@@ -66,8 +66,8 @@ TABLE
 [ "$("$ctl" macro export second)" = "$(echo "$macros" | sed -E 's/^\[.*\},(\{"name":"second".*)\]$/\1/')" ] ||
   fail "export after key set: $("$ctl" macro export second)"
 
-# keys --json round trip: every key's "set" given to key set on another profile reproduces the
-# listing of every kind.
+# keys --json round trip: every key named as printed, with its "set" as the action, given to key
+# set on another profile reproduces the listing of every kind.
 "$ctl" key set J macro:first >/dev/null || fail "key set of a macro with cycles"
 "$ctl" keys --json >"$top/keys0.json"
 for kind in Default Disabled SingleKey Macro StopMacro Multimedia FunctionKey; do
@@ -76,10 +76,10 @@ done
 grep -q '"key":"J","id":"0x024","kind":"Macro","action":"first","set":"macro:first\*3"' \
   "$top/keys0.json" || fail "keys --json: J: $(grep -o '"key":"J"[^}]*' "$top/keys0.json")"
 args=()
-while IFS=$'\t' read -r id set; do
-  args+=("$id" "${set//\\\\/\\}")
-done < <(grep -o '"id":"[^"]*","kind":"[^"]*","action":"[^"]*","set":"[^"]*"' "$top/keys0.json" |
-  sed -E 's/"id":"([^"]*)".*"set":"(.*)"$/\1\t\2/')
+while IFS=$'\t' read -r key set; do
+  args+=("${key//\\\\/\\}" "${set//\\\\/\\}")  # JSON's \\ is one backslash
+done < <(grep -o '"key":"[^"]*","id":"[^"]*","kind":"[^"]*","action":"[^"]*","set":"[^"]*"' \
+  "$top/keys0.json" | sed -E 's/"key":"([^"]*)".*"set":"(.*)"$/\1\t\2/')
 [ "${#args[@]}" -gt 200 ] || fail "keys --json listed only $((${#args[@]} / 2)) keys"
 "$ctl" key set --profile 1 "${args[@]}" >/dev/null || fail "key set from keys --json"
 [ "$("$ctl" keys --json --profile 1 | sed 's/"profile":1/"profile":0/')" = "$(cat "$top/keys0.json")" ] ||

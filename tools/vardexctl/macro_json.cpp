@@ -36,6 +36,8 @@ class MacroFileEvents {
   std::vector<ImportedMacro> macros;
   std::string error;
 
+  // NOLINTBEGIN(readability-identifier-naming): the parser calls these by its SAX protocol's
+  // names.
   bool null() { return OnScalar({}); }
   bool boolean(bool) { return OnScalar({}); }
   bool number_integer(J::number_integer_t value) {
@@ -64,6 +66,7 @@ class MacroFileEvents {
     }
     return Fail("not JSON: " + text);
   }
+  // NOLINTEND(readability-identifier-naming)
 
  private:
   enum class Where { Top, End, List, Macro, Steps, Step };
