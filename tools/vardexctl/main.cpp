@@ -28,7 +28,7 @@ void PrintUsage(std::FILE* out) {
       "commands:\n",
       out);
   for (const CommandEntry& entry : Commands()) {
-    std::fprintf(out, "  %-11.*s %.*s\n", static_cast<int>(entry.name.size()), entry.name.data(),
+    std::fprintf(out, "  %-12.*s %.*s\n", static_cast<int>(entry.name.size()), entry.name.data(),
                  static_cast<int>(entry.usage.size()), entry.usage.data());
   }
   std::fputs(
