@@ -20,8 +20,9 @@ while read -r word sub; do
   [ -z "$sub" ] || grep -q "\\b$sub\\b" "$completion" ||
     fail "the completion does not offer '$word $sub'"
 done <<<"$commands"
+help=$("$ctl" --help)
 for code in 0 1 2 3 64; do
-  "$ctl" --help | grep -Eq "^  $code +" || fail "--help does not explain exit code $code"
+  grep -Eq "^  $code +" <<<"$help" || fail "--help does not explain exit code $code"
   grep -Eq "^\.B $code$" "$page" || fail "the manual page does not explain exit code $code"
 done
 

@@ -17,9 +17,11 @@ entry() {  # PROFILE INDEX -> "02 02 04"
 # each key is found by its factory entry.
 "$ctl" key set --profile 2 A default >/dev/null || fail "first key set"
 declare -A at
+# shellcheck disable=SC2207
+factory=($(od -An -tx1 -v -j "$keymaps" -N 378 "$top/kbstate"))
 while read -r name bytes; do
   for i in $(seq 0 125); do
-    if [ "$(entry 0 "$i")" = "$bytes" ]; then at[$name]=$i; break; fi
+    if [ "${factory[*]:$((i * 3)):3}" = "$bytes" ]; then at[$name]=$i; break; fi
   done
   [ -n "${at[$name]:-}" ] || fail "no factory entry $bytes for $name"
 done <<'TABLE'
@@ -96,9 +98,19 @@ done
 for p in 0 1; do
   [ "$(entry "$p" "${at[I]}")" = "05 01 00" ] || fail "I in profile $p: $(entry "$p" "${at[I]}")"
 done
-"$ctl" keys | grep -Eq '^J +0x024 Default' || fail "keys does not show J as Default"
+# (The listing is taken whole first: grep -q ending the pipe early would fail it under pipefail.)
+listing=$("$ctl" keys)
+grep -Eq '^J +0x024 Default' <<<"$listing" || fail "keys does not show J as Default"
 [ "$("$ctl" macro list --json)" = '{"macros":[{"id":1,"name":"second","cycles":1,"stepCount":2}]}' ] ||
   fail "macro list --json: $("$ctl" macro list --json)"
+
+# With a profile cache (a restore makes one), key set saves it as Apply does.
+"$ctl" backup "$top/all.zpr" >/dev/null && "$ctl" restore "$top/all.zpr" >/dev/null ||
+  fail "backup and restore"
+"$ctl" key set K key:L >/dev/null || fail "key set with a profile cache"
+cache=$("$ctl" show --json "$top/data/Vardex Tolmar/\$Profile0")
+[[ "$cache" == *'{"profile":0,"row":37,"kind":2,"extra":0,"value":38,"text":null}'* ]] ||
+  fail "the profile cache does not hold K = key:L"
 
 # Refusals: a message, exit 3 (64 for usage), and not one write in the frame log.
 while IFS='|' read -r want args; do
