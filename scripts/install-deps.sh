@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core clang-format
-  xvfb xauth xdotool imagemagick dbus
+  xvfb xauth xdotool imagemagick dbus nlohmann-json3-dev
 )
 
 missing=()

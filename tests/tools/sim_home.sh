@@ -1,7 +1,7 @@
 # Sourced by the vardexctl shell tests (with VARDEXCTL VARDEX_KBSIM as their arguments): a
 # temporary home with its own settings folders, a simulated 0C45:5004 keyboard on a temporary
-# virtual HID bus with a control socket, and the helpers the tests share. Everything is removed
-# when the test ends.
+# virtual HID bus with a control socket and its memory kept in $top/kbstate (written at the first
+# change), and the helpers the tests share. Everything is removed when the test ends.
 ctl=$1
 sim=$2
 top=$(mktemp -d)
@@ -25,6 +25,6 @@ on_bus() {
 # The number of command frames the keyboard has answered.
 frames() { "$sim" ctl "$top/ctl" stats | sed -E 's/.* frames=([0-9]+).*/\1/'; }
 
-"$sim" --bus "$top/bus" --model 0c45:5004 --control "$top/ctl" &
+"$sim" --bus "$top/bus" --model 0c45:5004 --control "$top/ctl" --state "$top/kbstate" &
 sim_pid=$!
 on_bus

@@ -20,6 +20,19 @@ std::span<const CommandEntry> Commands() {
                    RunRestore},
       CommandEntry{"defaults", "reset the key assignments of --profile (--lighting: lighting too)",
                    RunDefaults},
+      CommandEntry{"keys", "what every key of --profile does (--json: also ready for key set)",
+                   RunKeys},
+      CommandEntry{"key set", "KEY ACTION [KEY ACTION...]: change keys of --profile, one write",
+                   RunKeySet},
+      CommandEntry{"macro list", "the keyboard's macros (--json)", RunMacroList},
+      CommandEntry{"macro show", "NAME: the steps of one macro (--json: as export writes it)",
+                   RunMacroShow},
+      CommandEntry{"macro export", "NAME|--all: macros as JSON for macro import", RunMacroExport},
+      CommandEntry{"macro import", "FILE: add or replace macros from a JSON file", RunMacroImport},
+      CommandEntry{"macro delete", "NAME: delete a macro; keys that played it return to default",
+                   RunMacroDelete},
+      CommandEntry{"update", "--updater PATH [--backup FILE]: hand the keyboard to an updater",
+                   RunUpdate},
   };
   return kCommands;
 }

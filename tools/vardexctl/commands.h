@@ -1,5 +1,5 @@
 // The table of vardexctl commands. Each command lives in its own cmd_<name>.cpp and is listed
-// once in commands.cpp.
+// once in commands.cpp. A name of two words ("key set") is a command word and its first argument.
 #pragma once
 
 #include <span>
@@ -30,5 +30,13 @@ int RunShow(CtlContext& context);
 int RunBackup(CtlContext& context);
 int RunRestore(CtlContext& context);
 int RunDefaults(CtlContext& context);
+int RunKeys(CtlContext& context);
+int RunKeySet(CtlContext& context);
+int RunMacroList(CtlContext& context);
+int RunMacroShow(CtlContext& context);
+int RunMacroExport(CtlContext& context);
+int RunMacroImport(CtlContext& context);
+int RunMacroDelete(CtlContext& context);
+int RunUpdate(CtlContext& context);
 
 }  // namespace vardex::ctl

@@ -54,6 +54,12 @@ bool CtlArgs::HasFlag(const std::string& flag) const {
   return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
 
+std::optional<std::string> CtlArgs::Value(std::string_view option) const {
+  const auto found = values.find(option);
+  if (found == values.end()) return std::nullopt;
+  return found->second;
+}
+
 CtlContext::CtlContext(CtlArgs args)
     : args_(std::move(args)),
       link_(std::make_unique<device::DeviceLink>(platform::MakeSystemHidBackend())) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ namespace vardex::ctl {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // a message naming the result code is printed
 inline constexpr int kExitNoKeyboard = 2;
+inline constexpr int kExitBadInput = 3;  // a bad file or input; nothing was written
 inline constexpr int kExitUsage = 64;
 
 // Why a command that writes key maps refuses after the connection's default key map read failed.
@@ -29,13 +31,19 @@ inline constexpr const char* kNoDefaultKeyMapMessage =
 // An on-board profile number as typed: "0", "1" or "2"; nullopt for anything else.
 std::optional<int> ParseProfileNumber(std::string_view text);
 
+// Options that take a value, as "--option VALUE" or "--option=VALUE".
+inline constexpr std::string_view kValueOptions[] = {"--updater", "--backup"};
+
 struct CtlArgs {
   bool trace = false;
   bool json = false;
-  std::optional<int> profile;           // --profile N
-  std::vector<std::string> flags;       // other --options, as given (e.g. "--lighting")
-  std::vector<std::string> positional;  // after the command name
+  std::optional<int> profile;      // --profile N
+  std::vector<std::string> flags;  // other --options, as given (e.g. "--lighting")
+  std::map<std::string, std::string, std::less<>> values;  // --updater PATH, --backup FILE
+  std::vector<std::string> positional;                     // after the command name
   bool HasFlag(const std::string& flag) const;
+  // The value of an option that takes one (kValueOptions); nullopt when not given.
+  std::optional<std::string> Value(std::string_view option) const;
 };
 
 class CtlContext {

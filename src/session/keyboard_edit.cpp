@@ -1,0 +1,72 @@
+#include "session/keyboard_edit.h"
+
+#include "device/command_protocol.h"
+#include "device/result_codes.h"
+#include "devicemodel/device_block.h"
+#include "devicemodel/keyboard_writer.h"
+#include "persistence/profile_file.h"
+#include "session/profile_device.h"
+
+namespace vardex::session {
+namespace {
+
+// The writer as TakeDeviceSnapshot calls it, keeping its result code for the caller's message.
+class ResultKeepingWriter final : public hostmodel::KeyboardWriter {
+ public:
+  explicit ResultKeepingWriter(hostmodel::KeyboardWriter& inner) : inner_(inner) {}
+  int32_t WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override {
+    result_ = inner_.WriteConfiguration(snapshot, allProfiles);
+    return result_;
+  }
+  int32_t Result() const { return result_; }
+
+ private:
+  hostmodel::KeyboardWriter& inner_;
+  int32_t result_ = device::kResultWriteFailed;  // the writer was never called
+};
+
+}  // namespace
+
+KeyboardEdit::KeyboardEdit(device::DeviceLink& link, device::AppState& app,
+                           const LanguageSession& languages)
+    : link_(link), app_(app), languages_(languages), guard_(model_.locks.LockConfig()) {}
+
+KeyboardEdit::Opened KeyboardEdit::Open(std::optional<int> profile) {
+  if (!link_.DefaultKeyMapRead()) return Opened::NoDefaultKeyMap;
+  const int active = devicemodel::ReadCurrentProfile(link_, app_);
+  profile_ = profile.value_or(active);
+  if (profile_ < 0 || profile_ >= device::kMaxProfiles) return Opened::NoProfile;
+  // The writer writes the key map of app.currentProfile: the edited profile, as the defaults of
+  // the command line do.
+  app_.currentProfile = profile_;
+  link_.currentProfileIndex = profile_;
+  auto fromKeyboard = ReadProfileFromDevice(link_, app_, languages_.Texts());
+  if (!fromKeyboard) return Opened::ReadFailed;
+  model_.table = std::move(fromKeyboard->table);
+  model_.macros.Install(std::move(fromKeyboard->macros));
+  return Opened::Ready;
+}
+
+KeyboardEdit::WriteOutcome KeyboardEdit::Write(hostmodel::MessagePort& messages) {
+  WriteOutcome outcome;
+  const uint32_t capacity = app_.macroCapacity.load();
+  if (!devicemodel::BuildMacroImage(model_.macros.Records(), capacity)) {
+    outcome.step = Written::MacroAreaFull;
+    outcome.needed = devicemodel::ComputeMacroImageSizes(model_.macros.Records());
+    outcome.capacity = capacity;
+    return outcome;
+  }
+  persistence::SaveProfileCache(model_, languages_.Paths().userDataFolder, false);
+  devicemodel::DeviceKeyboardWriter device(link_, app_, messages, model_.macroDeletedInUse);
+  ResultKeepingWriter writer(device);
+  if (!hostmodel::TakeDeviceSnapshot(model_, writer, false)) {
+    outcome.step = Written::NotTaken;
+    outcome.result = writer.Result();
+  } else if (device.EndConfigResult() != device::kResultOk) {
+    outcome.step = Written::NotClosed;
+    outcome.result = device.EndConfigResult();
+  }
+  return outcome;
+}
+
+}  // namespace vardex::session

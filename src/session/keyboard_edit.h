@@ -1,0 +1,67 @@
+// A change of key maps or macros made without the windows (vardexctl): the keyboard's
+// configuration is read into a host model of its own, changed by the caller, saved to the
+// profile cache as Apply saves it, and written back as Apply writes it (macro area, then the key
+// map of the edited profile, or of all three after macros moved or a macro in use was deleted).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "device/app_state.h"
+#include "device/device_link.h"
+#include "devicemodel/macro_image.h"
+#include "hostmodel/host_model.h"
+#include "hostmodel/message_port.h"
+#include "session/language_session.h"
+
+namespace vardex::session {
+
+class KeyboardEdit {
+ public:
+  enum class Opened {
+    Ready,
+    NoDefaultKeyMap,  // the keyboard's default key map was not read at this connection: key
+                      // maps built or parsed against another image would be wrong
+    NoProfile,        // neither the requested profile nor an active one is 0..2
+    ReadFailed,       // a key map or the macro area could not be read or parsed
+  };
+  enum class Written {
+    Done,
+    MacroAreaFull,  // the macros do not fit the keyboard's macro memory even without names;
+                    // nothing was saved or sent
+    NotTaken,       // the keyboard did not take the configuration (result names the code)
+    NotClosed,      // everything was written, but the closing EndConfig failed
+  };
+  struct WriteOutcome {
+    Written step = Written::Done;
+    int32_t result = 1;                     // the writer's result code
+    devicemodel::MacroImageSizes needed{};  // MacroAreaFull: the image sizes the macros need
+    uint32_t capacity = 0;                  // MacroAreaFull: the keyboard's macro memory
+  };
+
+  KeyboardEdit(device::DeviceLink& link, device::AppState& app, const LanguageSession& languages);
+  KeyboardEdit(const KeyboardEdit&) = delete;
+  KeyboardEdit& operator=(const KeyboardEdit&) = delete;
+
+  // Reads the key maps of all three profiles and the macros into Model(). The edited profile is
+  // profile, else the keyboard's active one; it becomes the profile that Write() writes.
+  Opened Open(std::optional<int> profile);
+  int Profile() const { return profile_; }
+  // The host model; the caller changes it under its configLock (held by Open() until the edit
+  // ends).
+  hostmodel::HostModel& Model() { return model_; }
+
+  // Checks the macro area's size, saves the profile cache when it exists (as Apply does), then
+  // writes the keyboard. messages shows the writer's language texts.
+  WriteOutcome Write(hostmodel::MessagePort& messages);
+
+ private:
+  device::DeviceLink& link_;
+  device::AppState& app_;
+  const LanguageSession& languages_;
+  hostmodel::HostModel model_;
+  hostmodel::HostLocks::ConfigGuard guard_;
+  int profile_ = -1;
+};
+
+}  // namespace vardex::session

@@ -1,0 +1,69 @@
+// vardexctl update --updater PATH [--backup FILE]: the firmware update hand-off without a window.
+// Nothing reaches the keyboard unless PATH is an executable file and the installation has its
+// Package folder; the backup (when asked) comes next and must succeed; then the boot-loader frame
+// and the updater, started detached in the Package folder (session/update_handoff.h).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+#include "ctl_language.h"
+#include "session/profile_transfers.h"
+#include "session/update_handoff.h"
+
+namespace vardex::ctl {
+
+int RunUpdate(CtlContext& context) {
+  const auto updater = context.Args().Value("--updater");
+  if (!updater || !context.Args().positional.empty()) {
+    return CtlContext::Fail("update takes --updater PATH [--backup FILE]", kExitUsage);
+  }
+  const auto backup = context.Args().Value("--backup");
+  switch (session::CheckUpdater(*updater)) {
+    case session::UpdaterCheck::Missing:
+      return CtlContext::Fail("update: " + *updater + ": no such file; nothing was sent",
+                              kExitBadInput);
+    case session::UpdaterCheck::NotExecutable:
+      return CtlContext::Fail(
+          "update: " + *updater + " is not an executable file; nothing was sent", kExitBadInput);
+    case session::UpdaterCheck::Ok: break;
+  }
+  const session::LanguageSession languages = CtlLanguages();
+  const std::filesystem::path package = session::PackageFolder(languages.Paths());
+  std::error_code error;
+  if (!std::filesystem::is_directory(package, error)) {
+    return CtlContext::Fail("update: the installation has no updater folder " + package.string() +
+                            "; nothing was sent");
+  }
+  if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
+  if (backup) {
+    if (session::BackupKeyboard(context.Link(), context.App(), languages, *backup) !=
+        session::BackupResult::Written) {
+      return CtlContext::Fail("update: the backup to " + *backup +
+                              " could not be written; nothing was sent");
+    }
+    std::printf("backed up to %s\n", backup->c_str());
+  }
+  const session::HandOffResult result =
+      session::HandOffToUpdater(context.Link(), *updater, package);
+  switch (result.step) {
+    case session::HandOffResult::NoUpdater:
+      return CtlContext::Fail("update: " + *updater + " is gone; nothing was sent", kExitBadInput);
+    case session::HandOffResult::NoPackageFolder:
+      return CtlContext::Fail("update: the updater folder " + package.string() +
+                              " is gone; nothing was sent");
+    case session::HandOffResult::BootloaderFailed:
+      return CtlContext::FailWithResult("update: the keyboard could not be put in its boot loader",
+                                        result.bootloaderResult);
+    case session::HandOffResult::StartFailed:
+      return CtlContext::Fail("update: the keyboard is in its boot loader, but " + *updater +
+                              " could not be started: " + std::strerror(result.startError));
+    case session::HandOffResult::Started: break;
+  }
+  context.NoteConfigurationWritten();
+  std::printf("the keyboard is in its boot loader; started %s in %s\n", updater->c_str(),
+              package.c_str());
+  return kExitOk;
+}
+
+}  // namespace vardex::ctl
