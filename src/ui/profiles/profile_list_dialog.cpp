@@ -88,8 +88,12 @@ void ProfileListDialog::CreateControls() {
   list_->setStyleSheet(QStringLiteral(
       "QTableWidget{background:#0b0c0e;color:#e4e4e4;gridline-color:#30353d;"
       "border:1px solid #30353d;selection-background-color:#1f6f7a;selection-color:#ffffff;}"
+      "QHeaderView{background:#1a1d22;}"
       "QHeaderView::section{background:#1a1d22;color:#e4e4e4;border:0;"
-      "border-right:1px solid #30353d;border-bottom:1px solid #30353d;padding:2px 4px;}"));
+      "border-right:1px solid #30353d;border-bottom:1px solid #30353d;padding:2px 4px;}"
+      "QTableView::indicator{width:12px;height:12px;border:1px solid #8a939e;"
+      "background:#0b0c0e;}"
+      "QTableView::indicator:checked{background:#27b3c4;border-color:#e4e4e4;}"));
   connect(list_, &QTableWidget::itemChanged, this, &ProfileListDialog::OnItemChanged);
 }
 
