@@ -44,6 +44,7 @@ QString FolderText(const std::filesystem::path& file) { return FromPath(file.par
 QTableWidgetItem* TextItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  item->setToolTip(text);  // a long folder is cut short in its column
   return item;
 }
 
