@@ -12,13 +12,19 @@
 #include "device/device_link.h"
 #include "hostmodel/host_model.h"
 #include "platform/hid/hid_backend.h"
+#include "platform/qt/file_dialog_service.h"
 #include "platform/qt/instance_channel.h"
 #include "platform/qt/message_box_service.h"
 #include "platform/qt/shell_service.h"
 #include "platform/qt/tray_service.h"
 #include "session/language_session.h"
+#include "ui/main/control_ids.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_layout.h"
+#include "ui/profiles/profile_list_dialog.h"
+#include "ui/profiles/profile_list_plug.h"
+#include "ui/profiles/profile_menu.h"
+#include "ui/update/update_dialog.h"
 
 namespace vardex::app {
 
@@ -48,8 +54,13 @@ struct Application::Parts {
   session::LanguageSession language;
   platform::qt::QtMessageBoxService qtMessages;
   platform::qt::QtShellService qtShell;
+  platform::qt::QtFileDialogService qtFileDialogs;
   std::unique_ptr<platform::qt::QtTrayService> qtTray;
   std::unique_ptr<ui::MainWindow> window;
+  // The sub-dialogs the window opens; they refer to the window and go after it.
+  std::unique_ptr<ui::ProfileListDialog> profileList;
+  std::unique_ptr<ui::ProfileMenu> profileMenu;
+  std::unique_ptr<ui::UpdateDialog> update;
 };
 
 Application::Application(ApplicationOptions options, QObject* parent)
@@ -60,6 +71,9 @@ Application::~Application() {
 }
 
 ui::MainWindow& Application::Window() { return *parts_->window; }
+ui::ProfileListDialog& Application::ProfileList() { return *parts_->profileList; }
+ui::ProfileMenu& Application::ProfileMenu() { return *parts_->profileMenu; }
+ui::UpdateDialog& Application::Update() { return *parts_->update; }
 device::AppState& Application::State() { return parts_->app; }
 device::DeviceLink& Application::Link() { return parts_->link; }
 hostmodel::HostModel& Application::Model() { return parts_->model; }
@@ -83,6 +97,7 @@ bool Application::Start() {
                                 options_.readerScanInterval};
   parts.window = std::make_unique<ui::MainWindow>(std::move(context));
   ui::MainWindow& window = *parts.window;
+  PlugInSubDialogs();
   window.SetReleaseInstance([this] {
     if (options_.instanceServer) options_.instanceServer->Close();
     if (options_.releaseInstance) options_.releaseInstance();
@@ -114,6 +129,28 @@ bool Application::Start() {
     });
   }
   return true;
+}
+
+void Application::PlugInSubDialogs() {
+  Parts& parts = *parts_;
+  ui::MainWindow& window = *parts.window;
+  platform::qt::FileDialogService& files =
+      options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs;
+  parts.profileList = std::make_unique<ui::ProfileListDialog>(ui::ProfileListContext{
+      {parts.model, parts.link, parts.app, parts.language.Texts(), parts.language.Paths(), window},
+      parts.language.Settings(),
+      files,
+      window.ProfileDialog(),
+      [&window] { window.OnCommand(ui::kIdHelp); },
+      options_.install.profileSkinFile,
+      options_.install.skinFolder});
+  parts.profileMenu = std::make_unique<ui::ProfileMenu>();
+  ui::PlugInProfileList(window, *parts.profileList, *parts.profileMenu);
+  parts.update = std::make_unique<ui::UpdateDialog>(ui::UpdateDialogContext{
+      parts.link, parts.model, options_.messages ? *options_.messages : parts.qtMessages, files,
+      options_.install.packageFolder, options_.install.updateSkinFile,
+      options_.install.skinFolder});
+  window.SetUpdateDialog([this] { parts_->update->Open(); });
 }
 
 void Application::OnInstanceMessage(unsigned number, unsigned tag) {

@@ -25,6 +25,7 @@ namespace vardex::platform {
 class HidBackend;
 }
 namespace vardex::platform::qt {
+class FileDialogService;
 class InstanceServer;
 class MessageBoxService;
 class ShellService;
@@ -32,7 +33,10 @@ class TrayService;
 }  // namespace vardex::platform::qt
 namespace vardex::ui {
 class MainWindow;
-}
+class ProfileListDialog;
+class ProfileMenu;
+class UpdateDialog;
+}  // namespace vardex::ui
 namespace vardex::hostmodel {
 struct HostModel;
 }
@@ -54,6 +58,7 @@ struct ApplicationOptions {
   platform::qt::MessageBoxService* messages = nullptr;
   platform::qt::ShellService* shell = nullptr;
   platform::qt::TrayService* tray = nullptr;
+  platform::qt::FileDialogService* fileDialogs = nullptr;
   // The listening instance channel (null when running unguarded); its handler is installed by
   // Start. `releaseInstance` gives the single-instance lock up (the exit sequence's first
   // clean-up step).
@@ -84,6 +89,10 @@ class Application : public QObject {
   bool IsReady() const { return ready_; }
   bool IsFinished() const { return finished_; }
   ui::MainWindow& Window();
+  // The sub-dialogs plugged into the window (built by Start).
+  ui::ProfileListDialog& ProfileList();
+  ui::ProfileMenu& ProfileMenu();
+  ui::UpdateDialog& Update();
   device::AppState& State();
   device::DeviceLink& Link();
   hostmodel::HostModel& Model();
@@ -97,6 +106,8 @@ class Application : public QObject {
 
  private:
   void StartCompanion();
+  // The profile list, the profile menu and the update dialog, plugged into the window.
+  void PlugInSubDialogs();
   void OnInstanceMessage(unsigned number, unsigned tag);
 
   struct Parts;

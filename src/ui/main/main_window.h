@@ -95,6 +95,15 @@ class SubDialogSlot {
   std::function<void()> cancel_;
 };
 
+// The profile list dialog as the main window sees it; start-up plugs it in. Each hook may be empty.
+struct ProfileListHooks {
+  std::function<void()> open;            // the profile manager button (1005)
+  std::function<bool()> changed;         // the dialog has unapplied changes (its Apply is enabled)
+  std::function<void(int slot)> select;  // tick the slot's row and disable the dialog's Apply
+  // The rebuilt profile menu, after the profile manager button has been labelled from it.
+  std::function<void(const session::ProfileMenu& menu)> menu;
+};
+
 // Fixed web addresses of the web buttons and the link used when the skin names none.
 inline constexpr const char* kDefaultLinkAddress = "https://vardex-tolmar.example.org/";
 inline constexpr const char* kWebSiteAddress = "https://vardex-tolmar.example.org/";
@@ -153,6 +162,10 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   // The key editor entry point: given a key or G-key control id, opens the editor; until one is
   // installed a key click opens nothing.
   void SetKeyEditor(std::function<int(int controlId)> open) { keyEditor_ = std::move(open); }
+  // The profile list dialog behind the profile manager button and the profile switch.
+  void SetProfileList(ProfileListHooks hooks) { profileList_ = std::move(hooks); }
+  // The update dialog behind the update command (32780), which the tray menu then offers.
+  void SetUpdateDialog(std::function<void()> open);
   // Runs a pending reload request if it may run now (called when an editor closes).
   void RunPendingReloadIfAllowed();
 
@@ -175,8 +188,8 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   void SetApplyEnabled(bool enabled) override;
   bool EditorOpen() const override { return keyEditorDialog_.IsOpen(); }
   bool ProfileListOpen() const override { return profileDialog_.IsOpen(); }
-  bool ProfileListChanged() const override { return false; }
-  void ProfileListSelect(int /*slot*/) override {}
+  bool ProfileListChanged() const override;
+  void ProfileListSelect(int slot) override;
   bool AskYesNo(std::string_view languageKey) override;
   void ShowMessage(std::string_view languageKey) override;
   void RunApply() override;
@@ -260,6 +273,8 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   std::function<void()> refreshLightingPanel_;
   std::function<void()> recomputeKeyMarks_;
   std::function<int(int)> keyEditor_;
+  ProfileListHooks profileList_;
+  std::function<void()> updateDialog_;
 };
 
 }  // namespace vardex::ui

@@ -55,15 +55,27 @@ void MainWindow::OnCommand(int id) {
     case kIdProfile3:
       if (!applyRunning_) core_->controller.ProfileButton(id - kIdProfile1);
       break;
+    case kIdProfileManager:
+      if (!applyRunning_ && profileList_.open) profileList_.open();
+      break;
+    case kIdUpdate:
+      if (!applyRunning_ && updateDialog_) updateDialog_();
+      break;
     case kMenuOpen: OpenAction(); break;
     case kMenuAbout:
     case kIdSystemAbout: about_->Open(linkAddress_); break;
     default:
-      // The profile manager (1005), the defaults and report-rate buttons, the backup menu and
-      // the update command (32780) belong to the dialogs and panels that plug in later; the
-      // indicator buttons do nothing.
+      // The defaults and report-rate buttons and the backup menu belong to the panels that plug
+      // in later; the indicator buttons do nothing.
       break;
   }
+}
+
+void MainWindow::SetUpdateDialog(std::function<void()> open) {
+  const bool offered = static_cast<bool>(updateDialog_);
+  updateDialog_ = std::move(open);
+  // This frameless window has no system menu: the tray menu offers the update.
+  if (!offered && updateDialog_) tray_->AddCommand(kIdUpdate, "MENU_4");
 }
 
 void MainWindow::accept() { OnCommand(kIdOk); }
@@ -266,6 +278,17 @@ void MainWindow::SetProfileMenu(const session::ProfileMenu& menu) {
     skin::CPngButton& button = *buttons_.at(kIdProfileManager);
     button.setText(QString::fromStdU16String(menu.buttonText));
     button.SetTooltipText(QString::fromStdU16String(menu.buttonTooltip));
+    if (profileList_.menu) profileList_.menu(menu);
+  });
+}
+
+bool MainWindow::ProfileListChanged() const {
+  return profileList_.changed && profileList_.changed();
+}
+
+void MainWindow::ProfileListSelect(int slot) {
+  OnUi([this, slot] {
+    if (profileList_.select) profileList_.select(slot);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "ui/main/control_ids.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QFont>
 #include <QMenu>
 
@@ -25,6 +26,8 @@ constexpr std::array<MenuItem, 3> kMenuItems = {{
     {kMenuAbout, "MENU_22"},
     {kMenuExit, "MENU_33"},
 }};
+// The language key of an item's text, kept on its action.
+constexpr const char* kTextKeyProperty = "vardexTextKey";
 
 }  // namespace
 
@@ -51,6 +54,7 @@ TrayIcon::TrayIcon(platform::qt::TrayService& tray, std::map<int, QIcon> picture
   for (const MenuItem& item : kMenuItems) {
     QAction* action = menu_->addAction(QString());
     action->setData(item.command);
+    action->setProperty(kTextKeyProperty, QByteArray(item.textKey));
     connect(action, &QAction::triggered, this,
             [this, command = item.command] { emit Command(command); });
   }
@@ -101,10 +105,18 @@ void TrayIcon::Show(int iconId) {
   tray_.SetPicture(pictures_[iconId]);
 }
 
+void TrayIcon::AddCommand(int commandId, const char* textKey) {
+  auto* action = new QAction(menu_.get());
+  action->setData(commandId);
+  action->setProperty(kTextKeyProperty, QByteArray(textKey));
+  connect(action, &QAction::triggered, this, [this, commandId] { emit Command(commandId); });
+  menu_->insertAction(menu_->actions().back(), action);
+  Relabel();
+}
+
 void TrayIcon::Relabel() {
-  const QList<QAction*> actions = menu_->actions();
-  for (std::size_t i = 0; i < kMenuItems.size(); ++i) {
-    actions[static_cast<qsizetype>(i)]->setText(texts_(kMenuItems[i].textKey));
+  for (QAction* action : menu_->actions()) {
+    action->setText(texts_(action->property(kTextKeyProperty).toByteArray().constData()));
   }
 }
 

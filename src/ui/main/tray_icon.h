@@ -63,11 +63,13 @@ class TrayIcon final : public QObject {
   int Base() const { return base_; }
 
   // The popup menu (first item default and bold); relabelled with "MENU_11", "MENU_22" and
-  // "MENU_33" each time it is about to show.
+  // "MENU_33" (and the text keys of added commands) each time it is about to show.
   QMenu& Menu();
+  // Adds a command before the last item (Exit), labelled with the text of `textKey`.
+  void AddCommand(int commandId, const char* textKey);
 
  signals:
-  // A menu command (32771, 32773, 32774); a double-click sends 32771.
+  // A menu command (32771, 32773, 32774 or an added one); a double-click sends 32771.
   void Command(int commandId);
 
  private:

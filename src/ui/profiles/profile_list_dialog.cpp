@@ -1,0 +1,289 @@
+#include "ui/profiles/profile_list_dialog.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "devicemodel/device_block.h"
+#include "persistence/profile_file.h"
+#include "platform/qt/file_dialog_service.h"
+#include "skin/core/skin_catalogue.h"
+#include "skin/qt/png_button.h"
+#include "skin/qt/skin_placement.h"
+#include "skin/qt/state_canvas.h"
+#include "ui/main/main_window.h"
+#include "ui/profiles/profile_file_requests.h"
+
+namespace vardex::ui {
+namespace {
+
+constexpr int kSlots = 3;
+
+// Skin key -> command of each image button.
+int CommandOfKey(std::string_view key) {
+  static const std::map<std::string_view, int> kCommands = {
+      {"CONTROL_OK", kIdProfileListOk},      {"CONTROL_CANCEL", kIdProfileListCancel},
+      {"FUNC_ADD", kIdProfileListAdd},       {"FUNC_LOAD", kIdProfileListLoad},
+      {"FUNC_DELETE", kIdProfileListDelete}, {"CONTROL2_APPLY", kIdProfileListApply}};
+  const auto it = kCommands.find(key);
+  return it == kCommands.end() ? 0 : it->second;
+}
+
+QString FromPath(const std::filesystem::path& path) {
+  return QFile::decodeName(path.string().c_str());
+}
+
+// The folder as the list shows it and as Apply joins it with the name: with a closing separator.
+QString FolderText(const std::filesystem::path& file) { return FromPath(file.parent_path() / ""); }
+
+QTableWidgetItem* TextItem(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  item->setToolTip(text);  // a long folder is cut short in its column
+  return item;
+}
+
+}  // namespace
+
+ProfileListDialog::ProfileListDialog(ProfileListContext context)
+    : skin::CBaseDialog(nullptr, context.skinFile, context.skinFolder),
+      context_(std::move(context)) {
+  setObjectName(QStringLiteral("131"));
+  CreateControls();
+  context_.slot.SetCancel([this] { reject(); });
+}
+
+// The main window (and with it the slot) may be gone already.
+ProfileListDialog::~ProfileListDialog() = default;
+
+void ProfileListDialog::CreateControls() {
+  for (const skin::SkinKeySpec& key : skin::WindowSkin(skin::WindowId::Profile).keys) {
+    const int id = CommandOfKey(key.key);
+    if (id == 0) continue;
+    auto* button = new skin::CPngButton(this);
+    button->setObjectName(QString::number(id));
+    button->setFocusPolicy(Qt::NoFocus);
+    buttons_[id] = button;
+    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+  }
+  list_ = new QTableWidget(0, 3, this);
+  list_->setObjectName(QStringLiteral("PROGRAM_LIST"));
+  list_->setHorizontalHeaderLabels(
+      {QStringLiteral("激活"), QStringLiteral("名称"), QStringLiteral("路径")});
+  list_->verticalHeader()->hide();
+  QHeaderView* header = list_->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setStretchLastSection(false);
+  header->setHighlightSections(false);
+  for (int column = 0; column < 3; ++column) list_->setColumnWidth(column, kColumnWidths[column]);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setShowGrid(true);
+  list_->setWordWrap(false);
+  list_->setStyleSheet(QStringLiteral(
+      "QTableWidget{background:#0b0c0e;color:#e4e4e4;gridline-color:#30353d;"
+      "border:1px solid #30353d;selection-background-color:#1f6f7a;selection-color:#ffffff;}"
+      "QHeaderView{background:#1a1d22;}"
+      "QHeaderView::section{background:#1a1d22;color:#e4e4e4;border:0;"
+      "border-right:1px solid #30353d;border-bottom:1px solid #30353d;padding:2px 4px;}"
+      "QTableView::indicator{width:12px;height:12px;border:1px solid #8a939e;"
+      "background:#0b0c0e;}"
+      "QTableView::indicator:checked{background:#27b3c4;border-color:#e4e4e4;}"));
+  connect(list_, &QTableWidget::itemChanged, this, &ProfileListDialog::OnItemChanged);
+}
+
+void ProfileListDialog::Open() {
+  if (isVisible()) return;
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool ProfileListDialog::OnInitDialog() {
+  if (!CBaseDialog::OnInitDialog()) return false;
+  context_.slot.Opened();
+  setWindowTitle(QStringLiteral("Vardex Tolmar"));
+  PlaceControls();
+  Fill();
+  SetChanged(false);
+  return true;
+}
+
+void ProfileListDialog::PlaceControls() {
+  const skin::WindowSkinSpec& spec = skin::WindowSkin(skin::WindowId::Profile);
+  // The state pictures are drawn once for the process; later openings reuse the canvases.
+  const skin::CanvasSet set = skin::LoadCanvasSet(SkinFolder(), spec.sets[0], size());
+  for (const skin::SkinKeySpec& key : spec.keys) {
+    const int id = CommandOfKey(key.key);
+    if (id != 0) {
+      skin::PlaceImageButton(*buttons_.at(id), SkinIni(), skin::kButtonSection, key.key,
+                             skin::LooksFrom(set, key.looks));
+    } else if (key.kind == skin::PlacementKind::Plain) {
+      skin::PlaceControl(*list_, SkinIni(), skin::kButtonSection, key.key);
+    }
+  }
+}
+
+void ProfileListDialog::Fill() {
+  filling_ = true;
+  list_->setRowCount(0);
+  const std::filesystem::path& folder = context_.profiles.paths.userDataFolder;
+  for (int slot = 0; slot < kSlots; ++slot) AppendRow(persistence::ProfileCachePath(folder, slot));
+  const int current = context_.profiles.app.currentProfile.load();
+  if (current >= 0 && current < kSlots) {
+    list_->item(current, kColumnActive)->setCheckState(Qt::Checked);
+  }
+  filling_ = false;
+}
+
+void ProfileListDialog::AppendRow(const std::filesystem::path& file) {
+  const bool wasFilling = filling_;
+  filling_ = true;
+  const int row = list_->rowCount();
+  list_->insertRow(row);
+  auto* box = new QTableWidgetItem;
+  box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  box->setCheckState(Qt::Unchecked);
+  list_->setItem(row, kColumnActive, box);
+  list_->setItem(row, kColumnName, TextItem(FromPath(file.stem())));
+  list_->setItem(row, kColumnFolder, TextItem(FolderText(file)));
+  filling_ = wasFilling;
+}
+
+void ProfileListDialog::OnItemChanged(QTableWidgetItem* item) {
+  if (filling_ || item->column() != kColumnActive) return;
+  // At most one row is ticked: ticking one clears the others.
+  if (item->checkState() == Qt::Checked) {
+    filling_ = true;
+    for (int row = 0; row < list_->rowCount(); ++row) {
+      QTableWidgetItem* other = list_->item(row, kColumnActive);
+      if (other != item && other->checkState() != Qt::Unchecked) {
+        other->setCheckState(Qt::Unchecked);
+      }
+    }
+    filling_ = false;
+  }
+  SetChanged(true);
+}
+
+int ProfileListDialog::TickedRow() const {
+  for (int row = 0; row < list_->rowCount(); ++row) {
+    if (list_->item(row, kColumnActive)->checkState() == Qt::Checked) return row;
+  }
+  return -1;
+}
+
+skin::CPngButton* ProfileListDialog::Button(int id) const {
+  const auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void ProfileListDialog::SetChanged(bool changed) {
+  changed_ = changed;
+  buttons_.at(kIdProfileListApply)->setEnabled(changed);
+}
+
+void ProfileListDialog::SelectSlot(int slot) {
+  if (!isVisible()) return;
+  filling_ = true;
+  for (int row = 0; row < list_->rowCount(); ++row) {
+    list_->item(row, kColumnActive)->setCheckState(row == slot ? Qt::Checked : Qt::Unchecked);
+  }
+  filling_ = false;
+  SetChanged(false);
+}
+
+void ProfileListDialog::OnCommand(int id) {
+  if (!isVisible()) return;
+  switch (id) {
+    case kIdProfileListAdd: Add(); break;
+    case kIdProfileListLoad: Load(); break;
+    case kIdProfileListDelete: Delete(); break;
+    case kIdProfileListApply: Apply(); break;
+    case kIdProfileListOk:
+      Apply();
+      accept();
+      break;
+    case kIdProfileListCancel: reject(); break;
+    default: break;
+  }
+}
+
+void ProfileListDialog::Add() {
+  // The name is glued to the folder without a separator, as the original offers it.
+  const QString initialName =
+      FromPath(context_.profiles.paths.userDataFolder) + Text("PROFILE_NEW");
+  const auto chosen = context_.files.ChooseSaveFile(ProfileSaveRequest(initialName), this);
+  if (!chosen || !isVisible()) return;      // cancelled, or the dialog was closed meanwhile
+  persistence::CreateProfileFile(*chosen);  // a failed write is not reported
+  AppendRow(*chosen);
+  SetChanged(true);
+}
+
+void ProfileListDialog::Load() {
+  const auto chosen = context_.files.ChooseOpenFile(
+      ProfileOpenRequest(context_.profiles.paths.userDataFolder), this);
+  if (!chosen || !isVisible()) return;
+  AppendRow(*chosen);  // the file is not read
+  SetChanged(true);
+}
+
+void ProfileListDialog::Delete() {
+  const QModelIndexList selected = list_->selectionModel()->selectedRows();
+  if (!selected.isEmpty()) {
+    const auto first = std::min_element(
+        selected.begin(), selected.end(),
+        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    list_->removeRow(first->row());
+  }
+  SetChanged(true);
+}
+
+void ProfileListDialog::Apply() {
+  std::vector<std::filesystem::path> files;
+  for (int row = 0; row < list_->rowCount(); ++row) {
+    const QString path = list_->item(row, kColumnFolder)->text() +
+                         list_->item(row, kColumnName)->text() + QStringLiteral(".zpr");
+    files.emplace_back(QFile::encodeName(path).toStdString());
+  }
+  context_.settings.WriteProfileList(files);
+  session::ProfileManagerContext& profiles = context_.profiles;
+  const int ticked = TickedRow();
+  // A ticked row beyond the slots selects profile 0, as the profile switch treats such a slot.
+  if (ticked >= 0)
+    devicemodel::SelectProfile(profiles.link, profiles.app, ticked >= kSlots ? 0 : ticked);
+  session::ReloadCurrentProfile(profiles);
+  profiles.window.SetProfileMenu(session::BuildProfileMenu(profiles));
+  SetChanged(false);
+  profiles.window.SetApplyEnabled(false);
+}
+
+void ProfileListDialog::done(int result) {
+  context_.slot.Closed();
+  SetChanged(false);
+  filling_ = true;
+  list_->setRowCount(0);
+  filling_ = false;
+  CBaseDialog::done(result);
+}
+
+void ProfileListDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    if (context_.help) context_.help();
+    return;
+  }
+  CBaseDialog::keyPressEvent(event);
+}
+
+QString ProfileListDialog::Text(std::string_view key) const {
+  return QString::fromStdU16String(context_.profiles.texts.GetText(key));
+}
+
+}  // namespace vardex::ui

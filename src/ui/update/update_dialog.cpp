@@ -1,0 +1,164 @@
+#include "ui/update/update_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+#include "persistence/profile_file.h"
+#include "platform/qt/file_dialog_service.h"
+#include "platform/qt/message_box_service.h"
+#include "session/update_handoff.h"
+#include "skin/core/skin_catalogue.h"
+#include "skin/qt/png_button.h"
+#include "skin/qt/skin_placement.h"
+#include "skin/qt/state_canvas.h"
+#include "ui/profiles/profile_file_requests.h"
+
+namespace vardex::ui {
+namespace {
+
+// Skin key -> control id.
+int ControlOfKey(std::string_view key) {
+  static const std::map<std::string_view, int> kControls = {
+      {"CONTROL_UPStatic", kIdUpdaterPath},   {"CONTROL_UPCombox", kIdUpdaterCombo},
+      {"CONTROL_CUPButton", kIdUpdateCancel}, {"CONTROL_UPButton", kIdUpdateStart},
+      {"CONTROL_OPENButton", kIdUpdaterOpen}, {"CONTROL_BACKUPButton", kIdUpdateBackup}};
+  const auto it = kControls.find(key);
+  return it == kControls.end() ? 0 : it->second;
+}
+
+QString FromPath(const std::filesystem::path& path) {
+  return QFile::decodeName(path.string().c_str());
+}
+
+// The open dialog of an updater: programs on this system carry no extension, so it lists every
+// file of the Package folder.
+platform::qt::FileDialogRequest UpdaterRequest(const std::filesystem::path& packageFolder) {
+  platform::qt::FileDialogRequest request;
+  request.initialFolder = packageFolder;
+  request.initialName = QStringLiteral("*");
+  request.nameFilters = {QStringLiteral("MyType Files (*)")};
+  return request;
+}
+
+}  // namespace
+
+UpdateDialog::UpdateDialog(UpdateDialogContext context)
+    : skin::CBaseDialog(nullptr, context.skinFile, context.skinFolder),
+      context_(std::move(context)) {
+  setObjectName(QStringLiteral("149"));
+  for (const skin::SkinKeySpec& key : skin::WindowSkin(skin::WindowId::Update).keys) {
+    if (key.kind != skin::PlacementKind::ImageButton) continue;
+    const int id = ControlOfKey(key.key);
+    auto* button = new skin::CPngButton(this);
+    button->setObjectName(QString::number(id));
+    button->setFocusPolicy(Qt::NoFocus);
+    buttons_[id] = button;
+    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+  }
+  pathText_ = new QLabel(this);
+  pathText_->setObjectName(QString::number(kIdUpdaterPath));
+  pathText_->setStyleSheet(
+      QStringLiteral("QLabel{color:rgb(228,228,228);background:transparent;padding:0 4px;}"));
+  pathText_->setTextFormat(Qt::PlainText);
+  combo_ = new QComboBox(this);
+  combo_->setObjectName(QString::number(kIdUpdaterCombo));
+  combo_->hide();
+}
+
+void UpdateDialog::Open() {
+  if (isVisible()) return;
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool UpdateDialog::OnInitDialog() {
+  if (!CBaseDialog::OnInitDialog()) return false;
+  setWindowTitle(QStringLiteral("Vardex Tolmar"));
+  const skin::WindowSkinSpec& spec = skin::WindowSkin(skin::WindowId::Update);
+  // The two pictures are drawn once for the process; later openings reuse the canvases.
+  const skin::CanvasSet set = skin::LoadCanvasSet(SkinFolder(), spec.sets[0], size());
+  for (const skin::SkinKeySpec& key : spec.keys) {
+    const int id = ControlOfKey(key.key);
+    if (key.kind == skin::PlacementKind::ImageButton) {
+      skin::PlaceImageButton(*buttons_.at(id), SkinIni(), skin::kButtonSection, key.key,
+                             skin::LooksFrom(set, key.looks));
+    } else {
+      skin::PlaceControl(id == kIdUpdaterPath ? static_cast<QWidget&>(*pathText_) : *combo_,
+                         SkinIni(), skin::kButtonSection, key.key);
+    }
+  }
+  pathText_->setText(FromPath(updater_));
+  return true;
+}
+
+skin::CPngButton* UpdateDialog::Button(int id) const {
+  const auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void UpdateDialog::OnCommand(int id) {
+  if (!isVisible()) return;
+  switch (id) {
+    case kIdUpdaterOpen: ChooseUpdater(); break;
+    case kIdUpdateStart: StartUpdate(); break;
+    case kIdUpdateCancel:
+      SetUpdaterPath({});
+      reject();
+      break;
+    case kIdUpdateBackup: Backup(); break;
+    default: break;
+  }
+}
+
+void UpdateDialog::ChooseUpdater() {
+  const auto chosen = context_.files.ChooseOpenFile(UpdaterRequest(context_.packageFolder), this);
+  SetUpdaterPath(chosen.value_or(std::filesystem::path()));
+  // The process works in the Package folder from now on, also after a cancelled choice.
+  QDir::setCurrent(FromPath(context_.packageFolder));
+  repaint();
+}
+
+void UpdateDialog::StartUpdate() {
+  using Step = session::HandOffResult::Step;
+  const session::HandOffResult result =
+      session::HandOffToUpdater(context_.link, updater_, context_.packageFolder);
+  if (result.step == Step::NoUpdater && result.check == session::UpdaterCheck::Missing) {
+    Say(kUpdateNoFile);
+    return;
+  }
+  if (result.step == Step::BootloaderFailed) {
+    Say(kUpdateNoBootloader);
+    return;
+  }
+  // From here on the choice is used up, whether the updater runs or not. A file that is no
+  // program, or a missing Package folder, is refused before the keyboard is told anything.
+  SetUpdaterPath({});
+  if (result.step == Step::Started) {
+    reject();
+    return;
+  }
+  Say(kUpdateCannotStart);
+}
+
+void UpdateDialog::Backup() {
+  const auto chosen =
+      context_.files.ChooseSaveFile(ProfileSaveRequest(QStringLiteral("*.zpr")), this);
+  if (!chosen) return;
+  const bool written = persistence::SaveProfileFile(context_.model, *chosen, true) == 1;
+  Say(written ? kBackupWritten : kBackupFailed);
+}
+
+void UpdateDialog::SetUpdaterPath(std::filesystem::path updater) {
+  updater_ = std::move(updater);
+  pathText_->setText(FromPath(updater_));
+}
+
+void UpdateDialog::Say(const char16_t* text) {
+  context_.messages.ShowMessage(QString::fromUtf16(text), this);
+}
+
+}  // namespace vardex::ui

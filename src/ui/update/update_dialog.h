@@ -1,0 +1,99 @@
+// The update dialog (dialog 149): the user picks an updater program in the installation's
+// Package folder, may back the host model up to a profile file, and hands the keyboard over:
+// boot-loader frame, then the updater started detached (session/update_handoff.h).
+//
+// The object lives as long as the main window and keeps the chosen updater path across openings
+// until an update is started or cancelled. Everything runs on the user-interface thread; Open
+// returns at once and the dialog stays application-modal until it closes. Escape closes it
+// without touching the path.
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <map>
+
+#include "skin/qt/base_dialog.h"
+
+class QComboBox;
+class QLabel;
+
+namespace vardex::device {
+class DeviceLink;
+}
+namespace vardex::hostmodel {
+struct HostModel;
+}
+namespace vardex::platform::qt {
+class FileDialogService;
+class MessageBoxService;
+}  // namespace vardex::platform::qt
+namespace vardex::skin {
+class CPngButton;
+}
+
+namespace vardex::ui {
+
+// Controls of the update dialog.
+inline constexpr int kIdUpdaterCombo = 1178;  // hidden, no role
+inline constexpr int kIdUpdaterPath = 1179;
+inline constexpr int kIdUpdateCancel = 1180;
+inline constexpr int kIdUpdaterOpen = 1181;
+inline constexpr int kIdUpdateBackup = 1182;
+inline constexpr int kIdUpdateStart = 1147;
+
+// The dialog's fixed messages (not from the language file), shown with an OK button.
+inline constexpr const char16_t* kUpdateNoFile = u"请选择正确的更新文件! ";
+inline constexpr const char16_t* kUpdateNoBootloader = u"无法进入Boot模式! ";
+inline constexpr const char16_t* kUpdateCannotStart = u"无法执行更新文件! ";
+inline constexpr const char16_t* kBackupWritten = u"备份成功!";
+inline constexpr const char16_t* kBackupFailed = u"备份失败,请重新备份!";
+
+struct UpdateDialogContext {
+  device::DeviceLink& link;
+  hostmodel::HostModel& model;  // saved by the backup under configLock
+  platform::qt::MessageBoxService& messages;
+  platform::qt::FileDialogService& files;
+  std::filesystem::path packageFolder;  // Package/ of the installation
+  std::filesystem::path skinFile;       // Skins/UpdateDlg.ini
+  std::filesystem::path skinFolder;     // Skins/
+};
+
+class UpdateDialog final : public skin::CBaseDialog {
+  Q_OBJECT
+
+ public:
+  explicit UpdateDialog(UpdateDialogContext context);
+
+  // Shows the dialog (application-modal) unless it is open; returns at once.
+  void Open();
+  bool IsOpen() const { return isVisible(); }
+
+  // Skin, the four image buttons and the path text; runs at each opening.
+  bool OnInitDialog() override;
+
+  // A command of the dialog (button id).
+  void OnCommand(int id);
+
+  // The chosen updater; empty when none is chosen.
+  const std::filesystem::path& UpdaterPath() const { return updater_; }
+
+  // Parts, for tests and screenshots.
+  skin::CPngButton* Button(int id) const;
+  QLabel& PathText() const { return *pathText_; }
+
+ private:
+  void ChooseUpdater();
+  void StartUpdate();
+  void Backup();
+  void SetUpdaterPath(std::filesystem::path updater);
+  void Say(const char16_t* text);
+
+  UpdateDialogContext context_;
+  std::filesystem::path updater_;
+  std::map<int, skin::CPngButton*> buttons_;
+  QLabel* pathText_ = nullptr;
+  QComboBox* combo_ = nullptr;
+};
+
+}  // namespace vardex::ui
