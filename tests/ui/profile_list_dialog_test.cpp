@@ -116,8 +116,8 @@ TEST_F(ProfileListTest, AddedAndLoadedFilesShowUntilTheDialogCloses) {
   ASSERT_EQ(files_.asked.size(), 2u);
   const auto& save = files_.asked[1];
   EXPECT_TRUE(save.save);
-  // The text is glued to the folder, without a separator.
-  EXPECT_EQ(save.request.initialName, Q(UserData()) + Window().Text("PROFILE_NEW"));
+  // The suggested file lies inside the user data folder.
+  EXPECT_EQ(save.request.initialName, Q(UserData() / "") + Window().Text("PROFILE_NEW"));
   EXPECT_EQ(save.request.defaultSuffix, QStringLiteral("zpr"));
   EXPECT_TRUE(save.request.confirmOverwrite);
   EXPECT_EQ(save.request.nameFilters.value(0), QStringLiteral("(*.zpr)"));
@@ -146,6 +146,13 @@ TEST_F(ProfileListTest, AddedAndLoadedFilesShowUntilTheDialogCloses) {
   OpenList();
   EXPECT_EQ(Rows(), 3);
   EXPECT_EQ(List().TickedRow(), 0);
+
+  // A file that cannot be written gets a message and no row.
+  files_.answers = {home_ / "no-such-folder" / "lost.zpr"};
+  List().OnCommand(kIdProfileListAdd);
+  EXPECT_EQ(Rows(), 3);
+  ASSERT_EQ(boxes_.messages.size(), 1);
+  EXPECT_EQ(boxes_.messages.front(), Window().Text("PROFILE_CREATE_FAILED"));
   EXPECT_EQ(files_.unscripted, 0);
 }
 

@@ -217,12 +217,16 @@ void ProfileListDialog::OnCommand(int id) {
 }
 
 void ProfileListDialog::Add() {
-  // The name is glued to the folder without a separator, as the original offers it.
+  // The suggested file lies inside the user data folder.
   const QString initialName =
-      FromPath(context_.profiles.paths.userDataFolder) + Text("PROFILE_NEW");
+      FromPath(context_.profiles.paths.userDataFolder / Text("PROFILE_NEW").toStdU16String());
   const auto chosen = context_.files.ChooseSaveFile(ProfileSaveRequest(initialName), this);
-  if (!chosen || !isVisible()) return;      // cancelled, or the dialog was closed meanwhile
-  persistence::CreateProfileFile(*chosen);  // a failed write is not reported
+  if (!chosen || !isVisible()) return;  // cancelled, or the dialog was closed meanwhile
+  if (persistence::CreateProfileFile(*chosen) != 1) {
+    // No row for a file that is not there.
+    context_.profiles.window.ShowMessage("PROFILE_CREATE_FAILED");
+    return;
+  }
   AppendRow(*chosen);
   SetChanged(true);
 }
