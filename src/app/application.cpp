@@ -17,6 +17,7 @@
 #include "platform/qt/shell_service.h"
 #include "platform/qt/tray_service.h"
 #include "session/language_session.h"
+#include "ui/editors/key_editor.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_layout.h"
 
@@ -50,12 +51,14 @@ struct Application::Parts {
   platform::qt::QtShellService qtShell;
   std::unique_ptr<platform::qt::QtTrayService> qtTray;
   std::unique_ptr<ui::MainWindow> window;
+  std::unique_ptr<ui::editors::KeyEditor> keyEditor;  // a child of the window
 };
 
 Application::Application(ApplicationOptions options, QObject* parent)
     : QObject(parent), parts_(std::make_unique<Parts>(options)), options_(std::move(options)) {}
 
 Application::~Application() {
+  parts_->keyEditor.reset();
   if (parts_->window) parts_->window.reset();  // stops the device threads
 }
 
@@ -63,6 +66,7 @@ ui::MainWindow& Application::Window() { return *parts_->window; }
 device::AppState& Application::State() { return parts_->app; }
 device::DeviceLink& Application::Link() { return parts_->link; }
 hostmodel::HostModel& Application::Model() { return parts_->model; }
+ui::editors::KeyEditor& Application::KeyEditor() { return *parts_->keyEditor; }
 
 bool Application::Start() {
   Parts& parts = *parts_;
@@ -83,6 +87,11 @@ bool Application::Start() {
                                 options_.readerScanInterval};
   parts.window = std::make_unique<ui::MainWindow>(std::move(context));
   ui::MainWindow& window = *parts.window;
+  parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(
+      ui::editors::KeyEditorContext{parts.model, parts.app, parts.language, context.messages,
+                                    context.shell, window, options_.install.skinFolder});
+  window.SetKeyEditor(
+      [editor = parts.keyEditor.get()](int controlId) { return editor->OpenKeyEditor(controlId); });
   window.SetReleaseInstance([this] {
     if (options_.instanceServer) options_.instanceServer->Close();
     if (options_.releaseInstance) options_.releaseInstance();

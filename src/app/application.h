@@ -33,6 +33,9 @@ class TrayService;
 namespace vardex::ui {
 class MainWindow;
 }
+namespace vardex::ui::editors {
+class KeyEditor;
+}
 namespace vardex::hostmodel {
 struct HostModel;
 }
@@ -87,6 +90,7 @@ class Application : public QObject {
   device::AppState& State();
   device::DeviceLink& Link();
   hostmodel::HostModel& Model();
+  ui::editors::KeyEditor& KeyEditor();
 
  signals:
   // The window is initialised and hidden and the tray icon is shown.
