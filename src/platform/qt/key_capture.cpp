@@ -56,7 +56,10 @@ bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   if (!active_ || !Belongs(watched) || !handler_) return false;
-  return handler_(KeyStrokeOf(*static_cast<QKeyEvent*>(event)));
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!handler_(KeyStrokeOf(*key))) return false;
+  key->accept();  // consumed: the event does not travel on to the parents
+  return true;
 }
 
 }  // namespace vardex::platform::qt
