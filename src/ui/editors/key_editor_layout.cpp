@@ -131,7 +131,10 @@ void KeyEditor::CreateControls() {
                      "QComboBox,QLineEdit,QTableView{background:#0b0c0e;color:#e4e4e4;"
                      "border:1px solid #30353d;}"
                      "QHeaderView::section{background:#1b1e23;color:#e4e4e4;border:0;}"
-                     "QCheckBox{background:transparent;}"));
+                     "QCheckBox{background:transparent;}"
+                     "QCheckBox::indicator{width:14px;height:14px;border:1px solid #8a929c;"
+                     "background:#0b0c0e;}"
+                     "QCheckBox::indicator:checked{background:#ff8200;border-color:#ffb060;}"));
 }
 
 QWidget* KeyEditor::Control(int id) const {

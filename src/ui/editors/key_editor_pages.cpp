@@ -80,8 +80,8 @@ void KeyEditor::ShowPage(bool opening) {
   for (int id : {kIdKeyName, kIdMouseList, kIdKeyboardBox, kIdMouseBox, kIdKeyboardLabel,
                  kIdMouseLabel, kIdSingleLabel})
     Control(id)->setVisible(single && !macroOnly_);
-  // Clear and the on-screen keyboard lie where the step list is; the macro page leaves them out.
-  for (int id : {kIdClear, kIdOnScreenKeyboard}) Control(id)->setVisible(!macro);
+  // Only the single-key page's picture draws Clear and the on-screen keyboard button.
+  for (int id : {kIdClear, kIdOnScreenKeyboard}) Control(id)->setVisible(single);
   for (int id : {kIdMediaLabel, kIdFunctionLabel, kIdSingleLabel})
     if (macroOnly_) Control(id)->hide();
   Button(kIdPageKey)->SetSelected(single);

@@ -88,6 +88,7 @@ void MacroSection::CreateControls() {
   view_->verticalHeader()->setDefaultSectionSize(kStepRowHeight);
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view_->horizontalHeader()->setHighlightSections(false);
+  view_->horizontalHeader()->setStretchLastSection(true);
   for (int column = 0; column < kStepColumnCount; ++column)
     view_->setColumnWidth(column, kStepColumnWidth);
   view_->setWordWrap(false);

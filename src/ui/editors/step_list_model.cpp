@@ -134,7 +134,7 @@ QVariant StepListModel::data(const QModelIndex& index, int role) const {
     if (column == kStepColumnDirection) return static_cast<int>(step.direction);
     return QString::number(step.delay);
   }
-  if (role == Qt::ForegroundRole && column != kStepColumnDelay) return QColor(109, 109, 109);
+  if (role == Qt::ForegroundRole && column != kStepColumnDelay) return QColor(150, 150, 150);
   return {};
 }
 
