@@ -215,8 +215,14 @@ void MacroSection::FinishEditing() {
 }
 
 void MacroSection::EndCellEdit(bool accept) {
-  QWidget* editor = QApplication::focusWidget();
-  if (editor == nullptr || !view_->viewport()->isAncestorOf(editor)) return;
+  // An open cell editor is a visible child of the view's viewport; closed ones wait hidden for
+  // their deletion.
+  QWidget* editor = nullptr;
+  for (QWidget* child : view_->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)))
+      editor = child;
+  }
+  if (editor == nullptr) return;
   // The view's own end of an edit: commitData runs the delegate's setModelData.
   if (accept) {
     QMetaObject::invokeMethod(view_, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));

@@ -127,7 +127,9 @@ class EditorTest : public ::testing::Test {
     app_ = std::make_unique<app::Application>(std::move(options));
     ASSERT_TRUE(app_->Start());
     ASSERT_TRUE(Eventually([&] { return app_->IsReady(); }));
-    ASSERT_TRUE(Eventually([&] { return app_->State().currentProfile.load() >= 0; }));
+    ASSERT_TRUE(Eventually([&] {
+      return app_->State().currentProfile.load() >= 0 && app_->State().deviceConnected.load();
+    }));
     Window().OpenAction();
   }
 

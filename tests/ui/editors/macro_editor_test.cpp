@@ -142,6 +142,23 @@ TEST_F(MacroEditorTest, TypedDelaysAndCycleCountsAreCorrected) {
   EXPECT_EQ(Model().macros.Records()[0].steps[0].delay, 0u);
 }
 
+// An open delay edit stops a recording when it starts, and OK takes its value.
+TEST_F(MacroEditorTest, AnOpenDelayEditStopsRecordingAndIsTakenByOk) {
+  InstallMacros({Macro(u"Steps", 1, {{10, 0x1E, 0}, {20, 0x1E, 1}})});
+  OpenMacroPage(true);
+  Macros().OnRecordButton();
+  ASSERT_TRUE(Macros().Recording());
+  auto& view = static_cast<QTableView&>(*Target());
+  view.edit(Macros().Steps().index(0, kStepColumnDelay));
+  EXPECT_FALSE(Macros().Recording());
+  auto* edit = view.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->setText("75");
+  Editor().OnCommand(kIdEditorOk);
+  ASSERT_EQ(Model().macros.Count(), 1u);
+  EXPECT_EQ(Model().macros.Records()[0].steps[0].delay, 70u);
+}
+
 // The name counter lives as long as the editor: 0 at the first opening here.
 TEST_F(MacroEditorTest, GeneratedNamesSkipNamesThatBeginWithThem) {
   InstallMacros({Macro(u"Macro10", 1)});
