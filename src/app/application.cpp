@@ -18,6 +18,7 @@
 #include "platform/qt/shell_service.h"
 #include "platform/qt/tray_service.h"
 #include "session/language_session.h"
+#include "ui/editors/key_editor.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_layout.h"
@@ -61,12 +62,14 @@ struct Application::Parts {
   std::unique_ptr<ui::ProfileListDialog> profileList;
   std::unique_ptr<ui::ProfileMenu> profileMenu;
   std::unique_ptr<ui::UpdateDialog> update;
+  std::unique_ptr<ui::editors::KeyEditor> keyEditor;  // a child of the window
 };
 
 Application::Application(ApplicationOptions options, QObject* parent)
     : QObject(parent), parts_(std::make_unique<Parts>(options)), options_(std::move(options)) {}
 
 Application::~Application() {
+  parts_->keyEditor.reset();
   if (parts_->window) parts_->window.reset();  // stops the device threads
 }
 
@@ -77,6 +80,7 @@ ui::UpdateDialog& Application::Update() { return *parts_->update; }
 device::AppState& Application::State() { return parts_->app; }
 device::DeviceLink& Application::Link() { return parts_->link; }
 hostmodel::HostModel& Application::Model() { return parts_->model; }
+ui::editors::KeyEditor& Application::KeyEditor() { return *parts_->keyEditor; }
 
 bool Application::Start() {
   Parts& parts = *parts_;
@@ -97,6 +101,11 @@ bool Application::Start() {
                                 options_.readerScanInterval};
   parts.window = std::make_unique<ui::MainWindow>(std::move(context));
   ui::MainWindow& window = *parts.window;
+  parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(
+      ui::editors::KeyEditorContext{parts.model, parts.app, parts.language, context.messages,
+                                    context.shell, window, options_.install.skinFolder});
+  window.SetKeyEditor(
+      [editor = parts.keyEditor.get()](int controlId) { return editor->OpenKeyEditor(controlId); });
   PlugInSubDialogs();
   window.SetReleaseInstance([this] {
     if (options_.instanceServer) options_.instanceServer->Close();

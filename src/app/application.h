@@ -37,6 +37,9 @@ class ProfileListDialog;
 class ProfileMenu;
 class UpdateDialog;
 }  // namespace vardex::ui
+namespace vardex::ui::editors {
+class KeyEditor;
+}
 namespace vardex::hostmodel {
 struct HostModel;
 }
@@ -96,6 +99,7 @@ class Application : public QObject {
   device::AppState& State();
   device::DeviceLink& Link();
   hostmodel::HostModel& Model();
+  ui::editors::KeyEditor& KeyEditor();
 
  signals:
   // The window is initialised and hidden and the tray icon is shown.

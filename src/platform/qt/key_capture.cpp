@@ -1,0 +1,65 @@
+#include "platform/qt/key_capture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "platform/qt/native_keys.h"
+
+namespace vardex::platform::qt {
+
+KeyStroke KeyStrokeOf(const QKeyEvent& event) {
+  KeyStroke stroke;
+  stroke.nativeScanCode = event.nativeScanCode();
+  if (const auto pc = PcKeyOfNativeScanCode(stroke.nativeScanCode)) {
+    stroke.virtualKey = pc->virtualKey;
+    stroke.keyData = KeyMessageData(*pc);
+  }
+  stroke.press = event.type() == QEvent::KeyPress;
+  stroke.autoRepeat = event.isAutoRepeat();
+  stroke.timestampMs = event.timestamp();
+  return stroke;
+}
+
+KeyCapture::KeyCapture(QWidget& window, Handler handler)
+    : window_(&window), handler_(std::move(handler)) {}
+
+KeyCapture::~KeyCapture() { Stop(); }
+
+void KeyCapture::Start() {
+  if (active_) return;
+  active_ = true;
+  qApp->installEventFilter(this);
+  if (window_ && window_->isVisible()) window_->grabKeyboard();
+}
+
+void KeyCapture::Stop() {
+  if (!active_) return;
+  active_ = false;
+  if (qApp) qApp->removeEventFilter(this);
+  if (window_ && QWidget::keyboardGrabber() == window_) window_->releaseKeyboard();
+}
+
+bool KeyCapture::Grabbing() const {
+  return active_ && window_ && QWidget::keyboardGrabber() == window_;
+}
+
+bool KeyCapture::Belongs(QObject* watched) const {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  return widget != nullptr && window_ && (widget == window_ || window_->isAncestorOf(widget));
+}
+
+bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Show && watched == window_ && active_) {
+    window_->grabKeyboard();
+    return false;
+  }
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  if (!active_ || !Belongs(watched) || !handler_) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!handler_(KeyStrokeOf(*key))) return false;
+  key->accept();  // consumed: the event does not travel on to the parents
+  return true;
+}
+
+}  // namespace vardex::platform::qt

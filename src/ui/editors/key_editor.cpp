@@ -1,0 +1,233 @@
+#include "ui/editors/key_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "device/app_state.h"
+#include "hostmodel/host_model.h"
+#include "hostmodel/key_button_text.h"
+#include "keys/key_ids.h"
+#include "platform/qt/message_box_service.h"
+#include "session/language_session.h"
+#include "skin/core/skin_catalogue.h"
+#include "skin/qt/png_button.h"
+#include "ui/editors/macro_section.h"
+#include "ui/main/control_ids.h"
+#include "ui/main/key_table.h"
+#include "ui/main/keyboard_view.h"
+#include "ui/main/main_window.h"
+
+namespace vardex::ui::editors {
+
+namespace {
+
+std::filesystem::path EditorSkinFile(const std::filesystem::path& folder) {
+  return folder / std::string(skin::WindowSkin(skin::WindowId::Composite).iniFile);
+}
+
+// Kinds the editor shows and stores; others only arrive from files and backups.
+bool EditorKind(int page) {
+  return page == kPageCleared || page == kPageSingleKey || page == kPageMacro ||
+         page == kPageMedia || page == kPageFunction;
+}
+
+}  // namespace
+
+KeyEditor::KeyEditor(KeyEditorContext context)
+    : skin::CBaseDialog(&context.window, EditorSkinFile(context.skinFolder), context.skinFolder),
+      context_(std::move(context)) {
+  setWindowFlag(Qt::Dialog);
+  CreateControls();
+  macros_ = std::make_unique<MacroSection>(MacroSectionContext{
+      context_.model, context_.language.Texts(), context_.language.Settings(), context_.messages,
+      *this, [this] { SetDirty(true); }, [this](bool /*recording*/) { SetCapturing(capturing_); }});
+  capture_ = std::make_unique<platform::qt::KeyCapture>(
+      *this, [this](const platform::qt::KeyStroke& stroke) { return OnStroke(stroke); });
+  context_.window.KeyEditorDialog().SetCancel([this] { CloseIfOpen(); });
+}
+
+KeyEditor::~KeyEditor() {
+  capture_.reset();
+  context_.window.KeyEditorDialog().SetCancel({});
+}
+
+QString KeyEditor::Text(const char* key) const {
+  return QString::fromStdU16String(context_.language.Texts().GetText(key));
+}
+
+int KeyEditor::OpenKeyEditor(int controlId) {
+  if (!Begin(controlId)) return kNotAKey;
+  return exec();
+}
+
+bool KeyEditor::Begin(int controlId) {
+  if (IsOpen()) return false;
+  macroOnly_ = controlId == kMacroOnlyControl;
+  if (const int g = GKeyOfControl(controlId); g != 0) {
+    recordRow_ = hostmodel::kExtraKeyRowBankA + g - 1;
+  } else if (const auto key = ViewKeyOfControl(controlId)) {
+    recordRow_ = keys::RowOfKey(key->keyId);
+  } else {
+    return false;
+  }
+  control_ = controlId;
+  context_.window.KeyView().ShowEditing(control_, true);
+  if (!OnInitDialog()) return false;
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  return true;
+}
+
+bool KeyEditor::OnInitDialog() {
+  if (!CBaseDialog::OnInitDialog()) return false;
+  ++openCount_;
+  context_.window.KeyEditorDialog().Opened();
+  macros_->Load();
+  PlaceControls();
+  FillLists();
+  if (auto* cycles = qobject_cast<QLineEdit*>(Control(kIdCycles))) cycles->setText("1");
+  macros_->StopRecording();
+  const int profile = context_.app.currentProfile;
+  const auto record = hostmodel::ReadRecord(context_.model, profile, recordRow_);
+  page_ = record ? record->kind : kPageCleared;
+  initialValue_ = record ? record->value : 0;
+  macroPageShown_ = false;
+  for (int id : {kIdPageKey, kIdPageMedia, kIdPageFunction, kIdTitlePicture, kIdClear})
+    Button(id)->setEnabled(!macroOnly_ && id != kIdTitlePicture);
+  Button(kIdPagePicture)->setEnabled(false);
+  if (macroOnly_) page_ = kPageMacro;
+  capturedKey_ = 0;
+  ShowPage(true);
+  SetDirty(false);
+  PlaceBesideButton();
+  ApplyFonts();
+  ApplyTexts();
+  return true;
+}
+
+void KeyEditor::SetDirty(bool dirty) {
+  dirty_ = dirty;
+  Button(kIdEditorApply)->setEnabled(dirty);
+}
+
+bool KeyEditor::KeyboardMode() const { return keyboardBox_->isChecked(); }
+
+bool KeyEditor::Apply() {
+  const int profile = context_.app.currentProfile;
+  if (profile < 0 || profile >= hostmodel::kProfileSections) {
+    context_.messages.ShowMessage(Text("APPLY_PROMPT"), this);
+    return false;
+  }
+  macros_->FinishEditing();
+  KeyboardView& panel = context_.window.KeyView();
+  const keys::LanguageTexts& texts = context_.language.Texts();
+  hostmodel::CommitMacroList(context_.model, macros_->WorkingForCommit(), &panel, texts, profile);
+  const auto old = hostmodel::ReadRecord(context_.model, profile, recordRow_);
+  hostmodel::KeyAssignment record = old.value_or(hostmodel::KeyAssignment{});
+  if (EditorKind(page_)) {
+    record.kind = static_cast<uint16_t>(page_);
+    record.extra = hostmodel::ExtraKeyCode(recordRow_);
+    record.value = 0;
+    {
+      auto guard = context_.model.locks.LockConfig();
+      context_.model.strings.Release(hostmodel::RecordNumber(profile, recordRow_));
+    }
+    switch (page_) {
+      case kPageSingleKey:
+        if (KeyboardMode()) {
+          record.value = capturedKey_;
+          if (capturedKey_ == 0 || keys::RowOfKey(capturedKey_) == recordRow_)
+            record.SetKind(hostmodel::AssignmentKind::Default);
+        } else {
+          record.value = kMouseKeys[static_cast<size_t>(std::max(0, mouseList_->currentIndex()))];
+        }
+        break;
+      case kPageMacro:
+        if (macros_->MacroCount() == 0) {
+          record.SetKind(hostmodel::AssignmentKind::Default);
+        } else {
+          record.value = hostmodel::MacroIdAtPositionLocked(context_.model, macros_->ChosenIndex());
+          record.extra = macros_->CycleCount();
+        }
+        break;
+      case kPageMedia: record.value = static_cast<uint32_t>(mediaList_->currentIndex()); break;
+      case kPageFunction:
+        record.value = static_cast<uint32_t>(functionList_->currentIndex());
+        break;
+      default: break;  // cleared: Default
+    }
+  }
+  // A kind the editor does not offer stays as it was loaded, value and text included.
+  hostmodel::WriteRecord(context_.model, profile, recordRow_, record);
+  hostmodel::RefreshKeyTooltips(context_.model, panel, texts, profile);
+  SetDirty(false);
+  context_.window.SetApplyEnabled(true);
+  return true;
+}
+
+void KeyEditor::Finish(int result) {
+  SetCapturing(false);
+  macros_->Discard();
+  capture_->Stop();
+  SetDirty(false);
+  if (openCount_ > 0) --openCount_;
+  context_.window.KeyEditorDialog().Closed();
+  context_.window.KeyView().ShowEditing(control_, false);
+  done(result);
+  context_.window.RunPendingReloadIfAllowed();
+}
+
+void KeyEditor::CloseIfOpen() {
+  if (IsOpen()) reject();
+}
+
+void KeyEditor::accept() {
+  if (!IsOpen()) return QDialog::accept();
+  if (Apply()) Finish(QDialog::Accepted);
+}
+
+void KeyEditor::reject() {
+  if (!IsOpen()) return QDialog::reject();
+  macros_->StopRecording();
+  Finish(QDialog::Rejected);
+}
+
+void KeyEditor::OnCommand(int id) {
+  switch (id) {
+    case kIdEditorOk: accept(); break;
+    case kIdEditorCancel: reject(); break;
+    case kIdEditorApply: Apply(); break;
+    case kIdClear: OnClear(); break;
+    case kIdOnScreenKeyboard: OnOnScreenKeyboard(); break;
+    case kIdKeyboardBox:
+    case kIdMouseBox:
+      SetKeyboardMode(id == kIdKeyboardBox);
+      page_ = kPageSingleKey;
+      SetDirty(true);
+      break;
+    default: OnPageButton(id); break;
+  }
+}
+
+bool KeyEditor::event(QEvent* event) {
+  // Enter and Escape neither confirm nor cancel the dialog.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return true;
+  }
+  return CBaseDialog::event(event);
+}
+
+void KeyEditor::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
+  if (key == Qt::Key_F1 || key == Qt::Key_Help) {
+    if (!macros_->Recording()) context_.window.OnCommand(kIdHelp);
+    return;
+  }
+  CBaseDialog::keyPressEvent(event);
+}
+
+}  // namespace vardex::ui::editors

@@ -1,0 +1,159 @@
+// The key editor's pages: showing a page with its pictures, controls and capture, the page
+// buttons, the keyboard/mouse boxes, Clear, key capture and the on-screen keyboard.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "keys/key_code_table.h"
+#include "platform/qt/message_box_service.h"
+#include "session/language_session.h"
+#include "skin/qt/png_button.h"
+#include "ui/editors/key_editor.h"
+#include "ui/editors/macro_section.h"
+
+namespace vardex::ui::editors {
+
+namespace {
+
+// Picture sets of the editor's skin, in the order the catalogue lists them.
+constexpr int kSetKey = 0;
+constexpr int kSetMacro = 1;
+constexpr int kSetMacroOnly = 2;
+constexpr int kSetMedia = 3;
+constexpr int kSetFunction = 4;
+
+int MouseIndexOf(uint16_t keyId) {
+  for (size_t i = 0; i < kMouseKeys.size(); ++i) {
+    if (kMouseKeys[i] == keyId) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+void KeyEditor::ShowPage(bool opening) {
+  const bool macro = page_ == kPageMacro;
+  const bool media = page_ == kPageMedia;
+  const bool function = page_ == kPageFunction;
+  const bool single = !macro && !media && !function;
+  if (macro) {
+    SkinPage(macroOnly_ ? kSetMacroOnly : kSetMacro);
+    SetCapturing(false);
+    if (opening) {
+      macros_->ChooseById(static_cast<uint16_t>(initialValue_ & 0xFFFF));
+    } else if (!macroPageShown_) {
+      macros_->FirstSwitch(initialValue_);
+    }
+    macroPageShown_ = true;
+  } else if (media || function) {
+    SkinPage(media ? kSetMedia : kSetFunction);
+    SetCapturing(false);
+    macros_->StopRecording();
+    QComboBox* list = media ? mediaList_ : functionList_;
+    if (opening && initialValue_ < static_cast<uint32_t>(list->count()))
+      list->setCurrentIndex(static_cast<int>(initialValue_));
+  } else {
+    SkinPage(kSetKey);
+    macros_->StopRecording();
+    SetCapturing(true);
+    if (opening) {
+      capturedKey_ = static_cast<uint16_t>(initialValue_);
+      const int mouse = MouseIndexOf(capturedKey_);
+      if (page_ == kPageSingleKey && mouse >= 0) {
+        mouseList_->setCurrentIndex(mouse);
+        SetKeyboardMode(false);
+      } else {
+        if (page_ == kPageSingleKey && capturedKey_ != 0) {
+          keyName_->setText(QString::fromStdU16String(
+              keys::DisplayName(context_.language.Texts(), capturedKey_)));
+        } else if (page_ == kPageSingleKey) {
+          keyName_->clear();
+        }
+        SetKeyboardMode(true);
+      }
+    }
+  }
+  macros_->SetVisible(macro);
+  for (int id : {kIdMediaList, kIdMediaLabel}) Control(id)->setVisible(media);
+  for (int id : {kIdFunctionList, kIdFunctionLabel}) Control(id)->setVisible(function);
+  for (int id : {kIdKeyName, kIdMouseList, kIdKeyboardBox, kIdMouseBox, kIdKeyboardLabel,
+                 kIdMouseLabel, kIdSingleLabel})
+    Control(id)->setVisible(single && !macroOnly_);
+  // Only the single-key page's picture draws Clear and the on-screen keyboard button.
+  for (int id : {kIdClear, kIdOnScreenKeyboard}) Control(id)->setVisible(single);
+  for (int id : {kIdMediaLabel, kIdFunctionLabel, kIdSingleLabel})
+    if (macroOnly_) Control(id)->hide();
+  Button(kIdPageKey)->SetSelected(single);
+  Button(kIdPageMacro)->SetSelected(macro);
+  Button(kIdPageMedia)->SetSelected(media);
+  Button(kIdPageFunction)->SetSelected(function);
+  QWidget* focus = nullptr;
+  if (single) focus = keyName_;
+  if (media) focus = mediaList_;
+  if (function) focus = functionList_;
+  if (focus != nullptr) focus->setFocus();
+}
+
+void KeyEditor::SetKeyboardMode(bool keyboard) {
+  keyboardBox_->setChecked(keyboard);
+  mouseBox_->setChecked(!keyboard);
+  keyName_->setEnabled(keyboard);
+  mouseList_->setEnabled(!keyboard);
+}
+
+void KeyEditor::SetCapturing(bool on) {
+  capturing_ = on;
+  if (capturing_ || macros_->Recording()) {
+    capture_->Start();
+  } else {
+    capture_->Stop();
+  }
+}
+
+bool KeyEditor::OnStroke(const platform::qt::KeyStroke& stroke) {
+  if (macros_->Recording()) return macros_->OnRecordStroke(stroke);
+  if (!capturing_) return false;
+  const CaptureOutcome outcome = CaptureStroke(stroke, KeyboardMode());
+  if (outcome.taken) Take(*outcome.taken);
+  return outcome.consume;
+}
+
+void KeyEditor::Take(uint16_t keyId) {
+  capturedKey_ = keyId;
+  keyName_->setText(QString::fromStdU16String(keys::DisplayName(context_.language.Texts(), keyId)));
+  page_ = kPageSingleKey;
+  SetDirty(true);
+}
+
+void KeyEditor::OnPageButton(int id) {
+  int target = -1;
+  if (id == kIdPageKey && page_ != kPageCleared && page_ != kPageSingleKey) target = kPageSingleKey;
+  if (id == kIdPageMacro) target = kPageMacro;
+  if (id == kIdPageMedia) target = kPageMedia;
+  if (id == kIdPageFunction) target = kPageFunction;
+  if (target < 0 || target == page_) return;
+  page_ = target;
+  ShowPage(false);
+  SetDirty(true);
+}
+
+void KeyEditor::OnClear() {
+  OnPageButton(kIdPageKey);
+  if (page_ != kPageSingleKey) return;
+  keyName_->clear();
+  page_ = kPageCleared;
+  SetKeyboardMode(true);
+  SetDirty(true);
+}
+
+void KeyEditor::OnOnScreenKeyboard() {
+  const auto result =
+      platform::qt::StartOnScreenKeyboard(context_.shell, context_.onScreenKeyboard);
+  if (result == platform::qt::OnScreenKeyboardResult::NoneInstalled ||
+      result == platform::qt::OnScreenKeyboardResult::StartFailed) {
+    context_.messages.ShowMessage(Text("COMPOSITE_OSK_MISSING"), this);
+  }
+}
+
+}  // namespace vardex::ui::editors

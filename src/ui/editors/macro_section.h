@@ -1,0 +1,176 @@
+// The macro section of the key editor: the macro list (add, rename as typed, delete, choose), the
+// step list of the chosen macro with its buttons, the cycle count, the record-delay option and
+// recording. Everything works on working copies of the library's macros, which the key editor
+// commits on Apply and drops on close.
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostmodel/macro_record.h"
+#include "ui/editors/key_strokes.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+namespace vardex::hostmodel {
+struct HostModel;
+}
+namespace vardex::keys {
+class LanguageTexts;
+}
+namespace vardex::persistence {
+class AppSettings;
+}
+namespace vardex::platform::qt {
+class MessageBoxService;
+}
+namespace vardex::skin {
+class CPngButton;
+}
+
+namespace vardex::ui::editors {
+
+class StepListModel;
+class StepCellDelegate;
+
+// Control ids of the macro section.
+inline constexpr int kIdMacroAdd = 1017;
+inline constexpr int kIdMacroDelete = 1018;
+inline constexpr int kIdStepList = 1019;
+inline constexpr int kIdRecord = 1020;
+inline constexpr int kIdStepDelete = 1021;
+inline constexpr int kIdStepClear = 1022;
+inline constexpr int kIdStepTop = 1023;
+inline constexpr int kIdStepUp = 1024;
+inline constexpr int kIdStepDown = 1025;
+inline constexpr int kIdStepBottom = 1026;
+inline constexpr int kIdRecordDelay = 1027;
+inline constexpr int kIdCycles = 1125;
+inline constexpr int kIdMacroList = 1126;
+inline constexpr int kIdCyclesLabel = 1130;
+inline constexpr int kIdRecordDelayLabel = 1133;
+inline constexpr int kIdMacroNameLabel = 1200;
+
+struct MacroSectionContext {
+  hostmodel::HostModel& model;
+  const keys::LanguageTexts& texts;
+  const persistence::AppSettings& settings;
+  platform::qt::MessageBoxService& messages;
+  QWidget& dialog;                             // parent of the controls, owner of the boxes
+  std::function<void()> enableApply;           // the key editor's Apply (1015)
+  std::function<void(bool)> recordingChanged;  // the key editor learns of start and stop
+};
+
+class MacroSection final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit MacroSection(MacroSectionContext context);
+  ~MacroSection() override;
+
+  // The section's controls by id (1017..1027, 1125, 1126, 1130, 1133, 1200) and the image buttons
+  // among them.
+  QWidget* Control(int id) const;
+  std::map<int, skin::CPngButton*> ImageButtons() const { return buttons_; }
+  void SetVisible(bool visible);
+
+  // Opening: copies the library into working records and lists them (none chosen), reads the
+  // record-delay option (writing back a value other than 0 and 1 as 0) and ticks its box.
+  void Load();
+  // Opening on the macro page: chooses the macro with that id, else the first.
+  void ChooseById(uint16_t id);
+  // The first switch to the macro page of an opening on another page: chooses the first macro
+  // only when the key's value is 0.
+  void FirstSwitch(uint32_t initialValue);
+  // Closing: stops a recording and frees the working records and rows.
+  void Discard();
+  // Before a commit: ends an in-place edit (accepting it) and stops a recording.
+  void FinishEditing();
+  // SaveChosenMacro, then the working records for the commit (new flags still set).
+  std::vector<hostmodel::MacroRecord>& WorkingForCommit();
+  // After a commit cleared the new flags in the working copies.
+  int ChosenIndex() const { return chosen_; }
+  int MacroCount() const { return static_cast<int>(working_.size()); }
+  uint8_t CycleCount() const;
+  const std::vector<hostmodel::MacroRecord>& Working() const { return working_; }
+  StepListModel& Steps() { return *steps_; }
+  QTableView& StepView() { return *view_; }
+  int SelectedStep() const;
+  void SelectStep(int row);
+
+  // Recording.
+  void StartRecording(std::optional<uint64_t> startMs);
+  void StopRecording();
+  bool Recording() const { return recorder_.Recording(); }
+  // A key stroke while recording; true when it is consumed.
+  bool OnRecordStroke(const platform::qt::KeyStroke& stroke);
+  int RecordDelayMode() const { return recordDelayMode_; }
+  // Time of the record button's last click (mouse or key release), on the key events' clock.
+  std::optional<uint64_t> RecordClickTime() const { return recordClickMs_; }
+
+  // Commands.
+  void OnAdd();
+  void OnDelete();
+  void OnChooseIndex(int index);
+  void OnNameEdited(const QString& text);
+  void OnStepButton(int id);
+  void OnRecordButton();
+  void OnRecordDelayToggled();
+  void OnCyclesEdited();
+  void RefreshTexts();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SaveChosenMacro();
+  // Ends an in-place edit of the step list, storing its value when accepted.
+  void EndCellEdit(bool accept);
+  void ShowChosenMacro();
+  void ChooseIndex(int index);
+  std::vector<std::u16string> Names(int skip = -1) const;
+  hostmodel::MacroRecord NewRecord(std::u16string name) const;
+  void AppendMacro(std::u16string name);
+  bool StoredMacroInUse(uint16_t id) const;
+  void SetStepButtonsEnabled(bool enabled);
+  void SetListControlsEnabled(bool enabled);
+  std::u16string RecordDelayValueName() const;
+  QString Text(const char* key) const;
+  void EnableApply();
+
+  MacroSectionContext context_;
+  std::vector<hostmodel::MacroRecord> working_;  // parallel to the combo box's items
+  int chosen_ = -1;
+  int nameCounter_ = 0;  // lives as long as the section (the dialog object)
+  bool comboBusy_ = false;
+  int recordDelayMode_ = 0;
+  MacroRecorder recorder_;
+  std::optional<uint64_t> recordClickMs_;
+  std::map<int, skin::CPngButton*> buttons_;
+  QComboBox* list_ = nullptr;
+  QTableView* view_ = nullptr;
+  QLineEdit* cycles_ = nullptr;
+  QCheckBox* recordDelay_ = nullptr;
+  QLabel* cyclesLabel_ = nullptr;
+  QLabel* recordDelayLabel_ = nullptr;
+  QLabel* nameLabel_ = nullptr;
+  StepListModel* steps_ = nullptr;
+  StepCellDelegate* delegate_ = nullptr;
+};
+
+}  // namespace vardex::ui::editors

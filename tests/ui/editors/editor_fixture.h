@@ -1,0 +1,173 @@
+// The tray utility in-process under the offscreen platform against a simulated keyboard, with
+// the key editor opened by control id and key events that carry native scan codes (evdev + 8)
+// and timestamps of their own.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/application.h"
+#include "hostmodel/host_model.h"
+#include "kbsim/sim_keyboard.h"
+#include "kbsim/simulated_backend.h"
+#include "support/scripted_message_boxes.h"
+#include "support/scripted_shell.h"
+#include "support/scripted_tray.h"
+#include "support/temp_folder.h"
+#include "support/wait_until.h"
+#include "ui/editors/key_editor.h"
+#include "ui/editors/macro_section.h"
+#include "ui/editors/step_list_model.h"
+#include "ui/main/main_window.h"
+
+namespace vardex::ui::editors {
+
+// Evdev codes of the keys the tests press.
+inline constexpr uint32_t kEvA = 30;
+inline constexpr uint32_t kEvB = 48;
+inline constexpr uint32_t kEvC = 46;
+inline constexpr uint32_t kEvLeftMeta = 125;
+inline constexpr uint32_t kEvVolumeUp = 115;
+inline constexpr uint32_t kEvSysRq = 99;
+
+inline QApplication& EditorTestApp() {
+  static int argc = 1;
+  static char name[] = "editor_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    auto* app = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return app;
+  }();
+  return *instance;
+}
+
+template <typename Condition>
+bool Eventually(Condition condition,
+                std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+  return testing::WaitUntil(
+      [&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return condition();
+      },
+      limit);
+}
+
+// One key event as the window system delivers it. Returns whether a receiver accepted it.
+inline bool SendKey(QWidget* target, uint32_t evdev, bool press, uint64_t timeMs,
+                    bool autoRepeat = false) {
+  QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
+                  evdev + 8, 0, 0, QString(), autoRepeat);
+  event.setTimestamp(timeMs);
+  event.setAccepted(false);
+  QApplication::sendEvent(target, &event);
+  return event.isAccepted();
+}
+
+// Counts the key events that reach a widget after the application-wide filters (the ones the
+// editor did not consume).
+class ArrivalCounter final : public QObject {
+ public:
+  int keys = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) ++keys;
+    return false;
+  }
+};
+
+// A click on a button whose release carries `timeMs`.
+inline void ClickAt(QWidget* button, uint64_t timeMs) {
+  const QPointF at(button->width() / 2.0, button->height() / 2.0);
+  const QPointF global = button->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  press.setTimestamp(timeMs);
+  QApplication::sendEvent(button, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  release.setTimestamp(timeMs);
+  QApplication::sendEvent(button, &release);
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  EditorTest() : keyboard_(std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128)) {
+    EditorTestApp();
+    backend_ = std::make_shared<kbsim::SimulatedBackend>(keyboard_);
+  }
+  ~EditorTest() override {
+    if (app_) {
+      if (Editor().IsOpen()) Editor().CloseIfOpen();
+      app_->Stop();
+    }
+  }
+
+  void SetUp() override {
+    app::ApplicationOptions options;
+    options.install =
+        app::BuildInstallPaths(std::filesystem::path(VARDEX_DATA_DIR) / "vardex-tolmar");
+    options.install.companionProgram.reset();
+    options.settings = {options.install.installFolder, home_.Path() / "data",
+                        home_.Path() / "config"};
+    options.backend = backend_;
+    options.monitorTiming = {std::chrono::milliseconds(20), std::chrono::milliseconds(10)};
+    options.readerScanInterval = std::chrono::milliseconds(20);
+    options.suppressAutoShow = true;
+    options.messages = &boxes_;
+    options.shell = &shell_;
+    options.tray = &tray_;
+    options.notice = [](const char*) {};
+    app_ = std::make_unique<app::Application>(std::move(options));
+    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(Eventually([&] { return app_->IsReady(); }));
+    ASSERT_TRUE(Eventually([&] {
+      return app_->State().currentProfile.load() >= 0 && app_->State().deviceConnected.load();
+    }));
+    Window().OpenAction();
+  }
+
+  ui::MainWindow& Window() { return app_->Window(); }
+  KeyEditor& Editor() { return app_->KeyEditor(); }
+  MacroSection& Macros() { return Editor().Macros(); }
+  hostmodel::HostModel& Model() { return app_->Model(); }
+  int Profile() { return app_->State().currentProfile.load(); }
+  hostmodel::KeyAssignment Record(int row) {
+    return *hostmodel::ReadRecord(Model(), Profile(), row);
+  }
+  void SetRecord(int row, hostmodel::KeyAssignment record) {
+    ASSERT_TRUE(hostmodel::WriteRecord(Model(), Profile(), row, record));
+  }
+  // Installs macros in the library as if loaded from a file.
+  void InstallMacros(std::vector<hostmodel::MacroRecord> macros) {
+    auto guard = Model().locks.LockConfig();
+    ASSERT_TRUE(Model().macros.Install(std::move(macros)));
+  }
+  static hostmodel::MacroRecord Macro(std::u16string name, uint16_t id,
+                                      std::vector<hostmodel::MacroAction> steps = {}) {
+    hostmodel::MacroRecord record;
+    record.name = std::move(name);
+    record.id = id;
+    record.steps = std::move(steps);
+    return record;
+  }
+  QWidget* Focus() { return Editor().Control(kIdKeyName); }
+  std::vector<hostmodel::MacroAction> Steps() { return Macros().Steps().Steps(); }
+  void StartRecording(uint64_t clickMs) { ClickAt(Macros().Control(kIdRecord), clickMs); }
+
+  testing::TempFolder home_;
+  std::shared_ptr<kbsim::SimKeyboard> keyboard_;
+  std::shared_ptr<kbsim::SimulatedBackend> backend_;
+  testing::ScriptedMessageBoxes boxes_;
+  testing::ScriptedShell shell_;
+  testing::ScriptedTray tray_;
+  std::unique_ptr<app::Application> app_;
+};
+
+}  // namespace vardex::ui::editors
