@@ -35,7 +35,10 @@ EnvironmentLookup ProcessEnvironment() {
 
 fs::path FindInstallationFolder(const fs::path& executableFolder) {
   std::error_code error;
-  if (fs::is_directory(executableFolder / kSkinsFolderName, error)) return executableFolder;
+  if (fs::is_directory(executableFolder / kSkinsFolderName, error) ||
+      fs::is_regular_file(executableFolder / "Lang0409.ini", error)) {
+    return executableFolder;
+  }
   return (executableFolder / ".." / "share" / "vardex-tolmar").lexically_normal();
 }
 

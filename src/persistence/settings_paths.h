@@ -26,6 +26,8 @@ struct SettingsPaths {
   std::filesystem::path configFolder;
 };
 
+// The executable's folder when it holds the shipped data ("Skins", or the English language file
+// in builds without the windows), else ../share/vardex-tolmar beside it.
 std::filesystem::path FindInstallationFolder(const std::filesystem::path& executableFolder);
 // $XDG_DATA_HOME, else $HOME/.local/share, then the product folder. Empty when neither is set.
 // A variable holding a relative path counts as unset (here and below).

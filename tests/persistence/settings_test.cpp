@@ -162,6 +162,10 @@ TEST_F(SettingsTest, PathsFollowXdgAndTheSkinsFolder) {
   EXPECT_EQ(FindInstallationFolder(paths_.installFolder), paths_.installFolder);
   EXPECT_EQ(FindInstallationFolder("/opt/vt/bin"),
             std::filesystem::path("/opt/vt/share/vardex-tolmar"));
+  // A build without the windows has the language file but no skin beside its programs.
+  TempFolder toolsOnly;
+  WriteBytes(toolsOnly / "Lang0409.ini", "[TEXT]\n");
+  EXPECT_EQ(FindInstallationFolder(toolsOnly.Path()), toolsOnly.Path());
 }
 
 TEST(SettingsWithoutHome, NothingLandsInTheCurrentFolder) {
