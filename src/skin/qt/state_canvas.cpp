@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
-#include <QPainter>
 
 #include <string>
+#include <utility>
 
 namespace vardex::skin {
 namespace {
@@ -35,14 +35,19 @@ QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view nam
 }
 
 QPixmap PrepareStateCanvas(const QImage& picture, QSize client) {
-  QPixmap canvas(client.width() + kCanvasMargin, client.height() + kCanvasMargin);
-  canvas.fill(Qt::transparent);
-  if (!picture.isNull()) {
-    QPainter painter(&canvas);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), picture);
+  if (picture.isNull()) {
+    QPixmap blank(1, 1);
+    blank.fill(Qt::transparent);
+    return blank;
   }
-  return canvas;
+  const QSize area(client.width() + kCanvasMargin, client.height() + kCanvasMargin);
+  QImage pixels = picture.size().boundedTo(area) == picture.size()
+                      ? picture
+                      : picture.copy(QRect(QPoint(0, 0), picture.size().boundedTo(area)));
+  // What a canvas with an alpha channel kept, drawn with the source's own alpha.
+  pixels.convertTo(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB888);
+  return QPixmap::fromImage(std::move(pixels), Qt::NoFormatConversion);
 }
 
 QPixmap StateCanvas(const std::filesystem::path& folder, std::string_view name, QSize client) {
