@@ -30,8 +30,9 @@ QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view nam
 
 // The canvas of one picture for a window whose client area is `client`: the picture cut to
 // (client + 100) pixels. A null picture gives a canvas without pixels that is not null, so
-// buttons drawn from it show a blank area.
-QPixmap PrepareStateCanvas(const QImage& picture, QSize client);
+// buttons drawn from it show a blank area. A picture handed over (moved in) is converted in
+// place, without a second copy of its pixels.
+QPixmap PrepareStateCanvas(QImage picture, QSize client);
 
 // The process-wide canvas of `folder`/`name` for `client`, decoded and drawn on first use.
 // Must be called on the GUI thread.
