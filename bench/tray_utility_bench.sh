@@ -6,7 +6,8 @@
 #          starts; medians are printed;
 #   rss    resident memory one second after the window mapped;
 #   idle   CPU used over IDLE seconds with the keyboard present and the window hidden ("/Start"),
-#          as a percentage of one core.
+#          as a percentage of one core; then per thread, from /proc/PID/task/*/schedstat
+#          (nanoseconds on CPU and times scheduled in), which resolves far below a clock tick.
 # Usage: bench/tray_utility_bench.sh [BIN_DIR] [RUNS] [IDLE]   (defaults: build/bin 10 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,11 +70,24 @@ echo "resident memory after start: median $(printf '%s\n' "${rss_list[@]}" | med
 "$bin/vardex-tolmar" /Start >/dev/null 2>&1 &
 app_pid=$!
 sleep 5  # connection read-back done, window hidden
+threads() {  # one line per thread of process $1: id, name, ns on CPU, times scheduled in
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" "$(cut -d' ' -f1,3 "$task/schedstat")"
+  done 2>/dev/null | LC_ALL=C sort
+}
+threads "$app_pid" >"$work/threads.before"
 before=$(cpu_ms "$app_pid")
 sleep "$idle"
 after=$(cpu_ms "$app_pid")
+threads "$app_pid" >"$work/threads.after"
 awk -v d=$((after - before)) -v s="$idle" \
   'BEGIN { printf "idle with the window hidden: %d ms CPU in %d s = %.3f %% of one core\n", d, s, d / (s * 10) }'
+# Threads alive at both ends; the sum is the precise figure of the line above.
+LC_ALL=C join "$work/threads.before" "$work/threads.after" | awk -v s="$idle" '
+  { ns = $6 - $3; runs = $7 - $4; total += ns
+    printf "  thread %-8s %-18s %8.2f ms CPU, woken %5d times\n", $1, $2, ns / 1e6, runs }
+  END { printf "  all threads: %.2f ms CPU = %.4f %% of one core\n", total / 1e6, total / (s * 1e7) }'
 "$bin/vardex-tolmar" /Kill >/dev/null 2>&1 || true
 wait "$app_pid" 2>/dev/null || true
 app_pid=""

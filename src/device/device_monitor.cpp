@@ -119,8 +119,28 @@ void DeviceMonitor::Run() {
     } else if (!Scan()) {
       return;  // the system's interface list cannot be read: this thread ends
     }
-    if (!stop_.SleepFor(link_.present ? timing_.probeInterval : timing_.scanInterval)) return;
+    if (!WaitForNextStep()) return;
   }
+}
+
+bool DeviceMonitor::WaitForNextStep() {
+  if (!link_.present) return stop_.SleepFor(timing_.scanInterval);
+  const HidDevice& channel = link_.CommandChannel();
+  const uint64_t generation = channel.OpenGeneration();
+  if (generation != hungUpGeneration_ && stop_.WakeFd() >= 0) {
+    const auto limit = static_cast<int>(timing_.hangupProbeInterval.count());
+    switch (channel.WaitForHangup(stop_.WakeFd(), limit)) {
+      case HidDevice::HangupWait::Woken: return false;
+      case HidDevice::HangupWait::TimedOut: return true;
+      case HidDevice::HangupWait::HungUp:
+        // Probe at once. hidraw wakes its readers a moment before it removes the node, so the
+        // interface may still be listed: later probes then come at the probe interval.
+        hungUpGeneration_ = generation;
+        return !stop_.Requested();
+      case HidDevice::HangupWait::Unsupported: break;
+    }
+  }
+  return stop_.SleepFor(timing_.probeInterval);
 }
 
 }  // namespace vardex::device

@@ -15,9 +15,15 @@
 
 namespace vardex::device {
 
+// While the keyboard is present the monitor sleeps until its command channel reports hang-up
+// and probes then; the probe interval is for transports that cannot report it (and for a channel
+// that reports hang-up while the interface is still listed).
 struct MonitorTiming {
   std::chrono::milliseconds scanInterval{1000};  // while no keyboard is present
   std::chrono::milliseconds probeInterval{100};  // while the keyboard is present
+  // While the keyboard is present and its channel can report hang-up: the longest sleep between
+  // two probes, a safety net for a removal the transport did not report.
+  std::chrono::milliseconds hangupProbeInterval{1000};
 };
 
 class DeviceMonitor {
@@ -44,6 +50,8 @@ class DeviceMonitor {
 
  private:
   void Run();
+  // Sleeps until the next step is due; false when a stop was requested.
+  bool WaitForNextStep();
   // Opens path as the command channel when it is a supported command interface.
   bool OpenCommandChannel(const std::string& path);
 
@@ -53,6 +61,9 @@ class DeviceMonitor {
   TrayIconState& tray_;
   MonitorTiming timing_;
   bool firstScanDone_ = false;
+  // The command channel reported hang-up and the probe after it still found the interface: the
+  // report stays raised, so the monitor probes at the probe interval until the channel changes.
+  uint64_t hungUpGeneration_ = 0;
   StopSignal stop_;
   std::thread thread_;
 };

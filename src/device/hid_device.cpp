@@ -4,6 +4,8 @@
 #include <array>
 
 #include "platform/hid/hid_path.h"
+#include "platform/os/deadline.h"
+#include "platform/os/poll_wait.h"
 
 namespace vardex::device {
 
@@ -205,6 +207,21 @@ size_t HidDevice::DiscardPendingInput() {
   size_t dropped = 0;
   while (dropped < kMaxDiscardedReports && channel->Read(scratch, 0).ok) ++dropped;
   return dropped;
+}
+
+HidDevice::HangupWait HidDevice::WaitForHangup(int wakeFd, int timeoutMs) const {
+  const auto channel = CurrentChannel();
+  const int fd = channel ? channel->HangupFd() : -1;
+  if (fd < 0) return HangupWait::Unsupported;
+  // No requested events: only hang-up, error, the wake descriptor or the time-out end the wait.
+  switch (platform::os::WaitForFd(fd, 0, wakeFd, platform::os::Deadline::AfterMs(timeoutMs))) {
+    case platform::os::WaitResult::HungUp: return HangupWait::HungUp;
+    case platform::os::WaitResult::Cancelled: return HangupWait::Woken;
+    case platform::os::WaitResult::TimedOut: return HangupWait::TimedOut;
+    case platform::os::WaitResult::Ready:
+    case platform::os::WaitResult::Failed: break;
+  }
+  return HangupWait::Unsupported;
 }
 
 void HidDevice::CancelTransfers() {

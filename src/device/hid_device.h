@@ -111,6 +111,16 @@ class HidDevice {
   // Wakes a pending transfer on the open handle and fails every later one on it; closes nothing
   // and touches no other state, so any thread may call it while another uses the device.
   void CancelTransfers();
+  enum class HangupWait {
+    HungUp,       // the transport reports that the device behind the open handle has gone
+    Woken,        // wakeFd became readable
+    TimedOut,     // neither within timeoutMs
+    Unsupported,  // nothing open, or a transport that cannot report hang-up: nothing waited
+  };
+  // Sleeps until the open handle's device hangs up, wakeFd (< 0: none) becomes readable or
+  // timeoutMs (< 0: for ever) ends. Holds its own reference to the handle, so a close on another
+  // thread cannot pull the descriptor away mid-wait (the wait then ends at the time-out or wake).
+  HangupWait WaitForHangup(int wakeFd, int timeoutMs) const;
   // Changes at every successful open: tells one connection of the interface from the next.
   uint64_t OpenGeneration() const { return openGeneration_.load(); }
   // Fills the input data items from report (report[0] is its id). false when a value cannot be

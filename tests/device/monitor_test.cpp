@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include "device/consumer_report_reader.h"
 #include "device/device_monitor.h"
 #include "device/supported_devices.h"
+#include "platform/os/unique_fd.h"
 #include "support/fake_hid_backend.h"
 #include "support/wait_until.h"
 
@@ -203,6 +205,88 @@ TEST_F(MonitorTest, ThreadFindsAKeyboardThatArrivesLater) {
   ASSERT_TRUE(testing::WaitUntil([&] { return app_.deviceConnected.load(); }));
   backend_->Unplug(link_.CommandChannel().DevicePath());
   EXPECT_TRUE(testing::WaitUntil([&] { return !app_.deviceConnected.load(); }));
+  monitor.Stop();
+}
+
+// Channels that can report hang-up while their interface stays listed, as hidraw does for a
+// moment: it wakes its readers before the node disappears. Counts the presence probes.
+class HangingUpBackend : public FakeHidBackend {
+ public:
+  std::unique_ptr<platform::HidChannel> Open(const std::string& path,
+                                             platform::HidAccess access) override {
+    auto inner = FakeHidBackend::Open(path, access);
+    if (!inner || (!access.read && !access.write)) return inner;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+    std::lock_guard<std::mutex> guard(mutex_);
+    deviceEnds_.emplace_back(ends[1]);
+    return std::make_unique<Channel>(std::move(inner), ends[0]);
+  }
+  bool IsPresent(const std::string& path) override {
+    ++probes;
+    return HidBackend::IsPresent(path);
+  }
+  // Every channel opened so far reports hang-up from now on.
+  void HangUp() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    deviceEnds_.clear();
+  }
+
+  std::atomic<int> probes{0};
+
+ private:
+  class Channel : public platform::HidChannel {
+   public:
+    Channel(std::unique_ptr<platform::HidChannel> inner, int hostEnd)
+        : inner_(std::move(inner)), hostEnd_(hostEnd) {}
+    const platform::HidAttributes& Attributes() const override { return inner_->Attributes(); }
+    std::span<const uint8_t> ReportDescriptor() const override {
+      return inner_->ReportDescriptor();
+    }
+    int Collection() const override { return inner_->Collection(); }
+    platform::HidTransferResult Write(std::span<const uint8_t> report, int timeoutMs) override {
+      return inner_->Write(report, timeoutMs);
+    }
+    platform::HidTransferResult Read(std::span<uint8_t> buffer, int timeoutMs) override {
+      return inner_->Read(buffer, timeoutMs);
+    }
+    void Cancel() override { inner_->Cancel(); }
+    bool Removed() const override { return inner_->Removed(); }
+    int HangupFd() const override { return hostEnd_.Get(); }
+
+   private:
+    std::unique_ptr<platform::HidChannel> inner_;
+    platform::os::UniqueFd hostEnd_;
+  };
+
+  std::mutex mutex_;
+  std::vector<platform::os::UniqueFd> deviceEnds_;
+};
+
+// A hang-up is followed by a probe at once; when that still finds the interface, the keyboard
+// stays connected and the monitor goes back to probing at the probe interval instead of spinning
+// on the hang-up that stays reported.
+TEST(HangupWaitTest, HangupWithTheInterfaceStillListedKeepsTheKeyboard) {
+  auto backend = std::make_shared<HangingUpBackend>();
+  backend->Plug(CommandInterface("a", 0x0C45, 0x5004));
+  DeviceLink link(backend);
+  link.readTimeoutMs = 20;
+  AppState app;
+  RecordingWindow window;
+  TrayIconState tray(window);
+  const auto never = std::chrono::minutes(10);
+  DeviceMonitor monitor(link, app, window, tray,
+                        MonitorTiming{std::chrono::milliseconds(5), never, never});
+  monitor.Start();
+  ASSERT_TRUE(testing::WaitUntil([&] { return app.deviceConnected.load(); }));
+  EXPECT_EQ(backend->probes, 0);  // waiting for hang-up, not probing
+
+  backend->HangUp();
+  ASSERT_TRUE(testing::WaitUntil([&] { return backend->probes >= 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a spin to show
+  EXPECT_EQ(backend->probes, 1);
+  EXPECT_TRUE(app.deviceConnected);
+  EXPECT_TRUE(link.present);
   monitor.Stop();
 }
 

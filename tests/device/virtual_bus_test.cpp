@@ -130,6 +130,31 @@ TEST_F(VirtualBusTest, KeyboardVanishingMidTransferFailsCleanlyAndComesBack) {
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
 }
 
+// With probes minutes apart, only the command channel's hang-up can tell the running monitor in
+// time that the keyboard left; a stop wakes the monitor out of that wait.
+TEST_F(VirtualBusTest, MonitorLearnsOfRemovalFromTheChannelHangingUp) {
+  const auto never = std::chrono::minutes(10);
+  DeviceMonitor monitor(*link_, app_, window_, *tray_,
+                        MonitorTiming{std::chrono::milliseconds(5), never, never});
+  monitor.Start();
+  ASSERT_TRUE(WaitUntil([&] { return app_.deviceConnected.load(); }));
+  keyboard_->Unplug();
+  ASSERT_TRUE(WaitUntil([&] { return !app_.deviceConnected.load(); }));
+  EXPECT_FALSE(link_->present);
+  EXPECT_EQ(window_.deviceLost, 1);
+  EXPECT_EQ(window_.trayIcon, kTrayIconDisconnected);
+
+  keyboard_->Replug();
+  ASSERT_TRUE(WaitUntil([&] { return app_.deviceConnected.load(); }));
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    monitor.Stop();
+    stopped = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return stopped.load(); }));
+  stopper.join();
+}
+
 TEST_F(VirtualBusTest, ProfileKeyOnTheKeyboardReachesTheReader) {
   ConsumerReportReader reader(backend_, window_, *tray_, std::chrono::milliseconds(10));
   reader.Start();

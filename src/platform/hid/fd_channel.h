@@ -26,6 +26,10 @@ class FdHidChannel : public HidChannel {
   HidTransferResult Read(std::span<uint8_t> buffer, int timeoutMs) final;
   void Cancel() final;
   bool Removed() const final { return removed_; }
+  // The transport descriptor itself: a hidraw node reports POLLHUP|POLLERR once its device is
+  // disconnected, a seqpacket connection POLLHUP once the device closed it. -1 for a channel
+  // opened without access.
+  int HangupFd() const final { return setup_.fd.Valid() ? setup_.fd.Get() : -1; }
   // flock on the exchange lock descriptor (the channel's own one unless the setup names another).
   bool LockExchange(int timeoutMs) final;
   void UnlockExchange() final;

@@ -58,6 +58,11 @@ class HidChannel {
   virtual void Cancel() = 0;
   // The device behind the channel has gone (read/write saw removal).
   virtual bool Removed() const = 0;
+  // A descriptor that poll() with no requested events reports with POLLHUP or POLLERR once the
+  // device behind the channel has gone (and never before), so that a watcher can sleep until
+  // then instead of asking again and again. Owned by the channel and valid while it lives; -1
+  // when the transport has none.
+  virtual int HangupFd() const { return -1; }
 
   // The exchange lock of the device behind the channel: an inter-process lock that every program
   // takes around one request and the read of its reply, so that exchanges of different programs
@@ -87,8 +92,8 @@ class HidBackend {
   virtual std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) = 0;
 
   // Whether the interface named by path is still there, as cheaply as the transport allows: the
-  // device monitor asks ten times a second while the keyboard is present. The default opens it
-  // without access.
+  // device monitor asks up to ten times a second while the keyboard is present. The default opens
+  // it without access.
   virtual bool IsPresent(const std::string& path) { return Open(path, HidAccess{}) != nullptr; }
 
   // True when the interface named by path is there but this user may not open it with access

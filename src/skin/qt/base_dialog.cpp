@@ -50,7 +50,7 @@ bool CBaseDialog::OnInitDialog() {
     return false;
   }
   background_ = QPixmap::fromImage(background);
-  mask_ = QPixmap::fromImage(mask);
+  mask_ = mask;
   setFixedSize(background.size());
   shape_ = RegionFromMask(mask);
   if (shape_.isEmpty()) {
@@ -69,7 +69,7 @@ void CBaseDialog::setVisible(bool visible) {
 
 void CBaseDialog::done(int result) {
   background_ = QPixmap();
-  mask_ = QPixmap();
+  mask_ = QImage();
   initialised_ = false;
   QDialog::done(result);
 }

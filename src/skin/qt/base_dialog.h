@@ -4,6 +4,7 @@
 #include "skin/core/ini_source.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
 #include <QRegion>
 
@@ -46,7 +47,8 @@ class CBaseDialog : public QDialog {
   std::unique_ptr<IniSource> skin_;
   std::filesystem::path skinFolder_;
   QPixmap background_;
-  QPixmap mask_;
+  // Held as decoded: a one-bit mask stays one bit (a pixmap would take four bytes a pixel).
+  QImage mask_;
   QRegion shape_;
   bool initialising_ = false;
   bool initialised_ = false;

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
-#include <QPainter>
 
 #include <string>
+#include <utility>
 
 namespace vardex::skin {
 namespace {
@@ -34,15 +34,20 @@ QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view nam
   return reader.read();
 }
 
-QPixmap PrepareStateCanvas(const QImage& picture, QSize client) {
-  QPixmap canvas(client.width() + kCanvasMargin, client.height() + kCanvasMargin);
-  canvas.fill(Qt::transparent);
-  if (!picture.isNull()) {
-    QPainter painter(&canvas);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), picture);
+QPixmap PrepareStateCanvas(QImage picture, QSize client) {
+  if (picture.isNull()) {
+    QPixmap blank(1, 1);
+    blank.fill(Qt::transparent);
+    return blank;
   }
-  return canvas;
+  const QSize area(client.width() + kCanvasMargin, client.height() + kCanvasMargin);
+  const QSize kept = picture.size().boundedTo(area);
+  if (kept != picture.size()) picture = picture.copy(QRect(QPoint(0, 0), kept));
+  // What a canvas with an alpha channel kept, drawn with the source's own alpha. Converted in
+  // place when the picture was handed over.
+  picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                              : QImage::Format_RGB888);
+  return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
 }
 
 QPixmap StateCanvas(const std::filesystem::path& folder, std::string_view name, QSize client) {

@@ -1,11 +1,16 @@
 #pragma once
 // Skin pictures and the state canvases cut from them.
 //
-// A state picture is a whole-window picture of every button in one state. It is decoded once,
-// drawn at 1:1 from its top-left corner into a canvas 100 pixels wider and taller than the
-// window's client area, and released; buttons then copy their looks from the canvas and never
-// decode pictures. Canvases live for the rest of the process and are shared (QPixmap copies share
-// their pixels).
+// A state picture is a whole-window picture of every button in one state. It is decoded once
+// and kept as its canvas; buttons then copy their looks from the canvas and never decode
+// pictures. Canvases live for the rest of the process and are shared (QPixmap copies share their
+// pixels).
+//
+// A canvas stands for an area 100 pixels wider and taller than the window's client area, the
+// picture at 1:1 from its top-left corner and transparent wherever the picture does not reach.
+// It stores only the picture's pixels inside that area: a copy from a source rectangle that
+// reaches past them draws nothing there, which is what the transparent rest would draw. An
+// opaque picture is kept at three bytes a pixel; drawing it gives the same pixels as four.
 #include "skin/core/skin_catalogue.h"
 
 #include <QImage>
@@ -23,10 +28,11 @@ namespace vardex::skin {
 // image.
 QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view name);
 
-// The canvas of one picture for a window whose client area is `client`: (client + 100) pixels,
-// transparent where the picture does not reach. A null picture gives an empty (transparent)
-// canvas, so buttons drawn from it show a blank area.
-QPixmap PrepareStateCanvas(const QImage& picture, QSize client);
+// The canvas of one picture for a window whose client area is `client`: the picture cut to
+// (client + 100) pixels. A null picture gives a canvas without pixels that is not null, so
+// buttons drawn from it show a blank area. A picture handed over (moved in) is converted in
+// place, without a second copy of its pixels.
+QPixmap PrepareStateCanvas(QImage picture, QSize client);
 
 // The process-wide canvas of `folder`/`name` for `client`, decoded and drawn on first use.
 // Must be called on the GUI thread.

@@ -5,6 +5,8 @@
 #include "skin/qt/state_canvas.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPalette>
 
 #include <gtest/gtest.h>
 
@@ -71,18 +73,67 @@ TEST_F(PlacementTest, SpriteButtonTakesItsPicturePositionFromTheSecondSection) {
   EXPECT_EQ(test::PixelOf(arrow, 0, 0), qRgb(18, 3, 7));  // one picture for every state
 }
 
-TEST(StateCanvas, IsOneHundredPixelsLargerThanTheClientAreaAndBlankWithoutPicture) {
+// A canvas as it was first made: (client + 100) pixels, transparent, the picture drawn in at 1:1.
+QPixmap FullSizeCanvas(const QImage& picture, QSize client) {
+  QPixmap canvas(client.width() + kCanvasMargin, client.height() + kCanvasMargin);
+  canvas.fill(Qt::transparent);
+  if (!picture.isNull()) {
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), picture);
+  }
+  return canvas;
+}
+
+QImage Pattern(int w, int h, QImage::Format format) {
+  QImage image(w, h, format);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgba(x * 3, y * 5, 90, 255 - (x % 4) * 60));
+  }
+  return image;
+}
+
+// The window a button sits on, as drawn with the button showing `canvas` from `source`.
+QImage WindowWithButton(const QPixmap& canvas, QPoint source) {
+  QWidget window;
+  window.resize(60, 50);
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, QColor(200, 30, 160));
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+  CPngButton button(&window);
+  button.setGeometry(5, 5, 40, 30);
+  button.SetPictures(source.x(), source.y(), canvas, canvas, canvas, canvas, canvas);
+  return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A canvas keeps only the picture's pixels inside its area, yet every button draws exactly what
+// it drew from the full-size transparent canvas: the picture where it reaches, the window behind
+// it elsewhere. Opaque, grey, translucent and oversized pictures, and none.
+TEST(StateCanvas, ButtonsDrawWhatTheFullSizeCanvasGave) {
   test::App();
-  QImage picture(600, 300, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  const QPixmap canvas = PrepareStateCanvas(picture, QSize(600, 300));
-  EXPECT_EQ(canvas.size(), QSize(700, 400));
-  const QImage pixels = canvas.toImage();
-  EXPECT_EQ(pixels.pixelColor(599, 299), QColor(Qt::red));
-  EXPECT_EQ(pixels.pixelColor(650, 350).alpha(), 0);
-  const QPixmap blank = PrepareStateCanvas(QImage(), QSize(600, 300));
-  EXPECT_EQ(blank.size(), QSize(700, 400));
-  EXPECT_EQ(blank.toImage().pixelColor(10, 10).alpha(), 0);
+  const QSize client(60, 40);  // canvas area 160 x 140
+  const struct {
+    const char* name;
+    QImage picture;
+  } cases[] = {
+      {"opaque", Pattern(50, 30, QImage::Format_RGB32)},
+      {"grey", Pattern(50, 30, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8)},
+      {"translucent", Pattern(50, 30, QImage::Format_ARGB32)},
+      {"larger than the area", Pattern(200, 170, QImage::Format_RGB32)},
+      {"none", QImage()},
+  };
+  // Inside, across the picture's corner, across the area's corner, before the first pixel.
+  const QPoint sources[] = {{3, 2}, {30, 15}, {140, 125}, {-10, -5}};
+  for (const auto& c : cases) {
+    const QPixmap canvas = PrepareStateCanvas(c.picture, client);
+    ASSERT_FALSE(canvas.isNull()) << c.name;
+    const QPixmap reference = FullSizeCanvas(c.picture, client);
+    for (const QPoint source : sources) {
+      EXPECT_EQ(WindowWithButton(canvas, source), WindowWithButton(reference, source))
+          << c.name << " from " << source.x() << "," << source.y();
+    }
+  }
 }
 
 }  // namespace
