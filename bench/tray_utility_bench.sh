@@ -19,6 +19,9 @@ idle=${3:-60}
 
 work=$(mktemp -d)
 cleanup() {
+  # Every step runs: under errexit a kill or wait that fails would end the trap and leave the
+  # simulator and the X server running.
+  set +e
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
   [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   stop_xvfb

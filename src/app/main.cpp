@@ -2,10 +2,6 @@
 // any GUI connection exists, so a second start or "/Kill" delivers its request and ends at once.
 #include <QApplication>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,17 +18,6 @@ namespace va = vardex::app;
 
 namespace {
 
-// glibc raises its mmap threshold to the size of every large block freed, so after the skin
-// pictures are decoded and released, later blocks of that size land in the heap, and the heap
-// keeps the pages of freed ones. A fixed threshold (the default value; setting it ends the
-// raising) gives large blocks back to the system when they are freed.
-void KeepLargeBlocksOutOfTheHeap() {
-#if defined(__GLIBC__)
-  constexpr int kMmapThresholdBytes = 128 * 1024;
-  mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
-#endif
-}
-
 std::filesystem::path RunningExecutable() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -42,7 +27,6 @@ std::filesystem::path RunningExecutable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepLargeBlocksOutOfTheHeap();
   const std::vector<va::Switch> switches = va::ParseSwitches(argc, argv);
   const std::optional<va::InstancePlace> place = va::UserInstancePlace();
   va::InstanceClaim claim = va::ClaimInstance(place);

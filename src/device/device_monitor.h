@@ -61,8 +61,9 @@ class DeviceMonitor {
   TrayIconState& tray_;
   MonitorTiming timing_;
   bool firstScanDone_ = false;
-  // The command channel reported hang-up and the probe after it still found the interface: the
-  // report stays raised, so the monitor probes at the probe interval until the channel changes.
+  // The open generation of the command channel that last reported hang-up. The report stays
+  // raised, so while that channel stays open (the probe still found its interface) the monitor
+  // probes at the probe interval instead of waiting on it.
   uint64_t hungUpGeneration_ = 0;
   StopSignal stop_;
   std::thread thread_;
