@@ -36,8 +36,10 @@ if [ "${VARDEX_TSAN_QT:-1}" != 0 ]; then
   cmake -S . -B "$qtdir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEX_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}" >/dev/null
-  cmake --build "$qtdir" -j"${JOBS:-2}" --target app_tests ui_tests vardex-kbsim
+  # The skin generator runs during the build and paints with Qt's thread pool: the suppressions
+  # apply to it too.
   export TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$PWD/scripts/tsan-qt.supp"
+  cmake --build "$qtdir" -j"${JOBS:-2}" --target app_tests ui_tests vardex-kbsim
   for suite in app_tests ui_tests; do
     echo "== $suite"
     QT_QPA_PLATFORM=offscreen "$qtdir/bin/$suite" --gtest_brief=1
