@@ -288,6 +288,12 @@ void KeyboardView::ApplyFlipGroups() { impl_->ApplyFlipGroups(); }
 int KeyboardView::FlipState() const { return impl_->FlipState(); }
 skin::CPngButton* KeyboardView::Button(int controlId) const { return impl_->Button(controlId); }
 void KeyboardView::Click(int controlId) { impl_->Click(controlId); }
+void KeyboardView::ShowPreviewColours(
+    std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> /*colours*/,
+    std::span<const uint8_t> /*changed*/) {
+  // Tinting the key buttons comes with the preview's painting.
+}
+
 void KeyboardView::ShowEditing(int controlId, bool editing) {
   impl_->ShowEditing(controlId, editing);
 }

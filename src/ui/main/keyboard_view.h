@@ -4,6 +4,8 @@
 // click opens the key editor or, while the lighting switch is on, paints the key.
 #pragma once
 
+#include "devicemodel/preview/preview_layout.h"
+#include "devicemodel/rgb.h"
 #include "hostmodel/key_button_text.h"
 #include "skin/core/ini_source.h"
 #include "skin/qt/state_canvas.h"
@@ -14,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -78,6 +81,12 @@ class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   // its normal, hover and selected looks (pressed stays pressed, disabled stays normal); false
   // gives it its standard looks back. Other controls are ignored.
   void ShowEditing(int controlId, bool editing);
+
+  // The lighting preview's colours by preview button index (0..104 the key table's positions,
+  // kFnButton, kGKeysButton for every G key): each button named in `changed` is tinted with its
+  // colour and repainted; the others are left alone.
+  void ShowPreviewColours(std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
+                          std::span<const uint8_t> changed);
 
   // hostmodel::KeyButtonPanel
   std::span<const uint16_t> KeyButtonIds() const override;

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QLabel>
 
+#include <algorithm>
 #include <string>
 
 #include "devicemodel/keyboard_writer.h"
@@ -28,6 +29,7 @@
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/lighting_preview_driver.h"
 #include "ui/main/main_window_busy.h"
 #include "ui/main/main_window_core.h"
 #include "ui/main/main_window_device_port.h"
@@ -49,6 +51,18 @@ MainWindow::MainWindow(MainWindowContext context)
                      [this] { return context_.language.Settings().ReadLightingSwitch(); },
                      [this] { SetApplyEnabled(true); }});
   core_ = std::make_unique<MainWindowCore>(*this, context_, *port_, *keyView_, *busy_);
+  preview_ = std::make_unique<LightingPreviewDriver>(
+      *keyView_,
+      PreviewSources{[this] { return context_.language.Settings().ReadLightingSwitch(); },
+                     [this]() -> const devicemodel::LightingPanelState& {
+                       return core_->lighting.panel;
+                     },
+                     [this]() -> std::span<const uint8_t> {
+                       const int profile = std::clamp(context_.link.currentProfileIndex.load(), 0,
+                                                      device::kMaxProfiles - 1);
+                       return core_->schemes.Colours().ProfileBytes(profile);
+                     }});
+  previewStep_ = [this] { preview_->Step(); };
   const auto texts = [this](const char* key) { return Text(key); };
   tray_ =
       std::make_unique<TrayIcon>(context_.tray, LoadTrayPictures(SkinIni(), SkinFolder()), texts);

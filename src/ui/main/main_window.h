@@ -52,6 +52,7 @@ namespace vardex::ui {
 class AboutDialog;
 class BusyPicture;
 class KeyboardView;
+class LightingPreviewDriver;
 class MainWindowDevicePort;
 class TrayIcon;
 struct MainWindowCore;
@@ -166,11 +167,14 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   void SetProfileList(ProfileListHooks hooks) { profileList_ = std::move(hooks); }
   // The update dialog behind the update command (32780), which the tray menu then offers.
   void SetUpdateDialog(std::function<void()> open);
+  // Lights the report-rate button of code (0..3; above 3 the last) and unlights the others.
+  void ShowReportRate(int code);
   // Runs a pending reload request if it may run now (called when an editor closes).
   void RunPendingReloadIfAllowed();
 
   // Parts, for the dialogs that plug in and for tests.
   KeyboardView& KeyView();
+  LightingPreviewDriver& Preview() { return *preview_; }
   TrayIcon& Tray();
   AboutDialog& About();
   SubDialogSlot& ProfileDialog() { return profileDialog_; }
@@ -249,6 +253,7 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   QComboBox* modeList_ = nullptr;
   BusyPicture* busy_ = nullptr;
   std::unique_ptr<KeyboardView> keyView_;
+  std::unique_ptr<LightingPreviewDriver> preview_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<AboutDialog> about_;
   SubDialogSlot profileDialog_;

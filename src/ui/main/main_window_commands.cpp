@@ -292,6 +292,14 @@ void MainWindow::ProfileListSelect(int slot) {
   });
 }
 
+void MainWindow::ShowReportRate(int code) {
+  static constexpr int kRateButtons[] = {kIdReport1, kIdReport2, kIdReport3, kIdReport4};
+  const int lit = code < 0 ? 0 : code > 3 ? 3 : code;
+  for (int k = 0; k < 4; ++k) {
+    if (skin::CPngButton* button = CommandButton(kRateButtons[k])) button->SetSelected(k == lit);
+  }
+}
+
 void MainWindow::MarkProfileButton(int profile) {
   OnUi([this, profile] {
     for (int p = 0; p < device::kMaxProfiles; ++p)

@@ -1,0 +1,28 @@
+#include "ui/main/lighting_preview_driver.h"
+
+#include "ui/main/keyboard_view.h"
+
+namespace vardex::ui {
+
+LightingPreviewDriver::LightingPreviewDriver(KeyboardView& view, PreviewSources sources)
+    : view_(view), sources_(std::move(sources)) {}
+
+void LightingPreviewDriver::Step() {
+  const bool on = sources_.lightingOn && sources_.lightingOn();
+  if (!on || !sources_.panel) return;
+  const std::span<const uint8_t> scheme =
+      sources_.schemeColours ? sources_.schemeColours() : std::span<const uint8_t>();
+  engine_.Tick(on, sources_.panel(), scheme);
+  ShowChanged();
+}
+
+void LightingPreviewDriver::Clear() {
+  engine_.Clear();
+  ShowChanged();
+}
+
+void LightingPreviewDriver::ShowChanged() {
+  view_.ShowPreviewColours(engine_.Colours(), engine_.ChangedButtons());
+}
+
+}  // namespace vardex::ui
