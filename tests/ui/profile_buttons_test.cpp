@@ -101,6 +101,13 @@ TEST_F(ProfileButtonsTest, TheActiveProfileButtonReloadsTheLightingButWritesNoPr
   EXPECT_EQ(LitProfileButtons(), std::vector<int>{kIdProfile1});
   EXPECT_EQ(KeyButtonA().CurrentLook(), skin::Look::ToggleOn);
   EXPECT_TRUE(boxes_.questions.isEmpty());
+
+  // With no active profile cached the keyboard is asked, and still nothing is written.
+  app_->State().currentProfile = -1;
+  keyboard_->ResetStats();
+  Window().OnCommand(kIdProfile1);
+  EXPECT_EQ(Count(device::kCmdWriteDeviceBlock), 0);
+  EXPECT_EQ(app_->State().currentProfile.load(), 0);
 }
 
 // With the key editor open the switch is refused: the old button stays lit and the keyboard on
