@@ -94,6 +94,7 @@ bool Application::Start() {
                                 options_.messages ? *options_.messages : parts.qtMessages,
                                 options_.shell ? *options_.shell : parts.qtShell,
                                 tray,
+                                options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs,
                                 options_.install.mainSkinFile,
                                 options_.install.skinFolder,
                                 options_.install.helpFolder,

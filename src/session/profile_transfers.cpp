@@ -40,6 +40,11 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app
     return RestoreResult::CacheNotSaved;
   }
   devicemodel::DeviceKeyboardWriter writer(link, app, messages, model.macroDeletedInUse);
+  return SendRestoredModel(model, writer);
+}
+
+RestoreResult SendRestoredModel(hostmodel::HostModel& model,
+                                devicemodel::DeviceKeyboardWriter& writer) {
   if (!hostmodel::TakeDeviceSnapshot(model, writer, true)) return RestoreResult::NotTaken;
   if (writer.EndConfigResult() != device::kResultOk) return RestoreResult::NotClosed;
   return RestoreResult::Restored;

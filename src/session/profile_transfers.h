@@ -10,6 +10,8 @@
 
 #include "device/app_state.h"
 #include "device/device_link.h"
+#include "devicemodel/keyboard_writer.h"
+#include "hostmodel/host_model.h"
 #include "hostmodel/message_port.h"
 #include "session/language_session.h"
 
@@ -45,6 +47,11 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app
                                  const std::filesystem::path& file,
                                  const LanguageSession& languages,
                                  hostmodel::MessagePort& messages);
+// The last step of every restore, for a host model that holds the restored file (the caller holds
+// its configLock): the macros and the key maps of all three profiles go to the keyboard through
+// writer. Restored, NotTaken or NotClosed.
+RestoreResult SendRestoredModel(hostmodel::HostModel& model,
+                                devicemodel::DeviceKeyboardWriter& writer);
 // The profile cache a restore writes.
 std::filesystem::path RestoreCachePath(const LanguageSession& languages);
 

@@ -126,14 +126,18 @@ bool SequenceController::SwitchProfile(int profile) {
   return SelectProfile(ports_.profiles, profile) == 1 && app_.currentProfile.load() == profile;
 }
 
-void SequenceController::ProfileButton(int profile) {
-  if (!IsOnBoardProfile(profile)) return;
+bool SequenceController::ProfileButton(int profile) {
+  if (!IsOnBoardProfile(profile)) return false;
   link_.currentProfileIndex = profile;
   ReadLightingThenScheme(profile);
   ports_.window.RefreshLightingPanel();
   TurnLightingSwitchOffIfOn();
-  if (app_.currentProfile.load() != profile && !SwitchProfile(profile)) return;
+  // The cached active profile, or the keyboard's answer when none is cached; when it cannot be
+  // read (-1) the switch is tried.
+  if (devicemodel::ReadCurrentProfile(link_, app_) == profile) return false;
+  if (!SwitchProfile(profile)) return false;
   ports_.window.MarkProfileButton(profile);
+  return true;
 }
 
 void SequenceController::KeyboardLightingChanged() {

@@ -49,8 +49,11 @@ class SequenceController {
   // the keyboard from a fresh snapshot; Apply is disabled when both succeeded. True then, or
   // when nothing was pending.
   bool Apply();
-  // Profile button p (0..2).
-  void ProfileButton(int profile);
+  // Profile button p (0..2): the current profile index, the lighting read back with the scheme
+  // of p, the lighting panel, the lighting switch off; then, unless p is already the keyboard's
+  // active profile, the profile switch and p's button lit. True only when that last step ran: the
+  // window then also switches the key buttons' toggle looks off.
+  bool ProfileButton(int profile);
   // Consumer usage 0x0401, handed over as device::kTimerLightingChanged.
   void KeyboardLightingChanged();
   // Consumer usage 0x0402, handed over as device::kTimerProfileChanged.

@@ -26,6 +26,8 @@ inline constexpr const char* kLanguageTextKeys[] = {
     "PROFILE_APPLY",
     "MAIN_PROMPT_DEFAULT",
     "MAIN_PROMPT_INPORT",
+    "MAIN_PROMPT_BACKUP_FAILED",
+    "MAIN_PROMPT_RESTORE_NOT_WRITTEN",
     "MAIN_NO_DEVICE_PROMPT",
     "MAIN_DEFAULT_MATRIX_PROMPT",
     "MENU_11",

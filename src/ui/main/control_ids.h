@@ -38,6 +38,11 @@ inline constexpr int kIdReport2 = 1168;
 inline constexpr int kIdReport3 = 1169;
 inline constexpr int kIdReport4 = 1170;
 
+// Backup menu (menu resource 144, opened by kIdBackupMenu): restore and backup.
+inline constexpr int kBackupMenuId = 144;
+inline constexpr int kMenuRestore = 32776;
+inline constexpr int kMenuBackup = 32777;
+
 // Keyboard view: special buttons.
 inline constexpr int kIdFn = 1174;
 inline constexpr int kIdD1 = 1016;  // D1..D6 are 1016..1021

@@ -85,8 +85,9 @@ class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   // The lighting preview's colours by preview button index (0..104 the key table's positions,
   // kFnButton, kGKeysButton for every G key): each button named in `changed` is tinted with its
   // colour and repainted; the others are left alone.
-  void ShowPreviewColours(std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
-                          std::span<const uint8_t> changed);
+  void ShowPreviewColours(
+      std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
+      std::span<const uint8_t> changed);
 
   // hostmodel::KeyButtonPanel
   std::span<const uint16_t> KeyButtonIds() const override;

@@ -31,11 +31,13 @@
 
 class QLabel;
 class QComboBox;
+class QMenu;
 
 namespace vardex::hostmodel {
 struct HostModel;
 }
 namespace vardex::platform::qt {
+class FileDialogService;
 class MessageBoxService;
 class ShellService;
 class TrayService;
@@ -66,9 +68,10 @@ struct MainWindowContext {
   platform::qt::MessageBoxService& messages;
   platform::qt::ShellService& shell;
   platform::qt::TrayService& tray;
-  std::filesystem::path mainSkinFile;  // Skins/Main.ini
-  std::filesystem::path skinFolder;    // Skins/
-  std::filesystem::path helpFolder;    // Help/
+  platform::qt::FileDialogService& fileDialogs;  // backup and restore of profile files
+  std::filesystem::path mainSkinFile;            // Skins/Main.ini
+  std::filesystem::path skinFolder;              // Skins/
+  std::filesystem::path helpFolder;              // Help/
   device::MonitorTiming monitorTiming{};
   std::chrono::milliseconds readerScanInterval{1000};
 };
@@ -147,8 +150,9 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   void ExitSequence();
 
   // Starts the Apply sequence on its worker; `then` runs on this thread with its result. False
-  // (and nothing runs) while an Apply is already running.
+  // (and nothing runs) while an Apply or another transfer (a restore) is already running.
   bool StartApply(std::function<void(bool done)> then = {});
+  // True while Apply or a restore writes the keyboard on the worker.
   bool ApplyRunning() const { return applyRunning_; }
   bool ReloadPending() const { return reloadPending_; }
 
@@ -177,6 +181,8 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   LightingPreviewDriver& Preview() { return *preview_; }
   TrayIcon& Tray();
   AboutDialog& About();
+  // The backup menu (resource 144) that the backup menu button pops up.
+  QMenu& BackupMenu();
   SubDialogSlot& ProfileDialog() { return profileDialog_; }
   SubDialogSlot& KeyEditorDialog() { return keyEditorDialog_; }
   skin::CPngButton* CommandButton(int id) const;
@@ -209,7 +215,7 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   void Initialised();
   // The exit sequence ended; the device threads have stopped.
   void ExitFinished();
-  // An Apply started by StartApply ended (after its `then`).
+  // An Apply started by StartApply, or a restore, ended (after its `then`).
   void ApplyFinished(bool done);
 
  protected:
@@ -242,6 +248,24 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   // Runs `call` on this window's thread and waits for it (directly when already there).
   void OnUi(const std::function<void()>& call);
   int OpenKeyEditor(int controlId);
+  // Runs work on the Apply worker (nothing else may run there meanwhile); `then` runs on this
+  // thread with its result. False (and nothing runs) while the worker is busy or at exit.
+  bool StartTransfer(std::function<bool()> work, std::function<void(bool done)> then);
+
+  // The profile, default, report-rate and backup buttons (main_window_profile_buttons.cpp). None
+  // of them runs while the worker writes the keyboard.
+  void OnProfileButton(int profile);
+  void OnDefaultButton();
+  void OnReportRateButton(int code);
+  void OnBackupMenuButton();
+  void OnBackup();
+  void OnRestore();
+  enum class RestoreOutcome : int;
+  // On the worker: the file into the host model, the profile cache and the keyboard.
+  RestoreOutcome WriteRestoredFile(const std::filesystem::path& file);
+  void FinishRestore(RestoreOutcome outcome);
+  // Every key button of the view leaves its per-key colour (toggle) looks.
+  void SwitchKeyToggleLooksOff();
 
   friend class MainWindowDevicePort;
 
@@ -256,6 +280,7 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   std::unique_ptr<LightingPreviewDriver> preview_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<AboutDialog> about_;
+  QMenu* backupMenu_ = nullptr;  // a child of the window, made when first shown
   SubDialogSlot profileDialog_;
   SubDialogSlot keyEditorDialog_;
   std::unique_ptr<device::DeviceMonitor> monitor_;

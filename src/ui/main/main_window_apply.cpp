@@ -1,7 +1,8 @@
-// Apply off the user-interface thread. The one SequenceController runs Apply on a worker; the
-// window-side steps it calls (the Apply button, message boxes, the busy picture) come back to
-// this thread through OnUi, blocking-queued. This thread keeps painting meanwhile and never waits
-// for the worker: work that would take configLock here is deferred until the worker is done.
+// Apply (and the restore's keyboard write) off the user-interface thread. The one
+// SequenceController runs Apply on a worker; the window-side steps it calls (the Apply button,
+// message boxes, the busy picture) come back to this thread through OnUi, blocking-queued. This
+// thread keeps painting meanwhile and never waits for the worker: work that would take configLock
+// here is deferred until the worker is done.
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
@@ -20,11 +21,15 @@ void MainWindow::OnUi(const std::function<void()>& call) {
 }
 
 bool MainWindow::StartApply(std::function<void(bool done)> then) {
+  return StartTransfer([this] { return core_->controller.Apply(); }, std::move(then));
+}
+
+bool MainWindow::StartTransfer(std::function<bool()> work, std::function<void(bool done)> then) {
   if (applyRunning_ || exiting_) return false;
   applyRunning_ = true;
   applyThen_ = std::move(then);
-  applyWorker_ = std::thread([this] {
-    const bool done = core_->controller.Apply();
+  applyWorker_ = std::thread([this, work = std::move(work)] {
+    const bool done = work();
     QMetaObject::invokeMethod(
         this, [this, done] { FinishApply(done); }, Qt::QueuedConnection);
   });

@@ -52,9 +52,15 @@ void MainWindow::OnCommand(int id) {
     case kIdMacroEntry: keyView_->Click(kIdMacroEntry); break;
     case kIdProfile1:
     case kIdProfile2:
-    case kIdProfile3:
-      if (!applyRunning_) core_->controller.ProfileButton(id - kIdProfile1);
-      break;
+    case kIdProfile3: OnProfileButton(id - kIdProfile1); break;
+    case kIdDefault: OnDefaultButton(); break;
+    case kIdReport1: OnReportRateButton(0); break;
+    case kIdReport2: OnReportRateButton(1); break;
+    case kIdReport3: OnReportRateButton(2); break;
+    case kIdReport4: OnReportRateButton(3); break;
+    case kIdBackupMenu: OnBackupMenuButton(); break;
+    case kMenuRestore: OnRestore(); break;
+    case kMenuBackup: OnBackup(); break;
     case kIdProfileManager:
       if (!applyRunning_ && profileList_.open) profileList_.open();
       break;
@@ -64,10 +70,7 @@ void MainWindow::OnCommand(int id) {
     case kMenuOpen: OpenAction(); break;
     case kMenuAbout:
     case kIdSystemAbout: about_->Open(linkAddress_); break;
-    default:
-      // The defaults and report-rate buttons and the backup menu belong to the panels that plug
-      // in later; the indicator buttons do nothing.
-      break;
+    default: break;  // the indicator buttons do nothing
   }
 }
 

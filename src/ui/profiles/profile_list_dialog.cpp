@@ -17,7 +17,7 @@
 #include "skin/qt/skin_placement.h"
 #include "skin/qt/state_canvas.h"
 #include "ui/main/main_window.h"
-#include "ui/profiles/profile_file_requests.h"
+#include "ui/main/profile_file_requests.h"
 
 namespace vardex::ui {
 namespace {

@@ -13,7 +13,7 @@
 #include "skin/qt/png_button.h"
 #include "skin/qt/skin_placement.h"
 #include "skin/qt/state_canvas.h"
-#include "ui/profiles/profile_file_requests.h"
+#include "ui/main/profile_file_requests.h"
 
 namespace vardex::ui {
 namespace {

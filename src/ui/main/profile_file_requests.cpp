@@ -1,4 +1,4 @@
-#include "ui/profiles/profile_file_requests.h"
+#include "ui/main/profile_file_requests.h"
 
 #include <QStringList>
 
