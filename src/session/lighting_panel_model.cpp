@@ -69,6 +69,15 @@ void LightingPanelModel::Notify(const std::function<void(LightingPanelObserver&)
   if (observer_ != nullptr) call(*observer_);
 }
 
+void LightingPanelModel::Saved(bool ok) {
+  if (ok) {
+    saveFailing_ = false;
+  } else if (!saveFailing_) {
+    saveFailing_ = true;
+    Report(SchemeProblem::kFileNotSaved);
+  }
+}
+
 void LightingPanelModel::Report(SchemeProblem problem) {
   const std::filesystem::path file = SchemeFile().Path();
   Notify([&](LightingPanelObserver& o) { o.Problem(problem, file); });
@@ -251,7 +260,7 @@ void LightingPanelModel::FillSchemeList(int profile) {
 void LightingPanelModel::ChooseScheme(int scheme) {
   if (!IsSchemeNumber(scheme)) return;
   const int profile = CurrentProfile();
-  if (!SchemeFile().WritePresentMode(scheme)) Report(SchemeProblem::kFileNotSaved);
+  Saved(SchemeFile().WritePresentMode(scheme));
   schemeProfile_ = profile;
   LoadScheme(profile, scheme);  // the choice holds even when the file kept the old one
   dm::WriteKeyColourProfile(link_, colours_);
@@ -264,19 +273,18 @@ bool LightingPanelModel::RenameScheme(int scheme, std::u16string_view name) {
     Report(SchemeProblem::kNameTooLong);
     return false;
   }
-  if (!SchemeFile().WriteModeName(scheme, StoredName(name))) {
-    Report(SchemeProblem::kFileNotSaved);
-    return false;
-  }
+  const bool saved = SchemeFile().WriteModeName(scheme, StoredName(name));
+  Saved(saved);
+  if (!saved) return false;
   names_[static_cast<size_t>(scheme)] = std::u16string(name);
   Notify([](LightingPanelObserver& o) { o.SchemesChanged(); });
   return true;
 }
 
 bool LightingPanelModel::SaveTools() {
-  if (SchemeFile().WriteSchemeTools(present_, tools_)) return true;
-  Report(SchemeProblem::kFileNotSaved);
-  return false;
+  const bool saved = SchemeFile().WriteSchemeTools(present_, tools_);
+  Saved(saved);
+  return saved;
 }
 
 void LightingPanelModel::ChooseTool(int tool) {
@@ -296,7 +304,7 @@ void LightingPanelModel::ChooseBaseColour(dm::Rgb colour) {
   const uint32_t value = dm::ToColourValue(colour);
   if (value == tools_.baseColour) return;
   tools_.baseColour = value;
-  const bool toolsSaved = SaveTools();
+  SaveTools();
   const int profile = CurrentProfile();
   const auto& marks = marks_[static_cast<size_t>(profile)];
   std::vector<SchemeKeyEntry> recoloured;
@@ -305,9 +313,7 @@ void LightingPanelModel::ChooseBaseColour(dm::Rgb colour) {
     colours_.SetColour(profile, index, colour);
     recoloured.push_back({index, value, 1});
   }
-  // One problem report per action: a file that refused the tools refuses the keys too.
-  if (!WriteSchemeKeyColours(SchemeFile().Path(), present_, recoloured) && toolsSaved)
-    Report(SchemeProblem::kFileNotSaved);
+  Saved(WriteSchemeKeyColours(SchemeFile().Path(), present_, recoloured));
   dm::WriteKeyColourProfile(link_, colours_);
   Notify([](LightingPanelObserver& o) { o.SchemesChanged(); });
 }
@@ -325,8 +331,8 @@ bool LightingPanelModel::PaintKey(int colourIndex) {
   colours_.SetColour(profile, colourIndex, colour);
   marks_[static_cast<size_t>(profile)][static_cast<size_t>(colourIndex)] = base;
   dm::WriteKeyColour(link_, colours_, colourIndex);
-  if (!SchemeFile().WriteKeyColour(present_, colourIndex, dm::ToColourValue(colour), base ? 1 : 0))
-    Report(SchemeProblem::kFileNotSaved);
+  Saved(
+      SchemeFile().WriteKeyColour(present_, colourIndex, dm::ToColourValue(colour), base ? 1 : 0));
   Notify([](LightingPanelObserver& o) { o.SchemesChanged(); });
   return true;
 }
@@ -368,8 +374,7 @@ void LightingPanelModel::RestoreDefaultLighting(device::DeviceLink& /*link*/) {
   panel.reportRate = 0;
   if (UserSchemeOffered()) {
     const int profile = CurrentProfile();
-    if (!persistence::ResetUserColourFile(settings_.Paths(), profile))
-      Report(SchemeProblem::kFileNotSaved);
+    Saved(persistence::ResetUserColourFile(settings_.Paths(), profile));
     schemeProfile_ = profile;
     LoadScheme(profile, std::nullopt);
     dm::WriteKeyColourProfile(link_, colours_);

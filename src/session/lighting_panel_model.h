@@ -27,6 +27,7 @@
 #include "persistence/user_colours.h"
 #include "session/lighting_effects.h"
 #include "session/sequence_ports.h"
+#include "session/user_colour_check.h"
 
 namespace vardex::session {
 
@@ -163,6 +164,9 @@ class LightingPanelModel final : public UserSchemePort {
   void LoadScheme(int profile, std::optional<int> scheme);
   bool SaveTools();
   void Report(SchemeProblem problem);
+  // A failed save is reported once, until a save works again (typing into an unwritable file
+  // must not raise a message per key).
+  void Saved(bool ok);
   void Notify(const std::function<void(LightingPanelObserver&)>& call);
 
   device::DeviceLink& link_;
@@ -179,6 +183,7 @@ class LightingPanelModel final : public UserSchemePort {
   persistence::SchemeTools tools_;
   devicemodel::KeyColourImage colours_;
   std::array<std::bitset<devicemodel::kMaxColourIndex + 1>, device::kMaxProfiles> marks_{};
+  bool saveFailing_ = false;
   // Files already reported as damaged (told once per run).
   std::vector<std::filesystem::path> reportedDamage_;
 };

@@ -360,6 +360,7 @@ TEST_F(LightingPanelModelTest, UnwritableSchemeFileIsReportedAndTheNameStays) {
   std::filesystem::remove(SchemeFile(0));
   std::filesystem::create_directory(SchemeFile(0));
   EXPECT_FALSE(model_.RenameScheme(1, u"New"));
+  EXPECT_FALSE(model_.RenameScheme(1, u"Newer"));  // typing on: told once
   EXPECT_EQ(model_.SchemeNames()[1], u"Second");
   EXPECT_EQ(observer_.problems, std::vector<SchemeProblem>{SchemeProblem::kFileNotSaved});
 }
