@@ -177,8 +177,13 @@ TEST_F(LightingPanelTest, RedTypedAs300BecomesTheLimitAndColoursTheEffect) {
   EXPECT_EQ(red->text(), "255");
   qobject_cast<QLineEdit*>(Control(kIdRed + 1))->setText("0");
   qobject_cast<QLineEdit*>(Control(kIdRed + 2))->setText("0");
+  keyboard_->ResetStats();
   emit red->editingFinished();
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"6@4 00", "6@5 ff0000"}));
   EXPECT_EQ(Params(4, 4), (std::vector<uint8_t>{0, 255, 0, 0}));
+  keyboard_->ResetStats();
+  emit red->editingFinished();  // focus passing through again: nothing typed, nothing written
+  EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(LightingPanelTest, ClickingAKeyPaintsItWithTheToolsColour) {
@@ -195,6 +200,23 @@ TEST_F(LightingPanelTest, ClickingAKeyPaintsItWithTheToolsColour) {
                 (base >> 16) & 0xFF);
   EXPECT_EQ(Writes(), std::vector<std::string>{expected});
   EXPECT_TRUE(Panel().Model().Marked(0, 0));
+}
+
+TEST_F(LightingPanelTest, LightingDefaultRedrawsEveryControl) {
+  Start();
+  TurnSwitchOn();
+  ChooseEffect(12);
+  static_cast<LightingSlider*>(Control(kIdSpeedSlider))->MoveTo(0);
+  Click(kIdDirectionLeft);
+  keyboard_->ResetStats();
+  Panel().Model().RestoreDefaultLighting(app_->Link());
+  EXPECT_EQ(Panel().EffectList().currentData().toInt(), 1);
+  EXPECT_EQ(static_cast<LightingSlider*>(Control(kIdBrightnessSlider))->Position(), 4);
+  EXPECT_EQ(static_cast<LightingSlider*>(Control(kIdSpeedSlider))->Position(), 3);
+  EXPECT_EQ(Panel().Model().Panel().direction, 0);
+  EXPECT_TRUE(Shown(kIdSingleColour)) << "effect 1's groups";
+  EXPECT_EQ(Params(0, 8), (std::vector<uint8_t>{1, 4, 2, 0, 0xff, 0xff, 0xff, 0xff}));
+  EXPECT_EQ(Writes().back().substr(0, 24), "6@0 01040200ffffffff0000");
 }
 
 TEST_F(LightingPanelTest, DamagedSchemeFileIsReportedAndLeftAsItWas) {

@@ -80,7 +80,7 @@ constexpr PlacedLabel kWindowLabels[] = {
     {kIdToolLabel, "CONTROL_USERgjStatic"},       {kIdRgbLabel, "CONTROL_RGBStatic"},
     {kIdDirectionLabel, "CONTROL_BLFXStatic"}};
 
-const QString kLabelStyle = QStringLiteral("color: #d6dce4; background: transparent;");
+constexpr const char* kLabelStyle = "color: #d6dce4; background: transparent;";
 
 QColor ToQColor(dm::Rgb c) { return QColor(c.red, c.green, c.blue); }
 dm::Rgb ToRgb(const QColor& c) {
@@ -288,11 +288,11 @@ void LightingPanel::Place() {
   for (const PlacedLabel& label : kWindowLabels) {
     if (QLabel* text = window_.StaticText(label.id)) {
       place(*text, label.skinKey);
-      text->setStyleSheet(kLabelStyle);
+      text->setStyleSheet(QString::fromLatin1(kLabelStyle));
       text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
   }
-  secondColourLabel_->setStyleSheet(kLabelStyle);
+  secondColourLabel_->setStyleSheet(QString::fromLatin1(kLabelStyle));
   secondColourLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   std::array<QPixmap, LightingSlider::kPositions> levels = pictures_->levels;
   brightness_->SetPictures(levels);
@@ -447,31 +447,32 @@ void LightingPanel::OnSwitchClicked() {
 
 void LightingPanel::OnRgbEdited(int component) {
   QLineEdit& edit = *rgb_[static_cast<size_t>(component)];
-  if (edit.text().toInt() > kMaxComponent) edit.setText(QString::number(kMaxComponent));
+  if (edit.text().toInt() <= kMaxComponent) return;
+  edit.setText(QString::number(kMaxComponent));
+  edit.setModified(true);  // still the user's edit
 }
 
 void LightingPanel::OnRgbFinished() {
+  // Only typing counts: focus merely passing through the edits writes nothing.
+  if (std::none_of(rgb_.begin(), rgb_.end(), [](QLineEdit* e) { return e->isModified(); })) return;
   std::array<int, 3> values{};
-  for (size_t k = 0; k < 3; ++k) values[k] = std::clamp(rgb_[k]->text().toInt(), 0, kMaxComponent);
+  for (size_t k = 0; k < 3; ++k) {
+    values[k] = std::clamp(rgb_[k]->text().toInt(), 0, kMaxComponent);
+    rgb_[k]->setModified(false);
+  }
   const dm::Rgb colour{static_cast<uint8_t>(values[0]), static_cast<uint8_t>(values[1]),
                        static_cast<uint8_t>(values[2])};
   const session::EffectControls c = model_.Controls();
   if (c.userScheme) {
-    if (colour == model_.ToolColour()) return;
     if (model_.Tools().tool == session::kToolBaseColour) {
       model_.ChooseBaseColour(colour);
     } else {
       model_.ChooseSecondColour(colour);
     }
-    return;
-  }
-  if (colour == model_.Panel().colourShown && !model_.Panel().multiColour) return;
-  if (c.groupColour) {
+  } else if (c.groupColour) {
     model_.ChooseGroupColour(colour);
   } else if (c.singleColour) {
     model_.ChooseSingleColour(colour);
-  } else {
-    return;
   }
   ShowValues();
 }
@@ -519,17 +520,13 @@ void LightingPanel::SchemesChanged() {
 void LightingPanel::ValuesChanged() { Refresh(); }
 
 void LightingPanel::Problem(session::SchemeProblem problem, const std::filesystem::path& /*file*/) {
-  switch (problem) {
-    case session::SchemeProblem::kFileDamaged:
-      window_.ShowMessage("LIGHT_SCHEME_FILE_DAMAGED");
-      break;
-    case session::SchemeProblem::kFileNotSaved:
-      window_.ShowMessage("LIGHT_SCHEME_FILE_NOT_SAVED");
-      break;
-    case session::SchemeProblem::kNameTooLong:
-      window_.ShowMessage("LIGHT_SCHEME_NAME_TOO_LONG");
-      break;
-  }
+  const char* key = "LIGHT_SCHEME_NAME_TOO_LONG";
+  if (problem == session::SchemeProblem::kFileDamaged) key = "LIGHT_SCHEME_FILE_DAMAGED";
+  if (problem == session::SchemeProblem::kFileNotSaved) key = "LIGHT_SCHEME_FILE_NOT_SAVED";
+  // Told once the sequence that found it has finished: a device sequence is never held up by
+  // a message box (nor does one open inside another).
+  QMetaObject::invokeMethod(
+      this, [this, key] { window_.ShowMessage(key); }, Qt::QueuedConnection);
 }
 
 }  // namespace vardex::ui
