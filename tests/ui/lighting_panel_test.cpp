@@ -202,6 +202,24 @@ TEST_F(LightingPanelTest, ClickingAKeyPaintsItWithTheToolsColour) {
   EXPECT_TRUE(Panel().Model().Marked(0, 0));
 }
 
+TEST_F(LightingPanelTest, TypingASchemeNameRenamesTheSelectedScheme) {
+  Start();
+  TurnSwitchOn();
+  ChooseEffect(20);
+  auto* schemes = qobject_cast<QComboBox*>(Control(kIdSchemeList));
+  const int scheme = Panel().Model().SelectedScheme();
+  const QString before = schemes->itemText(scheme);
+  QLineEdit* edit = schemes->lineEdit();
+  edit->setCursorPosition(0);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+  QApplication::sendEvent(edit, &press);
+  EXPECT_EQ(schemes->itemText(scheme), "X" + before);
+  EXPECT_EQ(schemes->count(), 10);
+  EXPECT_EQ(persistence::ReadIniString(UserData() / "UserDengColor_0.userd", u"MODENAME",
+                                       QString::number(scheme).toStdU16String(), u"-"),
+            ("X" + before).toStdU16String());
+}
+
 TEST_F(LightingPanelTest, LightingDefaultRedrawsEveryControl) {
   Start();
   TurnSwitchOn();
