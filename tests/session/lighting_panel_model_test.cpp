@@ -11,12 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "devicemodel/keyboard_writer.h"
 #include "devicemodel/lighting_io.h"
 #include "devicemodel/sim_connection.h"
+#include "hostmodel/host_model.h"
 #include "kbsim/sim_frame.h"
+#include "keys/language_texts.h"
 #include "persistence/app_settings.h"
 #include "persistence/ini_store.h"
 #include "persistence/user_data_folder.h"
+#include "session/headless_key_buttons.h"
+#include "session/sequence_adapters.h"
+#include "session/sequence_controller.h"
 #include "session/user_colour_check.h"
 #include "support/temp_folder.h"
 
@@ -397,6 +403,78 @@ TEST_F(LightingPanelModelTest, LightingDefaultSelectsEffectOneResetsSchemesAndWr
   EXPECT_EQ(panel.colourShown, (dm::Rgb{255, 255, 255}));
   EXPECT_EQ(Stored(kbsim::SimArea::Params, 42, 8),
             (std::vector<uint8_t>{1, 4, 2, 0, 0xff, 0xff, 0xff, 0xff}));
+}
+
+// The device sequences with the panel as their user scheme port: the switch a profile button
+// turns off and the defaults button's lighting go through the panel.
+struct QuietSequenceWindow final : SequenceWindow {
+  bool ApplyEnabled() const override { return false; }
+  void SetApplyEnabled(bool) override {}
+  bool EditorOpen() const override { return false; }
+  bool AskYesNo(std::string_view) override { return true; }
+  void ShowMessage(std::string_view) override {}
+  void MarkProfileButton(int) override {}
+  void RefreshLightingPanel() override {}
+  void RecomputeKeyMarks() override {}
+  void ShowMainWindow() override {}
+  bool ProfileListOpen() const override { return false; }
+  bool ProfileListChanged() const override { return false; }
+  void ProfileListSelect(int) override {}
+  void RunApply() override {}
+  void RefreshKeyView() override {}
+  void SetProfileMenu(const ProfileMenu&) override {}
+};
+
+struct NoBusyPicture final : BusyIndicator {
+  void RequestShow() override {}
+  void RequestHide() override {}
+};
+
+class PanelInSequencesTest : public LightingPanelModelTest {
+ protected:
+  PanelInSequencesTest()
+      : context_{host_, conn_.link, conn_.app, texts_, paths_, window_},
+        files_(context_),
+        writer_(conn_.link, conn_.app, messages_, host_.macroDeletedInUse),
+        controller_(conn_.link, conn_.app, host_, writer_, lighting_,
+                    {window_, files_, model_, busy_, buttons_, texts_, context_},
+                    [](std::chrono::milliseconds) {}) {}
+
+  hostmodel::HostModel host_;
+  keys::EchoLanguageTexts texts_;
+  QuietSequenceWindow window_;
+  ProfileManagerContext context_;
+  ProfileCacheSteps files_;
+  NoBusyPicture busy_;
+  HeadlessKeyButtons buttons_;
+  vardex::testing::RecordingMessages messages_;
+  dm::DeviceKeyboardWriter writer_;
+  SequenceController controller_;
+};
+
+TEST_F(PanelInSequencesTest, DefaultsRunThePanelsLightingDefaultOnlyWhileTheSwitchIsOn) {
+  lighting_.panel.effect = 4;
+  controller_.RestoreDefaults(false);
+  EXPECT_EQ(model_.Effect(), 4) << "switch off: the lighting stays";
+
+  ASSERT_TRUE(model_.TurnLightingSwitchOn());
+  conn_.keyboard->ResetStats();
+  controller_.RestoreDefaults(false);
+  const auto frames = Frames();
+  ASSERT_GE(frames.size(), 4u);
+  EXPECT_EQ(frames[1], "6@0 01") << "effect 1 selected first";
+  EXPECT_NE(std::find(frames.begin(), frames.end(), "6@0 01040200ffffffff" + std::string(54, '0')),
+            frames.end());
+  EXPECT_EQ(model_.Effect(), 1);
+  EXPECT_EQ(observer_.selections, 1);
+}
+
+TEST_F(PanelInSequencesTest, ProfileButtonTurnsThePanelsSwitchOff) {
+  ASSERT_TRUE(model_.TurnLightingSwitchOn());
+  controller_.ProfileButton(1);
+  EXPECT_FALSE(model_.LightingSwitchOn());
+  EXPECT_EQ(observer_.switches, (std::vector<bool>{true, false}));
+  EXPECT_EQ(model_.SchemeProfile(), 1) << "the scheme list of the new profile";
 }
 
 }  // namespace
