@@ -163,7 +163,8 @@ void SequenceController::KeyboardProfileChanged() {
 void SequenceController::RestoreDefaults(bool ask, bool forceLighting) {
   if (ask && !ports_.window.AskYesNo("MAIN_PROMPT_DEFAULT")) return;
   hostmodel::ResetVisibleKeys(model_, ports_.keyButtons, ports_.texts, app_.currentProfile.load());
-  if (forceLighting || ports_.schemes.LightingSwitchOn()) devicemodel::WriteDefaultLighting(link_);
+  if (forceLighting || ports_.schemes.LightingSwitchOn())
+    ports_.schemes.RestoreDefaultLighting(link_);
   Apply();
 }
 

@@ -6,7 +6,9 @@
 
 #include <string_view>
 
+#include "device/device_link.h"
 #include "devicemodel/key_colour_image.h"
+#include "devicemodel/lighting_io.h"
 #include "session/profile_manager.h"
 
 namespace vardex::session {
@@ -44,6 +46,11 @@ class UserSchemePort {
   virtual const devicemodel::KeyColourImage& Colours() const = 0;
   virtual bool LightingSwitchOn() const = 0;
   virtual void TurnLightingSwitchOff() = 0;
+  // The lighting default of the defaults sequence. Without a lighting panel: the default record
+  // written to the current profile's record in one bracket.
+  virtual void RestoreDefaultLighting(device::DeviceLink& link) {
+    devicemodel::WriteDefaultLighting(link);
+  }
 };
 
 // The animated busy picture of Apply.

@@ -67,19 +67,23 @@ std::function<void(QPainter&, const QRectF&, const QColor&)> ArrowGlyph(int degr
   };
 }
 
+// Four diagonal arrows: pointing at the centre (gather) or away from it (spread).
 std::function<void(QPainter&, const QRectF&, const QColor&)> DotsGlyph(bool inward) {
   return [inward](QPainter& p, const QRectF& r, const QColor& c) {
-    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(c, 1.4, Qt::SolidLine, Qt::RoundCap));
     const QPointF m = r.center();
     for (int i = 0; i < 4; ++i) {
       const qreal sx = i % 2 ? 1 : -1;
       const qreal sy = i / 2 ? 1 : -1;
-      const QPointF outer = m + QPointF(sx * 6, sy * 6);
-      const QPointF inner = m + QPointF(sx * 2, sy * 2);
-      p.drawLine(inward ? outer : inner, inward ? inner : outer);
+      const QPointF outer = m + QPointF(sx * 7, sy * 7);
+      const QPointF inner = m + QPointF(sx * 2.5, sy * 2.5);
+      p.drawLine(outer, inner);
+      // The head sits at the end the arrow points to, its two barbs along the axes.
+      const QPointF tip = inward ? inner : outer;
+      const qreal back = inward ? 3 : -3;
+      p.drawLine(tip, tip + QPointF(sx * back, 0));
+      p.drawLine(tip, tip + QPointF(0, sy * back));
     }
-    p.setBrush(c);
-    p.drawEllipse(m, 1.5, 1.5);
   };
 }
 

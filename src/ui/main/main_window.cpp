@@ -29,6 +29,7 @@
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/lighting_panel.h"
 #include "ui/main/lighting_preview_driver.h"
 #include "ui/main/main_window_busy.h"
 #include "ui/main/main_window_core.h"
@@ -47,14 +48,14 @@ MainWindow::MainWindow(MainWindowContext context)
   keyView_ = std::make_unique<KeyboardView>(
       *this, context_.language.Settings(),
       KeyViewActions{[this](int controlId) { return OpenKeyEditor(controlId); },
-                     [](int /*controlId*/) {},  // per-key painting belongs to the lighting panel
-                     [this] { return context_.language.Settings().ReadLightingSwitch(); },
+                     [this](int controlId) { panel_->PaintKey(controlId); },
+                     [this] { return core_->panelModel.LightingSwitchOn(); },
                      [this] { SetApplyEnabled(true); }});
   core_ = std::make_unique<MainWindowCore>(*this, context_, *port_, *keyView_, *busy_);
   preview_ = std::make_unique<LightingPreviewDriver>(
       *keyView_,
       PreviewSources{
-          [this] { return context_.language.Settings().ReadLightingSwitch(); },
+          [this] { return core_->panelModel.LightingSwitchOn(); },
           [this]() -> const devicemodel::LightingPanelState& { return core_->lighting.panel; },
           [this]() -> std::span<const uint8_t> {
             const int profile =
@@ -62,6 +63,9 @@ MainWindow::MainWindow(MainWindowContext context)
             return core_->schemes.Colours().ProfileBytes(profile);
           }});
   previewStep_ = [this] { preview_->Step(); };
+  panel_ = std::make_unique<LightingPanel>(*this, core_->panelModel, context_.language.Language());
+  modeList_ = &panel_->EffectList();
+  SetLightingHooks([this] { panel_->Refresh(); }, [this] { core_->panelModel.RecomputeMarks(); });
   const auto texts = [this](const char* key) { return Text(key); };
   tray_ =
       std::make_unique<TrayIcon>(context_.tray, LoadTrayPictures(SkinIni(), SkinFolder()), texts);
@@ -97,10 +101,7 @@ void MainWindow::CreateCommandButtons() {
 }
 
 void MainWindow::CreatePlaceholders() {
-  // The lighting panel's mode list and captions: the panel places and fills them.
-  modeList_ = new QComboBox(this);
-  modeList_->setObjectName(QString::number(kIdModeList));
-  modeList_->hide();
+  // The lighting panel's captions: the panel places and shows them.
   for (const LanguageStatic& text : kLanguageStatics) {
     auto* label = new QLabel(this);
     label->setObjectName(QString::number(text.id));
@@ -134,6 +135,7 @@ bool MainWindow::OnInitDialog() {
   keyView_->Place(SkinIni(), core_->pictures);
   PlaceCommandControls();
   persistence::EnsureUserDataFolder(context_.language.Paths());
+  panel_->Place();
   // A tool window has no taskbar entry while hidden; the Open action makes it an ordinary one.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   setWindowTitle(Text("MAIN_CAPTION"));
@@ -180,7 +182,6 @@ void MainWindow::PlaceCommandControls() {
   version.SetTextStyle(true, 8, QStringLiteral("Verdana Unicode MS"), Qt::white, Qt::white,
                        Qt::white, Qt::white, Qt::white);
   version.setEnabled(false);
-  skin::PlaceControl(*modeList_, SkinIni(), skin::kButtonSection, "CONTROL_XGcombox");
   skin::PlaceControl(*busy_, SkinIni(), skin::kButtonSection, "CONTROL_JDTStatic");
 }
 
@@ -189,6 +190,7 @@ void MainWindow::OnUmLang(unsigned tag, int languageIndex) {
   if (languageIndex < 0 || languageIndex > 5) languageIndex = 0;
   about_->OnLanguage(languageIndex);
   ApplyLanguageTexts(languageIndex);
+  panel_->Relabel(languageIndex);
 }
 
 void MainWindow::ApplyLanguageTexts(int languageIndex) {
@@ -258,7 +260,7 @@ QWidget* MainWindow::Control(int id) const {
   if (id == kIdModeList) return modeList_;
   if (id == kIdBusyIndicator) return busy_;
   if (QWidget* button = CommandButton(id)) return button;
-  return StaticText(id);
+  return panel_->Control(id);
 }
 
 QLabel* MainWindow::StaticText(int id) const {

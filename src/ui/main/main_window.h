@@ -54,6 +54,7 @@ namespace vardex::ui {
 class AboutDialog;
 class BusyPicture;
 class KeyboardView;
+class LightingPanel;
 class LightingPreviewDriver;
 class MainWindowDevicePort;
 class TrayIcon;
@@ -179,6 +180,7 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   // Parts, for the dialogs that plug in and for tests.
   KeyboardView& KeyView();
   LightingPreviewDriver& Preview() { return *preview_; }
+  LightingPanel& Lighting() { return *panel_; }
   TrayIcon& Tray();
   AboutDialog& About();
   // The backup menu (resource 144) that the backup menu button pops up.
@@ -278,6 +280,7 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   BusyPicture* busy_ = nullptr;
   std::unique_ptr<KeyboardView> keyView_;
   std::unique_ptr<LightingPreviewDriver> preview_;
+  std::unique_ptr<LightingPanel> panel_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<AboutDialog> about_;
   QMenu* backupMenu_ = nullptr;  // a child of the window, made when first shown

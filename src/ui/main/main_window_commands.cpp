@@ -232,7 +232,7 @@ void MainWindow::hideEvent(QHideEvent* event) {
 }
 
 void MainWindow::OnPreviewTimer() {
-  if (previewStep_ && context_.language.Settings().ReadLightingSwitch()) previewStep_();
+  if (previewStep_ && core_->panelModel.LightingSwitchOn()) previewStep_();
   previewTimer_.setInterval(kPreviewPeriodMs);
   if (isVisible() && previewArmed_) previewTimer_.start();
 }

@@ -10,6 +10,7 @@
 #include "hostmodel/host_model.h"
 #include "hostmodel/message_port.h"
 #include "session/language_session.h"
+#include "session/lighting_panel_model.h"
 #include "session/sequence_adapters.h"
 #include "session/sequence_controller.h"
 #include "ui/main/keyboard_view.h"
@@ -42,19 +43,24 @@ struct MainWindowCore {
                  context.language.Paths(),
                  window},
         files(profiles),
-        schemes(context.language.Settings()),
+        panelModel(context.link, context.app, lighting, context.language.Settings()),
         writerMessages(window),
         writer(context.link, context.app, writerMessages, context.model.macroDeletedInUse),
         controller(context.link, context.app, context.model, writer, lighting,
-                   {window, files, schemes, busy, keys, context.language.Texts(), profiles}) {}
+                   {window, files, panelModel, busy, keys, context.language.Texts(), profiles}) {
+    // Turning the lighting switch on runs the profile switch for the keyboard's active profile.
+    panelModel.SetProfileSwitch([this](int profile) { return controller.SwitchProfile(profile); });
+  }
 
   device::TrayIconState trayState;
   session::ProfileManagerContext profiles;
   session::ProfileCacheSteps files;
-  session::UserColourSchemes schemes;
+  devicemodel::LightingCopies lighting;
+  // The lighting panel's logic; the sequences reach it as their user scheme port.
+  session::LightingPanelModel panelModel;
+  session::UserSchemePort& schemes = panelModel;
   WindowMessages writerMessages;
   devicemodel::DeviceKeyboardWriter writer;
-  devicemodel::LightingCopies lighting;
   session::SequenceController controller;
   KeyViewPictures pictures;
   QPixmap markOff;
