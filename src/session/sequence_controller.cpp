@@ -165,7 +165,9 @@ void SequenceController::RestoreDefaults(bool ask, bool forceLighting) {
   hostmodel::ResetVisibleKeys(model_, ports_.keyButtons, ports_.texts, app_.currentProfile.load());
   if (forceLighting || ports_.schemes.LightingSwitchOn())
     ports_.schemes.RestoreDefaultLighting(link_);
-  Apply();
+  // Through the window, so that a window runs the writes beside its event loop (busy picture,
+  // painting) instead of freezing for the whole key-map transfer.
+  ports_.window.RunApply();
 }
 
 void SequenceController::OnOpen() {

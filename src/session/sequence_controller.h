@@ -59,7 +59,8 @@ class SequenceController {
   // Consumer usage 0x0402, handed over as device::kTimerProfileChanged.
   void KeyboardProfileChanged();
   // The defaults button. With ask, the "MAIN_PROMPT_DEFAULT" question comes first. The
-  // lighting default is written when the lighting switch is on, or when forceLighting asks.
+  // lighting default is written when the lighting switch is on, or when forceLighting asks; then
+  // the window runs its Apply command (SequenceWindow::RunApply) and waits for it.
   void RestoreDefaults(bool ask, bool forceLighting = false);
   // UM_OPEN after the first connection.
   void OnOpen();

@@ -23,6 +23,7 @@
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/lighting_panel.h"
 
 namespace vardex::ui {
 namespace {
@@ -89,7 +90,7 @@ class ProfileButtonsTest : public testing::TrayUtilityHarness {
 // but no profile is written and the key buttons keep their looks.
 TEST_F(ProfileButtonsTest, TheActiveProfileButtonReloadsTheLightingButWritesNoProfile) {
   Start();
-  ASSERT_TRUE(Settings().WriteLightingSwitch(true));
+  ASSERT_TRUE(Window().Lighting().Model().TurnLightingSwitchOn());
   KeyButtonA().SetToggleLooks(QPixmap(), QPixmap(), true, true);
   keyboard_->ResetStats();
 
@@ -97,6 +98,7 @@ TEST_F(ProfileButtonsTest, TheActiveProfileButtonReloadsTheLightingButWritesNoPr
   EXPECT_EQ(Count(device::kCmdReadDeviceBlock), 1);
   EXPECT_EQ(Count(device::kCmdReadParams), 3);
   EXPECT_EQ(Count(device::kCmdWriteDeviceBlock), 0);
+  EXPECT_FALSE(Window().Lighting().Model().LightingSwitchOn());
   EXPECT_FALSE(Settings().ReadLightingSwitch());
   EXPECT_EQ(LitProfileButtons(), std::vector<int>{kIdProfile1});
   EXPECT_EQ(KeyButtonA().CurrentLook(), skin::Look::ToggleOn);
