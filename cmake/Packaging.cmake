@@ -18,19 +18,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The extended description: every line after the summary starts with a space (deb-control(5)).
+# The extended description; CPack puts the summary above it and indents it as deb-control(5)
+# wants (an empty line becomes " .").
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- A tray utility for the Vardex Tolmar gaming keyboard (USB 0c45:5004 and
- 320f:5000): remap keys, record and edit macros, switch, back up and restore
- the three on-board profiles, choose lighting effects and colour schemes with
- a live preview, set the report rate and hand the keyboard to a firmware
- updater.
- .
- The package also holds vardexctl, which does the same from the command line,
- and vardex-kbsim, a simulated keyboard for trying both without hardware. A
- udev rule gives the person at the seat access to the keyboard's hidraw nodes,
- and an autostart entry puts the utility in the tray at login.")
+    "A tray utility for the Vardex Tolmar gaming keyboard (USB 0c45:5004 and
+320f:5000): remap keys, record and edit macros, switch, back up and restore
+the three on-board profiles, choose lighting effects and colour schemes with
+a live preview, set the report rate and hand the keyboard to a firmware
+updater.
+
+The package also holds vardexctl, which does the same from the command line,
+and vardex-kbsim, a simulated keyboard for trying both without hardware. A
+udev rule gives the person at the seat access to the keyboard's hidraw nodes,
+and an autostart entry puts the utility in the tray at login.")
 # Library dependencies from the binaries (dpkg-shlibdeps); udev and desktop pieces are optional.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")

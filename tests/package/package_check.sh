@@ -55,7 +55,7 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -qx './conffiles' || fail "no 
   /etc/xdg/autostart/vardex-tolmar.desktop ] || fail "the autostart entry is not a conffile"
 
 # lintian: no errors and no warnings (informational tags are allowed).
-lintian_out=$(lintian --fail-on error,warning --no-tag-display-limit "$deb" 2>&1) ||
+lintian_out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
   fail "lintian: $lintian_out"
 [ -z "$lintian_out" ] || echo "$lintian_out"
 
