@@ -58,4 +58,14 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${VARDEX_DEBIAN_CONTROL_DIR}/postinst ${VARDEX_DEBIAN_CONTROL_DIR}/postrm
     ${VARDEX_DEBIAN_CONTROL_DIR}/conffiles)
 
+# cpack reads this when it runs: a tree configured for another prefix would put the autostart
+# entry under PREFIX/etc, so it refuses to pack one.
+set(VARDEX_CPACK_CHECKS ${CMAKE_BINARY_DIR}/CPackProjectChecks.cmake)
+file(WRITE ${VARDEX_CPACK_CHECKS}
+     "if(NOT \"${CMAKE_INSTALL_PREFIX}\" STREQUAL \"/usr\")\n"
+     "  message(FATAL_ERROR \"The package needs a tree configured with "
+     "-DCMAKE_INSTALL_PREFIX=/usr (scripts/package.sh does that).\")\n"
+     "endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${VARDEX_CPACK_CHECKS})
+
 include(CPack)

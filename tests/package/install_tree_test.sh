@@ -3,9 +3,11 @@
 # temporary DESTDIR with the prefix /usr gives the FHS layout, and there the tray utility finds
 # its installation folder in share/vardex-tolmar and its companion in libexec/vardex-tolmar, and
 # vardexctl reads the keyboard.
-# Usage: install_tree_test.sh BUILD_DIR
+# Usage: install_tree_test.sh BUILD_DIR AUTOSTART_DIR (the absolute folder the tree was configured
+# to install the autostart entry in: /etc/xdg/autostart for the prefix /usr)
 set -euo pipefail
 build=$(cd "$1" && pwd)
+autostart=$2
 home=$(mktemp -d)
 stage=$home/stage
 sim_pid=
@@ -28,7 +30,7 @@ for file in bin/vardex-tolmar bin/vardexctl bin/vardex-kbsim libexec/vardex-tolm
   share/icons/hicolor/48x48/apps/vardex-tolmar.png share/man/man1/vardex-tolmar.1.gz; do
   [ -f "$root/$file" ] || fail "not installed: /usr/$file"
 done
-[ -f "$stage/etc/xdg/autostart/vardex-tolmar.desktop" ] || fail "no autostart entry in /etc/xdg"
+[ -f "$stage$autostart/vardex-tolmar.desktop" ] || fail "no autostart entry in $autostart"
 [ ! -e "$root/bin/duvizodu" ] || fail "the companion is installed among the user's programs"
 # Nothing of the build tree's own tools or test programs is installed.
 extra=$(find "$root/bin" -type f ! -name vardex-tolmar ! -name vardexctl ! -name vardex-kbsim)
