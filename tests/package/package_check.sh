@@ -46,8 +46,12 @@ echo "package: $deb"
 # --- the package file
 fields=$(dpkg-deb -f "$deb" Package Version Maintainer Depends)
 grep -q "^Package: $package$" <<<"$fields" || fail "control: $fields"
-grep -q "^Version: $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${BUILD_DIR:-build}/CMakeCache.txt")$" \
-  <<<"$fields" || fail "the version is not the project's: $fields"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${BUILD_DIR:-build}/CMakeCache.txt")
+grep -q "^Version: $version$" <<<"$fields" || fail "the version is not the project's: $fields"
+head -n 1 data/debian/changelog | grep -q "^$package ($version) " ||
+  fail "data/debian/changelog has no entry for $version"
+grep -q "<release version=\"$version\"" data/desktop/org.example.vardex_tolmar.metainfo.xml ||
+  fail "the AppStream file has no release $version"
 grep -q '^Maintainer: .*<.*@.*>$' <<<"$fields" || fail "no maintainer address: $fields"
 grep -q '^Depends: .*libqt6widgets6' <<<"$fields" || fail "no library dependencies: $fields"
 dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -qx './conffiles' || fail "no conffiles"
@@ -132,7 +136,7 @@ installed=
   fail "$package is still known to dpkg"
 left=
 while read -r path; do
-  [ -n "$path" ] && [ "$path" != / ] || continue
+  if [ -z "$path" ] || [ "$path" = / ]; then continue; fi
   path=${path%/}
   if [ -d "$path" ] && [ ! -L "$path" ]; then
     # A folder of ours must be gone; shared folders (/usr/bin, /etc/xdg, ...) stay.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Sourced by the install-tree test and the package check: runs the programs of one installed (or
 # build) tree in a private home with a simulated keyboard on a private virtual HID bus, so they
 # touch nothing of the machine. Needs $home (an empty temporary folder) and fail().
