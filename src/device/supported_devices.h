@@ -31,10 +31,11 @@ inline constexpr ChannelUsage kConsumerChannelUsage{0x000C, 0x0001};
 std::optional<DeviceIds> AcceptedPath(std::string_view path);
 
 // The udev rule that lets the person at the seat open the keyboard's hidraw nodes, as shipped in
-// data/ and where it is installed.
+// data/ and where the package installs it (udev reads /usr/lib/udev/rules.d on every merged-/usr
+// system; a copy in /etc/udev/rules.d overrides it).
 inline constexpr std::string_view kUdevRuleFile = "data/70-vardex-tolmar.rules";
 inline constexpr std::string_view kUdevRuleInstalledPath =
-    "/etc/udev/rules.d/70-vardex-tolmar.rules";
+    "/usr/lib/udev/rules.d/70-vardex-tolmar.rules";
 
 // An opened interface is used only when its attributes carry the accepted pair and its
 // capabilities carry the channel's usage page and usage.

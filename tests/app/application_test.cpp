@@ -297,6 +297,11 @@ TEST_F(ApplicationTest, WindowCommands) {
   ASSERT_EQ(shell_.opened.size(), 1u);
   EXPECT_EQ(shell_.opened[0].filename(), "index.html");
   EXPECT_EQ(shell_.opened[0].parent_path().filename(), "Help");
+  // The help key does what the Help button does: once per press, wherever the focus is.
+  PressKey(&Window(), Qt::Key_F1);
+  PressKey(Window().CommandButton(ui::kIdOk), Qt::Key_F1);
+  ASSERT_EQ(shell_.opened.size(), 3u);
+  EXPECT_EQ(shell_.opened[2], shell_.opened[0]);
   EXPECT_EQ(shell_.addresses, QStringList({Window().LinkAddress(), ui::kWebSiteAddress,
                                            ui::kWebSocial1Address, ui::kWebSocial2Address}));
   EXPECT_EQ(Window().LinkAddress(), QStringLiteral("https://vardex-tolmar.example.org/"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "duvizodu/companion_folders.h"
 #include "duvizodu/companion_lock.h"
 #include "duvizodu/tray_process.h"
 #include "support/temp_folder.h"
@@ -89,6 +90,32 @@ TEST(CompanionLock, OnePerUserAndNeverSilentForLackOfAFolder) {
   EXPECT_EQ(ClaimCompanionLock(folder.Path()).verdict, LockVerdict::Run);
   EXPECT_EQ(ClaimCompanionLock(std::nullopt).verdict, LockVerdict::RunWithoutLock);
   EXPECT_EQ(ClaimCompanionLock(folder / "missing").verdict, LockVerdict::RunWithoutLock);
+}
+
+TEST(CompanionInstallationFolder, BuildTreeInstalledTreeAndNeither) {
+  testing::TempFolder root("duvizodu-");
+  ASSERT_FALSE(root.Path().empty());
+  namespace fs = std::filesystem;
+  // A build tree: the language file beside the programs.
+  const fs::path bin = root / "build" / "bin";
+  fs::create_directories(bin);
+  testing::WriteBytes(bin / "Lang0409.ini", "");
+  EXPECT_EQ(CompanionInstallationFolder(bin), bin);
+  // Installed: the companion in libexec/vardex-tolmar/, the data in share/vardex-tolmar/; a
+  // libexec/vardex-tolmar/ without data must not count as the installation folder.
+  const fs::path prefix = root / "usr";
+  const fs::path libexec = prefix / "libexec" / "vardex-tolmar";
+  const fs::path share = prefix / "share" / "vardex-tolmar";
+  fs::create_directories(libexec);
+  fs::create_directories(share / "Skins");
+  EXPECT_EQ(CompanionInstallationFolder(libexec), share);
+  // Beside the tray utility in an installed bin/.
+  fs::create_directories(prefix / "bin");
+  EXPECT_EQ(CompanionInstallationFolder(prefix / "bin"), share);
+  // Nothing anywhere: the tray utility's rule names where it would be.
+  const fs::path lone = root / "lone" / "bin";
+  fs::create_directories(lone);
+  EXPECT_EQ(CompanionInstallationFolder(lone), root / "lone" / "share" / "vardex-tolmar");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "duvizodu/announcements.h"
+#include "duvizodu/companion_folders.h"
 #include "duvizodu/companion_lock.h"
 #include "duvizodu/desktop_notifier.h"
 #include "duvizodu/keyboard_watch.h"
@@ -76,9 +77,13 @@ int Run(int argc, char** argv, vardex::platform::os::UniqueFd stopSignals, pid_t
   QCoreApplication::setApplicationName("duvizodu");
   QCoreApplication::setApplicationVersion(VARDEX_VERSION);
 
-  const vardex::session::LanguageSession language(
-      vardex::persistence::ResolveSettingsPaths(vardex::persistence::RunningExecutableFolder()));
-  DesktopNotifier notifier(SessionBusConfigured(vardex::persistence::ProcessEnvironment()));
+  const vardex::persistence::EnvironmentLookup environment =
+      vardex::persistence::ProcessEnvironment();
+  const vardex::session::LanguageSession language(vardex::persistence::SettingsPaths{
+      CompanionInstallationFolder(vardex::persistence::RunningExecutableFolder()),
+      vardex::persistence::UserDataFolderFrom(environment),
+      vardex::persistence::ConfigFolderFrom(environment)});
+  DesktopNotifier notifier(SessionBusConfigured(environment));
   QueuedAnnouncements announcements(notifier, language.Texts());
 
   std::unique_ptr<QSocketNotifier> signalNotifier;

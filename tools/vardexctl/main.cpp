@@ -24,6 +24,7 @@ void PrintUsage(std::FILE* out) {
       "  --json       machine-readable output where a command offers it\n"
       "  --profile N  on-board profile 0..2 addressed by record and colour commands (default 0;\n"
       "               keys, key set and defaults: the keyboard's active profile)\n"
+      "  --version    print the version\n"
       "\n"
       "commands:\n",
       out);
@@ -139,6 +140,10 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h" || (i == 1 && arg == "help")) {
       PrintUsage(stdout);
+      return kExitOk;
+    }
+    if (arg == "--version") {
+      std::printf("vardexctl %s\n", VARDEX_VERSION);
       return kExitOk;
     }
   }

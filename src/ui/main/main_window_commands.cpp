@@ -243,6 +243,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
+  // The help key opens the help page; a dialog of its own (the key editor) answers it itself.
+  if (key == Qt::Key_F1 || key == Qt::Key_Help) {
+    if (widget->window() != this) return false;
+    if (type == QEvent::KeyPress) OnCommand(kIdHelp);
+    return true;
+  }
   // The window never closes or applies by keyboard.
   if (IsEnterOrEscape(key)) return true;
   // The lighting mode list keeps its choice under the arrow keys.

@@ -1,0 +1,71 @@
+# The Debian package (cpack -G DEB, or scripts/package.sh): one binary package "vardex-tolmar"
+# with every installed file. Configure with CMAKE_INSTALL_PREFIX=/usr so that the paths computed
+# at configure time (the autostart entry under /etc) agree with the package's /usr layout.
+
+# The installed programs resolve every symbol at start and get a read-only relocation table
+# (full RELRO), as Debian's hardening asks.
+foreach(program vardex-tolmar vardexctl vardex-kbsim duvizodu)
+  if(TARGET ${program})
+    target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
+  endif()
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vardex-tolmar)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Zentrix Morlani")
+set(CPACK_PACKAGE_CONTACT "Vardex Tolmar team <vardex-tolmar@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration utility for the Vardex Tolmar keyboard")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://vardex-tolmar.example.org/")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# build/vardex-tolmar_VERSION_ARCH.deb
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The extended description; CPack puts the summary above it and indents it as deb-control(5)
+# wants (an empty line becomes " .").
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A tray utility for the Vardex Tolmar gaming keyboard (USB 0c45:5004 and
+320f:5000): remap keys, record and edit macros, switch, back up and restore
+the three on-board profiles, choose lighting effects and colour schemes with
+a live preview, set the report rate and hand the keyboard to a firmware
+updater.
+
+The package also holds vardexctl, which does the same from the command line,
+and vardex-kbsim, a simulated keyboard for trying both without hardware. A
+udev rule gives the person at the seat access to the keyboard's hidraw nodes,
+and an autostart entry puts the utility in the tray at login.")
+# Library dependencies from the binaries (dpkg-shlibdeps); udev and desktop pieces are optional.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "onboard")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Maintainer scripts and the conffile list, made from data/debian/ at configure time.
+set(VARDEX_DEBIAN_CONTROL_DIR ${CMAKE_BINARY_DIR}/debian-control)
+foreach(script postinst postrm)
+  configure_file(${PROJECT_SOURCE_DIR}/data/debian/${script}
+                 ${VARDEX_DEBIAN_CONTROL_DIR}/${script} COPYONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endforeach()
+file(WRITE ${VARDEX_DEBIAN_CONTROL_DIR}/conffiles "${VARDEX_AUTOSTART_DIR}/vardex-tolmar.desktop\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${VARDEX_DEBIAN_CONTROL_DIR}/postinst ${VARDEX_DEBIAN_CONTROL_DIR}/postrm
+    ${VARDEX_DEBIAN_CONTROL_DIR}/conffiles)
+
+# cpack reads this when it runs: a tree configured for another prefix would put the autostart
+# entry under PREFIX/etc, so it refuses to pack one.
+set(VARDEX_CPACK_CHECKS ${CMAKE_BINARY_DIR}/CPackProjectChecks.cmake)
+file(WRITE ${VARDEX_CPACK_CHECKS}
+     "if(NOT \"${CMAKE_INSTALL_PREFIX}\" STREQUAL \"/usr\")\n"
+     "  message(FATAL_ERROR \"The package needs a tree configured with "
+     "-DCMAKE_INSTALL_PREFIX=/usr (scripts/package.sh does that).\")\n"
+     "endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${VARDEX_CPACK_CHECKS})
+
+include(CPack)
