@@ -249,14 +249,18 @@ TEST_F(ApplicationTest, ApplyRunsBesideAPaintingWindowAndRefusesASecondOne) {
   StartApp(Options());
   ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
   EditKey();
-  keyboard_->SetLatencyMs(15);
+  // The keyboard answers slowly until the busy picture has been seen advancing, so the Apply
+  // outlasts three frames however slowly this build paints; then it answers at full speed. The
+  // deadlines are generous for builds 10 to 20 times slower (sanitizers).
+  keyboard_->SetLatencyMs(100);
   bool finished = false;
   ASSERT_TRUE(Window().StartApply([&](bool done) { finished = done; }));
   EXPECT_FALSE(Window().StartApply());
   Window().OnCommand(ui::kIdApply);  // refused the same way, silently
-  EXPECT_TRUE(Eventually([&] { return Window().Busy().Advances() >= 3 || finished; }));
+  EXPECT_TRUE(Eventually([&] { return Window().Busy().Advances() >= 3 || finished; }, 120s));
   EXPECT_GE(Window().Busy().Advances(), 3);
-  ASSERT_TRUE(Eventually([&] { return finished; }));
+  keyboard_->SetLatencyMs(0);
+  ASSERT_TRUE(Eventually([&] { return finished; }, 120s));
   EXPECT_FALSE(Window().ApplyEnabled());
   EXPECT_TRUE(Eventually([&] { return !Window().Busy().isVisible(); }));
   EXPECT_TRUE(boxes_.messages.isEmpty());

@@ -122,6 +122,14 @@ void CPngButton::SetTooltipText(const QString& text, bool activate) {
 
 void CPngButton::SetDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
 
+void CPngButton::SetTint(const QColor& colour) {
+  const bool dark = colour.isValid() && (colour.rgb() & 0xFFFFFF) == 0;
+  const QColor tint = (!colour.isValid() || dark) ? QColor() : colour;
+  if (tint == tint_) return;
+  tint_ = tint;
+  update();
+}
+
 Look CPngButton::CurrentLook() const {
   return ChooseLook({isEnabled(), toggleEnabled_, toggleIsOn_, isDown(), hover_, selected_});
 }
@@ -156,6 +164,11 @@ void CPngButton::paintEvent(QPaintEvent* /*event*/) {
   } else if (!canvas.isNull()) {
     const QPoint origin = source_ - QPoint(kSourceShift, kSourceShift);
     painter.drawPixmap(QPoint(0, 0), canvas, QRect(origin, size()));
+    if (tint_.isValid()) {
+      painter.setCompositionMode(QPainter::CompositionMode_Screen);
+      painter.fillRect(rect(), tint_);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
   }
   if (textEnabled_) DrawText(painter, look);
   painter.end();

@@ -56,6 +56,12 @@ class CPngButton : public QAbstractButton {
   // A non-empty text replaces the tooltip and (de)activates it; an empty text changes nothing.
   void SetTooltipText(const QString& text, bool activate = true);
   void SetDrawCallback(DrawCallback callback);
+  // A coloured light over the picture, as a backlit key shows it: the colour is screened onto
+  // whatever look is drawn (so hover, pressed, lit and the others stay told apart), before the
+  // text. An invalid colour or black removes it. Repaints only when the tint changes; a paint
+  // costs one extra fill of the button's rectangle and builds no picture.
+  void SetTint(const QColor& colour);
+  QColor Tint() const { return tint_; }
 
   // State, for the windows that own buttons and for tests.
   Look CurrentLook() const;
@@ -109,6 +115,7 @@ class CPngButton : public QAbstractButton {
   QString tooltipText_;
   bool tooltipActive_ = false;
   QTimer tooltipTimer_;
+  QColor tint_;  // invalid: no tint
 };
 
 }  // namespace vardex::skin

@@ -31,6 +31,12 @@ DrawnLook DrawnLookOf(const CPngButton& button) {
   return {look, button.CanvasFor(look).cacheKey(), button.geometry()};
 }
 
+// The light a preview colour puts over a key: black is no light (the key as it looks unlit).
+QColor PreviewTint(const devicemodel::Rgb& colour) {
+  if (colour == devicemodel::Rgb{}) return {};
+  return QColor(colour.red, colour.green, colour.blue);
+}
+
 }  // namespace
 
 class KeyboardView::Impl {
@@ -61,6 +67,13 @@ class KeyboardView::Impl {
       entries_[id] = Entry{&spec, button, false};
     }
     InstallDrawCallbacks();
+    for (std::size_t i = 0; i < kViewKeys.size(); ++i) {
+      previewButtons_[i] = entries_.at(kViewKeys[i].controlId).button;
+    }
+    previewButtons_[devicemodel::preview::kFnButton] = entries_.at(kIdFn).button;
+    for (std::size_t n = 0; n < gKeyButtons_.size(); ++n) {
+      gKeyButtons_[n] = entries_.at(kGKeyControlIds[n]).button;
+    }
   }
 
   ~Impl() {
@@ -150,6 +163,22 @@ class KeyboardView::Impl {
     const QPixmap& hover = set[static_cast<std::size_t>(skin::Pic::Hover)];
     button.SetCanvases(hover, hover, set[static_cast<std::size_t>(skin::Pic::Pressed)],
                        set[static_cast<std::size_t>(skin::Pic::Normal)], hover);
+  }
+
+  void ShowPreviewColours(
+      std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
+      std::span<const uint8_t> changed) {
+    for (const uint8_t index : changed) {
+      if (index >= colours.size()) continue;
+      const QColor tint = PreviewTint(colours[index]);
+      if (index == devicemodel::preview::kGKeysButton) {
+        for (const QPointer<CPngButton>& button : gKeyButtons_) {
+          if (button) button->SetTint(tint);
+        }
+      } else if (const QPointer<CPngButton>& button = previewButtons_[index]) {
+        button->SetTint(tint);
+      }
+    }
   }
 
   std::span<const uint16_t> KeyButtonIds() const { return keyIds_; }
@@ -271,6 +300,9 @@ class KeyboardView::Impl {
   std::array<std::array<skin::SkinRect, 2>, 2> arrowSource_{};  // [side][flip]
   std::array<int, 2> arrowShown_{-1, -1};
   std::map<const CPngButton*, DrawnLook> lastDrawn_;
+  // The buttons of the preview's button indexes (kGKeysButton stands for every G key).
+  std::array<QPointer<CPngButton>, devicemodel::preview::kGKeysButton> previewButtons_;
+  std::array<QPointer<CPngButton>, kGKeyCount> gKeyButtons_;
 };
 
 KeyboardView::KeyboardView(QWidget& window, const persistence::AppSettings& settings,
@@ -289,9 +321,9 @@ int KeyboardView::FlipState() const { return impl_->FlipState(); }
 skin::CPngButton* KeyboardView::Button(int controlId) const { return impl_->Button(controlId); }
 void KeyboardView::Click(int controlId) { impl_->Click(controlId); }
 void KeyboardView::ShowPreviewColours(
-    std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> /*colours*/,
-    std::span<const uint8_t> /*changed*/) {
-  // Tinting the key buttons comes with the preview's painting.
+    std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
+    std::span<const uint8_t> changed) {
+  impl_->ShowPreviewColours(colours, changed);
 }
 
 void KeyboardView::ShowEditing(int controlId, bool editing) {
