@@ -143,9 +143,15 @@ TEST_F(PreviewViewTest, ChangedButtonsTakeTheirColourAndOnlyTheyRepaint) {
   std::set<int> expected = {kIdA, kIdFn};
   expected.insert(kGKeyControlIds.begin(), kGKeyControlIds.end());
   EXPECT_EQ(Tinted(), expected);
-  EXPECT_EQ(Button(kIdA).Tint(), QColor(255, 0, 0));
-  EXPECT_EQ(Button(kIdFn).Tint(), QColor(0, 0, 255));
-  for (int id : kGKeyControlIds) EXPECT_EQ(Button(id).Tint(), QColor(10, 20, 30)) << id;
+  // Each takes its own colour's hue (its brightness goes into the strength of the light).
+  const auto hue = [&](int id) { return Button(id).Tint().rgb() & 0xFFFFFF; };
+  EXPECT_EQ(hue(kIdA), 0xFF0000u);
+  EXPECT_EQ(hue(kIdFn), 0x0000FFu);
+  for (int id : kGKeyControlIds) {
+    EXPECT_EQ(hue(id), 0x55AAFFu) << id;
+    EXPECT_EQ(Button(id).Tint(), Button(kGKeyControlIds[0]).Tint()) << id;
+  }
+  EXPECT_LT(Button(kGKeyControlIds[0]).Tint().alpha(), Button(kIdA).Tint().alpha());
   EXPECT_EQ(Painted(), expected);
 
   view_->ShowPreviewColours(colours, changed);  // the same colours again
@@ -159,24 +165,37 @@ TEST_F(PreviewViewTest, ChangedButtonsTakeTheirColourAndOnlyTheyRepaint) {
   EXPECT_EQ(Painted(), std::set<int>{kIdA});
 }
 
-// The tint is a light over whichever look the key shows: black changes no pixel, a colour
-// brightens the picture towards it, and the looks stay apart under the same light.
-TEST_F(PreviewViewTest, ATintLightsTheLookShownAndDarkLeavesItAlone) {
+// A preview colour lights the key it is given to: black changes no pixel, a bright colour pulls
+// the cap towards it, a dim one less so, the gap around the cap stays unlit, and the looks stay
+// apart under the same light.
+TEST_F(PreviewViewTest, ALightPullsTheCapTowardsItsColourAndDarkLeavesTheKeyAlone) {
   CPngButton& a = Button(kIdA);
+  const auto light = [&](Rgb colour) {
+    std::array<Rgb, pv::kButtonCount> colours{};
+    colours[0] = colour;
+    view_->ShowPreviewColours(colours, std::vector<uint8_t>{0});
+    return CentrePixel(a);
+  };
   const QColor unlit = CentrePixel(a);
-  EXPECT_EQ(unlit, QColor(128, 128, 128));
-  a.SetTint(QColor(0, 0, 0));
+  ASSERT_EQ(unlit, QColor(128, 128, 128));
+  EXPECT_EQ(light({0, 0, 0}), unlit);
   EXPECT_FALSE(a.Tint().isValid());
-  EXPECT_EQ(CentrePixel(a), unlit);
 
-  a.SetTint(QColor(255, 0, 0));
-  const QColor red = CentrePixel(a);
-  EXPECT_EQ(red, QColor(255, 128, 128));
+  const QColor dim = light({40, 0, 0});
+  const QColor red = light({255, 0, 0});
+  EXPECT_GT(red.red(), dim.red());
+  EXPECT_GT(dim.red(), unlit.red());
+  EXPECT_LT(red.green(), dim.green());
+  EXPECT_LT(dim.green(), unlit.green());
+  EXPECT_EQ(red.green(), red.blue());
+  EXPECT_GT(red.green(), 0) << "the key's own look shows through";
+  EXPECT_EQ(light({128, 0, 0}), light({128, 0, 0}));
+  const QImage corner = a.grab().toImage();
+  EXPECT_EQ(corner.pixelColor(0, 0), unlit) << "the gap around the cap is left unlit";
 
   a.SetSelected(true);  // lit
   const QColor litRed = CentrePixel(a);
   EXPECT_NE(litRed, red);
-  EXPECT_EQ(litRed.green(), 200);
   view_->ShowEditing(kIdA, true);  // the key editor's look: the hover picture
   EXPECT_NE(CentrePixel(a), litRed);
   EXPECT_NE(CentrePixel(a), red);
@@ -212,7 +231,7 @@ TEST_F(PreviewViewTest, ThePreviewColoursTheKeySetAndNothingWhileTheSwitchIsOff)
   driver_->Step();
   const std::size_t g = devicemodel::kGKeyColourIndex * 3;
   for (int id : kGKeyControlIds) {
-    EXPECT_EQ(Button(id).Tint(), QColor(scheme_[g], scheme_[g + 1], scheme_[g + 2])) << id;
+    EXPECT_EQ(Button(id).Tint(), PreviewTint({scheme_[g], scheme_[g + 1], scheme_[g + 2]})) << id;
   }
   EXPECT_TRUE(Button(kIdRightWin).Tint().isValid()) << "the user scheme paints Right Win too";
 

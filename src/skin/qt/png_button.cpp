@@ -122,11 +122,11 @@ void CPngButton::SetTooltipText(const QString& text, bool activate) {
 
 void CPngButton::SetDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
 
-void CPngButton::SetTint(const QColor& colour) {
-  const bool dark = colour.isValid() && (colour.rgb() & 0xFFFFFF) == 0;
-  const QColor tint = (!colour.isValid() || dark) ? QColor() : colour;
-  if (tint == tint_) return;
+void CPngButton::SetTint(const QColor& colour, int inset) {
+  const QColor tint = (colour.isValid() && colour.alpha() > 0) ? colour : QColor();
+  if (tint == tint_ && inset == tintInset_) return;
   tint_ = tint;
+  tintInset_ = inset;
   update();
 }
 
@@ -165,9 +165,7 @@ void CPngButton::paintEvent(QPaintEvent* /*event*/) {
     const QPoint origin = source_ - QPoint(kSourceShift, kSourceShift);
     painter.drawPixmap(QPoint(0, 0), canvas, QRect(origin, size()));
     if (tint_.isValid()) {
-      painter.setCompositionMode(QPainter::CompositionMode_Screen);
-      painter.fillRect(rect(), tint_);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      painter.fillRect(rect().adjusted(tintInset_, tintInset_, -tintInset_, -tintInset_), tint_);
     }
   }
   if (textEnabled_) DrawText(painter, look);

@@ -56,11 +56,12 @@ class CPngButton : public QAbstractButton {
   // A non-empty text replaces the tooltip and (de)activates it; an empty text changes nothing.
   void SetTooltipText(const QString& text, bool activate = true);
   void SetDrawCallback(DrawCallback callback);
-  // A coloured light over the picture, as a backlit key shows it: the colour is screened onto
-  // whatever look is drawn (so hover, pressed, lit and the others stay told apart), before the
-  // text. An invalid colour or black removes it. Repaints only when the tint changes; a paint
-  // costs one extra fill of the button's rectangle and builds no picture.
-  void SetTint(const QColor& colour);
+  // A colour laid over whatever look is drawn (before the text), its alpha giving its strength;
+  // the look shows through, so hover, pressed, selected and the others stay told apart. The
+  // outermost `inset` pixels are left untinted (the gap around a key cap). An invalid or fully
+  // transparent colour removes it. Repaints only when the tint changes; a paint costs one
+  // translucent fill and builds no picture.
+  void SetTint(const QColor& colour, int inset = 0);
   QColor Tint() const { return tint_; }
 
   // State, for the windows that own buttons and for tests.
@@ -116,6 +117,7 @@ class CPngButton : public QAbstractButton {
   bool tooltipActive_ = false;
   QTimer tooltipTimer_;
   QColor tint_;  // invalid: no tint
+  int tintInset_ = 0;
 };
 
 }  // namespace vardex::skin

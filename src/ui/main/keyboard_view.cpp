@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -31,11 +32,10 @@ DrawnLook DrawnLookOf(const CPngButton& button) {
   return {look, button.CanvasFor(look).cacheKey(), button.geometry()};
 }
 
-// The light a preview colour puts over a key: black is no light (the key as it looks unlit).
-QColor PreviewTint(const devicemodel::Rgb& colour) {
-  if (colour == devicemodel::Rgb{}) return {};
-  return QColor(colour.red, colour.green, colour.blue);
-}
+// The strongest light's opacity (of 255): the key's own look always shows through.
+constexpr int kPreviewTintStrength = 120;
+// The pixels around the cap of a key, left unlit so that neighbouring keys stay apart.
+constexpr int kPreviewTintInset = 2;
 
 }  // namespace
 
@@ -173,10 +173,10 @@ class KeyboardView::Impl {
       const QColor tint = PreviewTint(colours[index]);
       if (index == devicemodel::preview::kGKeysButton) {
         for (const QPointer<CPngButton>& button : gKeyButtons_) {
-          if (button) button->SetTint(tint);
+          if (button) button->SetTint(tint, kPreviewTintInset);
         }
       } else if (const QPointer<CPngButton>& button = previewButtons_[index]) {
-        button->SetTint(tint);
+        button->SetTint(tint, kPreviewTintInset);
       }
     }
   }
@@ -304,6 +304,14 @@ class KeyboardView::Impl {
   std::array<QPointer<CPngButton>, devicemodel::preview::kGKeysButton> previewButtons_;
   std::array<QPointer<CPngButton>, kGKeyCount> gKeyButtons_;
 };
+
+QColor PreviewTint(const devicemodel::Rgb& colour) {
+  const int brightest = std::max({colour.red, colour.green, colour.blue});
+  if (brightest == 0) return {};
+  const auto full = [brightest](uint8_t c) { return c * 255 / brightest; };
+  return QColor(full(colour.red), full(colour.green), full(colour.blue),
+                brightest * kPreviewTintStrength / 255);
+}
 
 KeyboardView::KeyboardView(QWidget& window, const persistence::AppSettings& settings,
                            KeyViewActions actions)

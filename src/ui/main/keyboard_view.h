@@ -10,6 +10,7 @@
 #include "skin/core/ini_source.h"
 #include "skin/qt/state_canvas.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPixmap>
 
@@ -49,6 +50,11 @@ struct KeyViewActions {
   std::function<void()> enableApply;
 };
 
+// How a preview colour lights a key: its hue at full brightness laid over the key, as opaque as
+// the colour is bright, so a dim light fades smoothly into the unlit key; black is no light at all
+// (an invalid colour).
+QColor PreviewTint(const devicemodel::Rgb& colour);
+
 class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   Q_OBJECT
 
@@ -85,8 +91,9 @@ class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   // The lighting preview's colours by preview button index (0..104 the key table's positions,
   // kFnButton, kGKeysButton for every G key): each button named in `changed` is tinted with its
   // colour and repainted; the others are left alone.
-  void ShowPreviewColours(std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
-                          std::span<const uint8_t> changed);
+  void ShowPreviewColours(
+      std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
+      std::span<const uint8_t> changed);
 
   // hostmodel::KeyButtonPanel
   std::span<const uint16_t> KeyButtonIds() const override;
