@@ -53,15 +53,14 @@ MainWindow::MainWindow(MainWindowContext context)
   core_ = std::make_unique<MainWindowCore>(*this, context_, *port_, *keyView_, *busy_);
   preview_ = std::make_unique<LightingPreviewDriver>(
       *keyView_,
-      PreviewSources{[this] { return context_.language.Settings().ReadLightingSwitch(); },
-                     [this]() -> const devicemodel::LightingPanelState& {
-                       return core_->lighting.panel;
-                     },
-                     [this]() -> std::span<const uint8_t> {
-                       const int profile = std::clamp(context_.link.currentProfileIndex.load(), 0,
-                                                      device::kMaxProfiles - 1);
-                       return core_->schemes.Colours().ProfileBytes(profile);
-                     }});
+      PreviewSources{
+          [this] { return context_.language.Settings().ReadLightingSwitch(); },
+          [this]() -> const devicemodel::LightingPanelState& { return core_->lighting.panel; },
+          [this]() -> std::span<const uint8_t> {
+            const int profile =
+                std::clamp(context_.link.currentProfileIndex.load(), 0, device::kMaxProfiles - 1);
+            return core_->schemes.Colours().ProfileBytes(profile);
+          }});
   previewStep_ = [this] { preview_->Step(); };
   const auto texts = [this](const char* key) { return Text(key); };
   tray_ =
