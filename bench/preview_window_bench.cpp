@@ -5,7 +5,8 @@
 //    repaint it causes, delivered by the event loop. The CPU column is this thread's time.
 //  - BmPreviewCpuShare: the utility left running with the window shown and the preview timer
 //    ticking for VARDEX_PREVIEW_SHARE_SECONDS (default 30) seconds; the CPU time of the whole
-//    process (every thread, from getrusage) as a percentage of one core, and the ticks seen.
+//    process (every thread, from getrusage) as a percentage of one core, and the ticks seen;
+//    profile -1 is the same with the lighting switch off, the utility's cost without a preview.
 // VARDEX_PREVIEW_SHOT=<prefix> saves the window after the warm-up of each tick benchmark to
 // <prefix>-<profile>.png, for a look at the tinted keys.
 #include <benchmark/benchmark.h>
@@ -40,6 +41,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRippleProfile = 0;
 constexpr int kTwinkleProfile = 1;
 constexpr int kWaveProfile = 2;
+constexpr int kSwitchOff = -1;  // the share benchmark's baseline: no preview
 
 // Counts paint events of every widget it watches.
 class PaintCounter final : public QObject {
@@ -121,8 +123,13 @@ struct Setup {
     app.reset();
     std::filesystem::remove_all(home);
   }
-  // Makes `profile` the keyboard's profile, as its profile key does, and waits for the window.
+  // Makes `profile` the keyboard's profile, as its profile key does, and waits for the window;
+  // kSwitchOff turns the lighting switch off instead.
   void UseProfile(int profile) {
+    if (profile == kSwitchOff) {
+      vardex::persistence::AppSettings(settings).WriteLightingSwitch(false);
+      return;
+    }
     if (app->State().currentProfile.load() != profile) {
       keyboard->SwitchProfile(profile);
       PumpUntil([&] { return app->State().currentProfile.load() == profile; },
@@ -223,6 +230,7 @@ void BmPreviewCpuShare(benchmark::State& state) {
 }
 BENCHMARK(BmPreviewCpuShare)
     ->ArgName("profile")
+    ->Arg(kSwitchOff)
     ->Arg(kRippleProfile)
     ->Arg(kTwinkleProfile)
     ->Iterations(1)

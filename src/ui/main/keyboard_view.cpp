@@ -34,6 +34,10 @@ DrawnLook DrawnLookOf(const CPngButton& button) {
 
 // The strongest light's opacity (of 255): the key's own look always shows through.
 constexpr int kPreviewTintStrength = 120;
+// Opacities differ by whole steps: a light fading by a unit or two a tick (the long tails of the
+// ripple and twinkle) repaints its key only when the change can be seen; a light fainter than one
+// step is no light.
+constexpr int kPreviewTintOpacityStep = 4;
 // The pixels around the cap of a key, left unlit so that neighbouring keys stay apart.
 constexpr int kPreviewTintInset = 2;
 
@@ -307,10 +311,11 @@ class KeyboardView::Impl {
 
 QColor PreviewTint(const devicemodel::Rgb& colour) {
   const int brightest = std::max({colour.red, colour.green, colour.blue});
-  if (brightest == 0) return {};
+  int opacity = brightest * kPreviewTintStrength / 255;
+  opacity -= opacity % kPreviewTintOpacityStep;
+  if (opacity == 0) return {};
   const auto full = [brightest](uint8_t c) { return c * 255 / brightest; };
-  return QColor(full(colour.red), full(colour.green), full(colour.blue),
-                brightest * kPreviewTintStrength / 255);
+  return QColor(full(colour.red), full(colour.green), full(colour.blue), opacity);
 }
 
 KeyboardView::KeyboardView(QWidget& window, const persistence::AppSettings& settings,

@@ -51,8 +51,8 @@ struct KeyViewActions {
 };
 
 // How a preview colour lights a key: its hue at full brightness laid over the key, as opaque as
-// the colour is bright, so a dim light fades smoothly into the unlit key; black is no light at all
-// (an invalid colour).
+// the colour is bright (in small steps), so a dim light fades smoothly into the unlit key; black,
+// or a light too faint to show, is no light at all (an invalid colour).
 QColor PreviewTint(const devicemodel::Rgb& colour);
 
 class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
