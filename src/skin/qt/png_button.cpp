@@ -122,12 +122,13 @@ void CPngButton::SetTooltipText(const QString& text, bool activate) {
 
 void CPngButton::SetDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
 
-void CPngButton::SetTint(const QColor& colour, int inset) {
+bool CPngButton::SetTint(const QColor& colour, int inset, bool redraw) {
   const QColor tint = (colour.isValid() && colour.alpha() > 0) ? colour : QColor();
-  if (tint == tint_ && inset == tintInset_) return;
+  if (tint == tint_ && inset == tintInset_) return false;
   tint_ = tint;
   tintInset_ = inset;
-  update();
+  RedrawIf(redraw);
+  return true;
 }
 
 Look CPngButton::CurrentLook() const {

@@ -59,9 +59,9 @@ class CPngButton : public QAbstractButton {
   // A colour laid over whatever look is drawn (before the text), its alpha giving its strength;
   // the look shows through, so hover, pressed, selected and the others stay told apart. The
   // outermost `inset` pixels are left untinted (the gap around a key cap). An invalid or fully
-  // transparent colour removes it. Repaints only when the tint changes; a paint costs one
-  // translucent fill and builds no picture.
-  void SetTint(const QColor& colour, int inset = 0);
+  // transparent colour removes it. Returns whether the tint changed; only then, and with
+  // `redraw`, the button is repainted. A paint costs one translucent fill and builds no picture.
+  bool SetTint(const QColor& colour, int inset = 0, bool redraw = true);
   QColor Tint() const { return tint_; }
 
   // State, for the windows that own buttons and for tests.

@@ -9,6 +9,7 @@
 #include "ui/main/keyboard_view_parts.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -169,20 +170,32 @@ class KeyboardView::Impl {
                        set[static_cast<std::size_t>(skin::Pic::Normal)], hover);
   }
 
+  // The buttons whose tint changed are repainted together: one update of the window with the
+  // region they cover costs Qt far less than an update of each (a busy effect changes ~100 keys a
+  // tick), and still repaints none of the others.
   void ShowPreviewColours(
       std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
       std::span<const uint8_t> changed) {
+    QRegion dirty;
+    QWidget* window = nullptr;
+    const auto tint = [&](CPngButton& button, const QColor& colour) {
+      if (!button.SetTint(colour, kPreviewTintInset, false)) return;
+      if (!button.isVisible()) return;
+      dirty += button.geometry();
+      window = button.parentWidget();
+    };
     for (const uint8_t index : changed) {
       if (index >= colours.size()) continue;
-      const QColor tint = PreviewTint(colours[index]);
+      const QColor colour = PreviewTint(colours[index]);
       if (index == devicemodel::preview::kGKeysButton) {
         for (const QPointer<CPngButton>& button : gKeyButtons_) {
-          if (button) button->SetTint(tint, kPreviewTintInset);
+          if (button) tint(*button, colour);
         }
       } else if (const QPointer<CPngButton>& button = previewButtons_[index]) {
-        button->SetTint(tint, kPreviewTintInset);
+        tint(*button, colour);
       }
     }
+    if (window != nullptr) window->update(dirty);
   }
 
   std::span<const uint16_t> KeyButtonIds() const { return keyIds_; }
