@@ -250,9 +250,11 @@ TEST_F(ApplicationTest, ApplyRunsBesideAPaintingWindowAndRefusesASecondOne) {
   ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
   EditKey();
   // The keyboard answers slowly until the busy picture has been seen advancing, so the Apply
-  // outlasts three frames however slowly this build paints; then it answers at full speed. The
-  // deadlines are generous for builds 10 to 20 times slower (sanitizers).
-  keyboard_->SetLatencyMs(100);
+  // (13 frames) outlasts three busy frames however slowly this build paints; then it answers at
+  // full speed. The link waits long enough for a slow reply (set before the Apply's worker
+  // starts), and the deadlines are generous for builds 10 to 20 times slower (sanitizers).
+  app_->Link().readTimeoutMs = 20000;
+  keyboard_->SetLatencyMs(500);
   bool finished = false;
   ASSERT_TRUE(Window().StartApply([&](bool done) { finished = done; }));
   EXPECT_FALSE(Window().StartApply());
