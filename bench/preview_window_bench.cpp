@@ -115,8 +115,6 @@ struct Setup {
     vardex::persistence::AppSettings(settings).WriteLightingSwitch(true);
     app->Window().OpenAction();
     PumpFor(std::chrono::milliseconds(300));
-    for (QWidget* child : app->Window().findChildren<vardex::skin::CPngButton*>())
-      child->installEventFilter(&paints);
   }
   ~Setup() {
     app->Stop();
@@ -172,6 +170,9 @@ void BmPreviewWindowTick(benchmark::State& state) {
     state.SkipWithError("the lighting switch is off: the preview does not tick");
     return;
   }
+  // Counted only here: the filter costs every event of every button a call.
+  const auto buttons = window.findChildren<vardex::skin::CPngButton*>();
+  for (QWidget* button : buttons) button->installEventFilter(&setup.paints);
   long changed = 0;
   const long paintsBefore = setup.paints.paints;
   for (auto _ : state) {
@@ -183,6 +184,7 @@ void BmPreviewWindowTick(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
   state.counters["paints/tick"] = benchmark::Counter(
       static_cast<double>(setup.paints.paints - paintsBefore), benchmark::Counter::kAvgIterations);
+  for (QWidget* button : buttons) button->removeEventFilter(&setup.paints);
   window.SetPreviewStep([&preview] { preview.Step(); });
 }
 BENCHMARK(BmPreviewWindowTick)
