@@ -37,10 +37,7 @@ void BmPreviewTick(benchmark::State& state) {
 
 void EffectArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"effect", "multi"});
-  for (int effect = 1; effect <= 20; ++effect) {
-    if (effect == 19) continue;
-    b->Args({effect, 1});
-  }
+  for (int effect = 1; effect <= 20; ++effect) b->Args({effect, 1});
   for (int effect : {1, 2, 3, 10, 13, 14, 15}) b->Args({effect, 0});
 }
 

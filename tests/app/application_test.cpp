@@ -249,14 +249,20 @@ TEST_F(ApplicationTest, ApplyRunsBesideAPaintingWindowAndRefusesASecondOne) {
   StartApp(Options());
   ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
   EditKey();
-  keyboard_->SetLatencyMs(15);
+  // The keyboard answers slowly until the busy picture has been seen advancing, so the Apply
+  // (13 frames) outlasts three busy frames however slowly this build paints; then it answers at
+  // full speed. The link waits long enough for a slow reply (set before the Apply's worker
+  // starts), and the deadlines are generous for builds 10 to 20 times slower (sanitizers).
+  app_->Link().readTimeoutMs = 20000;
+  keyboard_->SetLatencyMs(500);
   bool finished = false;
   ASSERT_TRUE(Window().StartApply([&](bool done) { finished = done; }));
   EXPECT_FALSE(Window().StartApply());
   Window().OnCommand(ui::kIdApply);  // refused the same way, silently
-  EXPECT_TRUE(Eventually([&] { return Window().Busy().Advances() >= 3 || finished; }));
+  EXPECT_TRUE(Eventually([&] { return Window().Busy().Advances() >= 3 || finished; }, 120s));
   EXPECT_GE(Window().Busy().Advances(), 3);
-  ASSERT_TRUE(Eventually([&] { return finished; }));
+  keyboard_->SetLatencyMs(0);
+  ASSERT_TRUE(Eventually([&] { return finished; }, 120s));
   EXPECT_FALSE(Window().ApplyEnabled());
   EXPECT_TRUE(Eventually([&] { return !Window().Busy().isVisible(); }));
   EXPECT_TRUE(boxes_.messages.isEmpty());

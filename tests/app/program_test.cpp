@@ -17,6 +17,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Sanitizer builds run the program 10 to 20 times slower: every deadline below is scaled by this.
+// A deadline only bounds a wait on a condition, so a generous one costs nothing when all is well.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 20;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+constexpr int kSlowdown = 20;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+constexpr int kStartMs = 5000 * kSlowdown;
+constexpr int kEndMs = 10000 * kSlowdown;
+constexpr std::chrono::milliseconds kReadyLimit = 10s * kSlowdown;
+
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() {
@@ -36,7 +53,7 @@ class ProgramTest : public ::testing::Test {
     environment_ = environment;
     keyboard_.start(QStringLiteral(VARDEX_KBSIM_PROGRAM),
                     {"--bus", at("bus"), "--model", "320f:5000"});
-    keyboard_.waitForStarted(5000);
+    keyboard_.waitForStarted(kStartMs);
   }
   ~ProgramTest() override {
     keyboard_.terminate();
@@ -48,13 +65,13 @@ class ProgramTest : public ::testing::Test {
     process->setProcessEnvironment(environment_);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(QStringLiteral(VARDEX_TOLMAR_PROGRAM), arguments);
-    EXPECT_TRUE(process->waitForStarted(5000));
+    EXPECT_TRUE(process->waitForStarted(kStartMs));
     return process;
   }
   // Runs to its end; the exit code, or -1 when it did not end in time.
   int Run(const QStringList& arguments) {
     auto process = Start(arguments);
-    if (!process->waitForFinished(10000)) {
+    if (!process->waitForFinished(kEndMs)) {
       process->kill();
       process->waitForFinished();
       return -1;
@@ -66,7 +83,7 @@ class ProgramTest : public ::testing::Test {
   }
   // The instance has ended with exit code 0.
   static bool EndedCleanly(QProcess& process) {
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+    return process.waitForFinished(kEndMs) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
   }
 
@@ -79,26 +96,31 @@ class ProgramTest : public ::testing::Test {
 // ends the running instance and this process; "/Kill" without an instance starts normally, and a
 // later "/kill" ends it.
 TEST_F(ProgramTest, SecondStartAndKillWithAndWithoutARunningInstance) {
-  ASSERT_TRUE(vardex::testing::WaitUntil([&] {
-    for (const auto& entry : std::filesystem::directory_iterator(home_.Path() / "bus"))
-      if (entry.path().extension() == ".sock") return true;
-    return false;
-  }));
+  ASSERT_TRUE(vardex::testing::WaitUntil(
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(home_.Path() / "bus"))
+          if (entry.path().extension() == ".sock") return true;
+        return false;
+      },
+      kReadyLimit));
   auto first = Start({});
   // Connected once the read-back has written the profile cache (without the keyboard, the
   // second start would get the no-device message box, which waits for a person).
-  ASSERT_TRUE(vardex::testing::WaitUntil([&] {
-    return std::filesystem::exists(home_.Path() / "data" / "Vardex Tolmar" / "$Profile0");
-  }));
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(vardex::testing::WaitUntil(
+      [&] {
+        return std::filesystem::exists(home_.Path() / "data" / "Vardex Tolmar" / "$Profile0");
+      },
+      kReadyLimit));
+  ASSERT_TRUE(vardex::testing::WaitUntil([&] { return Listening(); }, kReadyLimit));
+  std::this_thread::sleep_for(200ms * kSlowdown);
   EXPECT_EQ(Run({}), 0);
   EXPECT_EQ(first->state(), QProcess::Running);
   EXPECT_EQ(Run({"/Start", "/Kill"}), 0);
   EXPECT_TRUE(EndedCleanly(*first));
 
   auto killer = Start({"/KILL"});
-  ASSERT_TRUE(vardex::testing::WaitUntil([&] { return Listening(); }));
-  EXPECT_FALSE(killer->waitForFinished(300));  // it became the instance
+  ASSERT_TRUE(vardex::testing::WaitUntil([&] { return Listening(); }, kReadyLimit));
+  EXPECT_FALSE(killer->waitForFinished(300 * kSlowdown));  // it became the instance
   EXPECT_EQ(Run({"/kill"}), 0);
   EXPECT_TRUE(EndedCleanly(*killer));
 }

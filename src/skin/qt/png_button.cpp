@@ -122,6 +122,15 @@ void CPngButton::SetTooltipText(const QString& text, bool activate) {
 
 void CPngButton::SetDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
 
+bool CPngButton::SetTint(const QColor& colour, int inset, bool redraw) {
+  const QColor tint = (colour.isValid() && colour.alpha() > 0) ? colour : QColor();
+  if (tint == tint_ && inset == tintInset_) return false;
+  tint_ = tint;
+  tintInset_ = inset;
+  RedrawIf(redraw);
+  return true;
+}
+
 Look CPngButton::CurrentLook() const {
   return ChooseLook({isEnabled(), toggleEnabled_, toggleIsOn_, isDown(), hover_, selected_});
 }
@@ -156,6 +165,9 @@ void CPngButton::paintEvent(QPaintEvent* /*event*/) {
   } else if (!canvas.isNull()) {
     const QPoint origin = source_ - QPoint(kSourceShift, kSourceShift);
     painter.drawPixmap(QPoint(0, 0), canvas, QRect(origin, size()));
+    if (tint_.isValid()) {
+      painter.fillRect(rect().adjusted(tintInset_, tintInset_, -tintInset_, -tintInset_), tint_);
+    }
   }
   if (textEnabled_) DrawText(painter, look);
   painter.end();

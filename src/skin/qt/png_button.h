@@ -56,6 +56,13 @@ class CPngButton : public QAbstractButton {
   // A non-empty text replaces the tooltip and (de)activates it; an empty text changes nothing.
   void SetTooltipText(const QString& text, bool activate = true);
   void SetDrawCallback(DrawCallback callback);
+  // A colour laid over whatever look is drawn (before the text), its alpha giving its strength;
+  // the look shows through, so hover, pressed, selected and the others stay told apart. The
+  // outermost `inset` pixels are left untinted (the gap around a key cap). An invalid or fully
+  // transparent colour removes it. Returns whether the tint changed; only then, and with
+  // `redraw`, the button is repainted. A paint costs one translucent fill and builds no picture.
+  bool SetTint(const QColor& colour, int inset = 0, bool redraw = true);
+  QColor Tint() const { return tint_; }
 
   // State, for the windows that own buttons and for tests.
   Look CurrentLook() const;
@@ -109,6 +116,8 @@ class CPngButton : public QAbstractButton {
   QString tooltipText_;
   bool tooltipActive_ = false;
   QTimer tooltipTimer_;
+  QColor tint_;  // invalid: no tint
+  int tintInset_ = 0;
 };
 
 }  // namespace vardex::skin

@@ -9,8 +9,10 @@
 #include "ui/main/keyboard_view_parts.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -30,6 +32,15 @@ DrawnLook DrawnLookOf(const CPngButton& button) {
   const skin::Look look = button.CurrentLook();
   return {look, button.CanvasFor(look).cacheKey(), button.geometry()};
 }
+
+// The strongest light's opacity (of 255): the key's own look always shows through.
+constexpr int kPreviewTintStrength = 120;
+// Opacities differ by whole steps: a light fading by a unit or two a tick (the long tails of the
+// ripple and twinkle) repaints its key only when the change can be seen; a light fainter than one
+// step is no light.
+constexpr int kPreviewTintOpacityStep = 4;
+// The pixels around the cap of a key, left unlit so that neighbouring keys stay apart.
+constexpr int kPreviewTintInset = 2;
 
 }  // namespace
 
@@ -61,6 +72,13 @@ class KeyboardView::Impl {
       entries_[id] = Entry{&spec, button, false};
     }
     InstallDrawCallbacks();
+    for (std::size_t i = 0; i < kViewKeys.size(); ++i) {
+      previewButtons_[i] = entries_.at(kViewKeys[i].controlId).button;
+    }
+    previewButtons_[devicemodel::preview::kFnButton] = entries_.at(kIdFn).button;
+    for (std::size_t n = 0; n < gKeyButtons_.size(); ++n) {
+      gKeyButtons_[n] = entries_.at(kGKeyControlIds[n]).button;
+    }
   }
 
   ~Impl() {
@@ -150,6 +168,34 @@ class KeyboardView::Impl {
     const QPixmap& hover = set[static_cast<std::size_t>(skin::Pic::Hover)];
     button.SetCanvases(hover, hover, set[static_cast<std::size_t>(skin::Pic::Pressed)],
                        set[static_cast<std::size_t>(skin::Pic::Normal)], hover);
+  }
+
+  // The buttons whose tint changed are repainted together: one update of the window with the
+  // region they cover costs Qt far less than an update of each (a busy effect changes ~100 keys a
+  // tick), and still repaints none of the others.
+  void ShowPreviewColours(
+      std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
+      std::span<const uint8_t> changed) {
+    QRegion dirty;
+    QWidget* window = nullptr;
+    const auto tint = [&](CPngButton& button, const QColor& colour) {
+      if (!button.SetTint(colour, kPreviewTintInset, false)) return;
+      if (!button.isVisible()) return;
+      dirty += button.geometry();
+      window = button.parentWidget();
+    };
+    for (const uint8_t index : changed) {
+      if (index >= colours.size()) continue;
+      const QColor colour = PreviewTint(colours[index]);
+      if (index == devicemodel::preview::kGKeysButton) {
+        for (const QPointer<CPngButton>& button : gKeyButtons_) {
+          if (button) tint(*button, colour);
+        }
+      } else if (const QPointer<CPngButton>& button = previewButtons_[index]) {
+        tint(*button, colour);
+      }
+    }
+    if (window != nullptr) window->update(dirty);
   }
 
   std::span<const uint16_t> KeyButtonIds() const { return keyIds_; }
@@ -271,7 +317,19 @@ class KeyboardView::Impl {
   std::array<std::array<skin::SkinRect, 2>, 2> arrowSource_{};  // [side][flip]
   std::array<int, 2> arrowShown_{-1, -1};
   std::map<const CPngButton*, DrawnLook> lastDrawn_;
+  // The buttons of the preview's button indexes (kGKeysButton stands for every G key).
+  std::array<QPointer<CPngButton>, devicemodel::preview::kGKeysButton> previewButtons_;
+  std::array<QPointer<CPngButton>, kGKeyCount> gKeyButtons_;
 };
+
+QColor PreviewTint(const devicemodel::Rgb& colour) {
+  const int brightest = std::max({colour.red, colour.green, colour.blue});
+  int opacity = brightest * kPreviewTintStrength / 255;
+  opacity -= opacity % kPreviewTintOpacityStep;
+  if (opacity == 0) return {};
+  const auto full = [brightest](uint8_t c) { return c * 255 / brightest; };
+  return QColor(full(colour.red), full(colour.green), full(colour.blue), opacity);
+}
 
 KeyboardView::KeyboardView(QWidget& window, const persistence::AppSettings& settings,
                            KeyViewActions actions)
@@ -289,9 +347,9 @@ int KeyboardView::FlipState() const { return impl_->FlipState(); }
 skin::CPngButton* KeyboardView::Button(int controlId) const { return impl_->Button(controlId); }
 void KeyboardView::Click(int controlId) { impl_->Click(controlId); }
 void KeyboardView::ShowPreviewColours(
-    std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> /*colours*/,
-    std::span<const uint8_t> /*changed*/) {
-  // Tinting the key buttons comes with the preview's painting.
+    std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
+    std::span<const uint8_t> changed) {
+  impl_->ShowPreviewColours(colours, changed);
 }
 
 void KeyboardView::ShowEditing(int controlId, bool editing) {

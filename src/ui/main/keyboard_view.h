@@ -10,6 +10,7 @@
 #include "skin/core/ini_source.h"
 #include "skin/qt/state_canvas.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPixmap>
 
@@ -48,6 +49,11 @@ struct KeyViewActions {
   // Changes pending (the main window's Apply button).
   std::function<void()> enableApply;
 };
+
+// How a preview colour lights a key: its hue at full brightness laid over the key, as opaque as
+// the colour is bright (in small steps), so a dim light fades smoothly into the unlit key; black,
+// or a light too faint to show, is no light at all (an invalid colour).
+QColor PreviewTint(const devicemodel::Rgb& colour);
 
 class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   Q_OBJECT

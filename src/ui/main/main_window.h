@@ -224,6 +224,7 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  public slots:
@@ -241,6 +242,8 @@ class MainWindow final : public skin::CBaseDialog, public session::SequenceWindo
   void StopDeviceThreads();
   void SetTrayPicture(int iconId);
   void OnPreviewTimer();
+  // The preview ticks only while the window is on the screen: shown and not minimised.
+  bool PreviewOnScreen() const;
   void FinishApply(bool done);
   void RunDeferredWork();
   bool ReloadAllowed() const;

@@ -221,9 +221,11 @@ int MainWindow::OpenKeyEditor(int controlId) {
   return keyEditor_(controlId);
 }
 
+bool MainWindow::PreviewOnScreen() const { return isVisible() && !isMinimized(); }
+
 void MainWindow::showEvent(QShowEvent* event) {
   CBaseDialog::showEvent(event);
-  if (previewArmed_ && !previewTimer_.isActive()) previewTimer_.start();
+  if (previewArmed_ && PreviewOnScreen() && !previewTimer_.isActive()) previewTimer_.start();
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
@@ -231,10 +233,20 @@ void MainWindow::hideEvent(QHideEvent* event) {
   previewTimer_.stop();  // the preview only animates what is on the screen
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  CBaseDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (!PreviewOnScreen()) {
+    previewTimer_.stop();
+  } else if (previewArmed_ && !previewTimer_.isActive()) {
+    previewTimer_.start();
+  }
+}
+
 void MainWindow::OnPreviewTimer() {
   if (previewStep_ && core_->panelModel.LightingSwitchOn()) previewStep_();
   previewTimer_.setInterval(kPreviewPeriodMs);
-  if (isVisible() && previewArmed_) previewTimer_.start();
+  if (PreviewOnScreen() && previewArmed_) previewTimer_.start();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -1,0 +1,270 @@
+// The lighting preview on the keyboard view: which buttons take which colour, which of them are
+// repainted, what a tinted key looks like, and that the preview stops while the window is off the
+// screen.
+#include "devicemodel/key_colour_image.h"
+#include "devicemodel/preview/preview_layout.h"
+#include "persistence/app_settings.h"
+#include "persistence/store_ini_source.h"
+#include "skin/qt/png_button.h"
+#include "tray_utility_harness.h"
+#include "ui/main/control_ids.h"
+#include "ui/main/key_table.h"
+#include "ui/main/keyboard_view.h"
+#include "ui/main/lighting_panel.h"
+#include "ui/main/lighting_preview_driver.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace vardex::ui {
+namespace {
+
+namespace pv = devicemodel::preview;
+using devicemodel::Rgb;
+using skin::CPngButton;
+
+constexpr int kIdRightWin = 1087;
+constexpr int kIdA = 1058;
+
+QPixmap Solid(QColor colour) {
+  QPixmap p(1400, 600);
+  p.fill(colour);
+  return p;
+}
+
+// Counts paint events per watched button.
+class PaintCounter final : public QObject {
+ public:
+  std::map<QObject*, int> paints;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints[watched];
+    return false;
+  }
+};
+
+// Every button that the preview can colour: the 105 keys, Fn and the nine G keys.
+std::vector<int> PreviewControls() {
+  std::vector<int> ids;
+  for (const ViewKey& key : kViewKeys) ids.push_back(key.controlId);
+  ids.push_back(kIdFn);
+  ids.insert(ids.end(), kGKeyControlIds.begin(), kGKeyControlIds.end());
+  return ids;
+}
+
+QColor CentrePixel(CPngButton& button) {
+  const QImage image = button.grab().toImage();
+  return image.pixelColor(image.rect().center());
+}
+
+class PreviewViewTest : public ::testing::Test {
+ protected:
+  PreviewViewTest()
+      : settings_(persistence::SettingsPaths{home_.Path(), home_ / "data", home_ / "config"}) {
+    window_.resize(1300, 500);
+    KeyViewPictures pictures;
+    // normal, hover, pressed, lit
+    pictures.first = {Solid(QColor(128, 128, 128)), Solid(QColor(0, 128, 160)),
+                      Solid(QColor(0, 0, 160)), Solid(QColor(200, 200, 0))};
+    pictures.second = pictures.first;
+    pictures.arrow = Solid(Qt::white);
+    view_ = std::make_unique<KeyboardView>(window_, settings_, KeyViewActions{});
+    view_->Place(*skin_, pictures);
+    panel_.direction = 255;
+    panel_.colourShown = {200, 40, 10};
+    for (std::size_t i = 0; i < scheme_.size(); ++i) scheme_[i] = static_cast<uint8_t>(i * 7 + 1);
+    driver_ = std::make_unique<LightingPreviewDriver>(
+        *view_,
+        PreviewSources{[this] { return switchOn_; },
+                       [this]() -> const devicemodel::LightingPanelState& { return panel_; },
+                       [this] { return std::span<const uint8_t>(scheme_); }});
+  }
+
+  CPngButton& Button(int id) { return *view_->Button(id); }
+  std::set<int> Tinted() {
+    std::set<int> ids;
+    for (int id : PreviewControls()) {
+      if (Button(id).Tint().isValid()) ids.insert(id);
+    }
+    return ids;
+  }
+  // Shows the window and lets every pending paint happen.
+  void ShowAndSettle() {
+    window_.show();
+    Settle();
+  }
+  static void Settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  }
+  void WatchPaints() {
+    for (int id : PreviewControls()) Button(id).installEventFilter(&paints_);
+  }
+  std::set<int> Painted() {
+    std::set<int> ids;
+    for (const auto& [object, count] : paints_.paints) {
+      if (count > 0) ids.insert(object->objectName().toInt());
+    }
+    paints_.paints.clear();
+    return ids;
+  }
+
+  QApplication& app_ = testing::TestApp();
+  testing::TempFolder home_;
+  persistence::AppSettings settings_;
+  std::unique_ptr<skin::IniSource> skin_ =
+      persistence::OpenSkinIni(std::filesystem::path(VARDEX_GENERATED_SKIN_DIR) / "Main.ini");
+  QWidget window_;
+  std::unique_ptr<KeyboardView> view_;
+  bool switchOn_ = true;
+  devicemodel::LightingPanelState panel_;
+  std::array<uint8_t, devicemodel::kKeyColourProfileSize> scheme_{};
+  std::unique_ptr<LightingPreviewDriver> driver_;
+  PaintCounter paints_;
+};
+
+// The view takes the colours of the changed buttons only, repaints exactly those, and a colour it
+// already shows costs nothing.
+TEST_F(PreviewViewTest, ChangedButtonsTakeTheirColourAndOnlyTheyRepaint) {
+  ShowAndSettle();
+  WatchPaints();
+  std::array<Rgb, pv::kButtonCount> colours{};
+  colours[0] = {255, 0, 0};   // A
+  colours[40] = {0, 255, 0};  // space: not named as changed, stays as it is
+  colours[pv::kFnButton] = {0, 0, 255};
+  colours[pv::kGKeysButton] = {10, 20, 30};
+  const std::vector<uint8_t> changed = {0, pv::kFnButton, pv::kGKeysButton};
+  view_->ShowPreviewColours(colours, changed);
+  Settle();
+
+  std::set<int> expected = {kIdA, kIdFn};
+  expected.insert(kGKeyControlIds.begin(), kGKeyControlIds.end());
+  EXPECT_EQ(Tinted(), expected);
+  // Each takes its own colour's hue (its brightness goes into the strength of the light).
+  const auto hue = [&](int id) { return Button(id).Tint().rgb() & 0xFFFFFF; };
+  EXPECT_EQ(hue(kIdA), 0xFF0000u);
+  EXPECT_EQ(hue(kIdFn), 0x0000FFu);
+  for (int id : kGKeyControlIds) {
+    EXPECT_EQ(hue(id), 0x55AAFFu) << id;
+    EXPECT_EQ(Button(id).Tint(), Button(kGKeyControlIds[0]).Tint()) << id;
+  }
+  EXPECT_LT(Button(kGKeyControlIds[0]).Tint().alpha(), Button(kIdA).Tint().alpha());
+  EXPECT_EQ(Painted(), expected);
+
+  view_->ShowPreviewColours(colours, changed);  // the same colours again
+  Settle();
+  EXPECT_EQ(Painted(), std::set<int>{});
+
+  colours[0] = {};  // dark: the key as it looks unlit
+  view_->ShowPreviewColours(colours, std::vector<uint8_t>{0});
+  Settle();
+  EXPECT_FALSE(Button(kIdA).Tint().isValid());
+  EXPECT_EQ(Painted(), std::set<int>{kIdA});
+}
+
+// A preview colour lights the key it is given to: black changes no pixel, a bright colour pulls
+// the cap towards it, a dim one less so, the gap around the cap stays unlit, and the looks stay
+// apart under the same light.
+TEST_F(PreviewViewTest, ALightPullsTheCapTowardsItsColourAndDarkLeavesTheKeyAlone) {
+  CPngButton& a = Button(kIdA);
+  const auto light = [&](Rgb colour) {
+    std::array<Rgb, pv::kButtonCount> colours{};
+    colours[0] = colour;
+    view_->ShowPreviewColours(colours, std::vector<uint8_t>{0});
+    return CentrePixel(a);
+  };
+  const QColor unlit = CentrePixel(a);
+  ASSERT_EQ(unlit, QColor(128, 128, 128));
+  EXPECT_EQ(light({0, 0, 0}), unlit);
+  EXPECT_FALSE(a.Tint().isValid());
+
+  const QColor dim = light({40, 0, 0});
+  const QColor red = light({255, 0, 0});
+  EXPECT_GT(red.red(), dim.red());
+  EXPECT_GT(dim.red(), unlit.red());
+  EXPECT_LT(red.green(), dim.green());
+  EXPECT_LT(dim.green(), unlit.green());
+  EXPECT_EQ(red.green(), red.blue());
+  EXPECT_GT(red.green(), 0) << "the key's own look shows through";
+  EXPECT_EQ(light({128, 0, 0}), light({128, 0, 0}));
+  const QImage corner = a.grab().toImage();
+  EXPECT_EQ(corner.pixelColor(0, 0), unlit) << "the gap around the cap is left unlit";
+
+  a.SetSelected(true);  // lit
+  const QColor litRed = CentrePixel(a);
+  EXPECT_NE(litRed, red);
+  view_->ShowEditing(kIdA, true);  // the key editor's look: the hover picture
+  EXPECT_NE(CentrePixel(a), litRed);
+  EXPECT_NE(CentrePixel(a), red);
+}
+
+// Through the real preview: the column wave colours every key but Right Win and the G keys, the
+// user scheme reaches the G keys, the switch off changes nothing and clearing darkens all.
+TEST_F(PreviewViewTest, ThePreviewColoursTheKeySetAndNothingWhileTheSwitchIsOff) {
+  ShowAndSettle();
+  panel_.effect = 1;
+  panel_.multiColour = true;
+  driver_->RequestRestart();
+  driver_->Step();
+  std::set<int> wave;
+  for (const ViewKey& key : kViewKeys) {
+    if (key.controlId != kIdRightWin) wave.insert(key.controlId);
+  }
+  wave.insert(kIdFn);
+  EXPECT_EQ(Tinted(), wave);
+
+  const QColor aBefore = Button(kIdA).Tint();
+  Settle();
+  WatchPaints();
+  switchOn_ = false;
+  for (int i = 0; i < 3; ++i) driver_->Step();
+  Settle();
+  EXPECT_EQ(Button(kIdA).Tint(), aBefore);
+  EXPECT_EQ(Painted(), std::set<int>{});
+
+  switchOn_ = true;
+  panel_.effect = pv::kUserSchemeEffect;
+  driver_->RequestRestart();
+  driver_->Step();
+  const std::size_t g = devicemodel::kGKeyColourIndex * 3;
+  for (int id : kGKeyControlIds) {
+    EXPECT_EQ(Button(id).Tint(), PreviewTint({scheme_[g], scheme_[g + 1], scheme_[g + 2]})) << id;
+  }
+  EXPECT_TRUE(Button(kIdRightWin).Tint().isValid()) << "the user scheme paints Right Win too";
+
+  driver_->Clear();
+  EXPECT_EQ(Tinted(), std::set<int>{});
+}
+
+// The whole utility: the preview timer runs only while the window is shown and not minimised, and
+// a minimised window gets no tick at all.
+class PreviewWindowTest : public testing::TrayUtilityHarness {};
+
+TEST_F(PreviewWindowTest, NoTicksWhileMinimised) {
+  Start();
+  int ticks = 0;
+  Window().SetPreviewStep([&] { ++ticks; });
+  ASSERT_TRUE(Window().Lighting().Model().TurnLightingSwitchOn());
+  Window().OnCommand(kMenuOpen);
+  ASSERT_TRUE(Window().isVisible());
+  EXPECT_TRUE(Window().PreviewTimerActive());
+  ASSERT_TRUE(testing::Eventually([&] { return ticks >= 2; }));
+
+  Window().showMinimized();
+  EXPECT_FALSE(Window().PreviewTimerActive());
+  ticks = 0;
+  // Well past several preview periods; any tick at all is a failure.
+  testing::Eventually([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(ticks, 0);
+
+  Window().showNormal();
+  EXPECT_TRUE(Window().PreviewTimerActive());
+  EXPECT_TRUE(testing::Eventually([&] { return ticks >= 1; }));
+}
+
+}  // namespace
+}  // namespace vardex::ui
