@@ -18,6 +18,7 @@
 #include "hostmodel/host_model.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
+#include "support/in_process_options.h"
 #include "ui/editors/key_editor.h"
 #include "ui/editors/macro_section.h"
 #include "ui/editors/step_list_model.h"
@@ -39,14 +40,8 @@ struct Setup {
     char pattern[] = "/tmp/editor_bench_XXXXXX";
     home = mkdtemp(pattern);
     keyboard = std::make_shared<vardex::kbsim::SimKeyboard>(vardex::kbsim::kSimModel128);
-    vardex::app::ApplicationOptions options;
-    options.install =
-        vardex::app::BuildInstallPaths(std::filesystem::path(VARDEX_DATA_DIR) / "vardex-tolmar");
-    options.install.companionProgram.reset();
-    options.settings = {options.install.installFolder, home / "data", home / "config"};
-    options.backend = std::make_shared<vardex::kbsim::SimulatedBackend>(keyboard);
-    options.suppressAutoShow = true;
-    options.notice = [](const char*) {};
+    vardex::app::ApplicationOptions options = vardex::testing::InProcessOptions(
+        home, std::make_shared<vardex::kbsim::SimulatedBackend>(keyboard));
     app = std::make_unique<vardex::app::Application>(std::move(options));
     app->Start();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

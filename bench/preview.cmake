@@ -8,5 +8,6 @@ if(VARDEX_BUILD_QT)
     LIBS vardex_app vardex_kbsim)
   target_compile_definitions(preview_window_bench PRIVATE
     VARDEX_DATA_DIR="${VARDEX_DATA_OUTPUT_DIR}")
+  target_include_directories(preview_window_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_dependencies(preview_window_bench vardex_skin vardex_language_files)
 endif()

@@ -30,6 +30,7 @@
 #include "kbsim/state_file.h"
 #include "persistence/app_settings.h"
 #include "skin/qt/png_button.h"
+#include "support/in_process_options.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/lighting_preview_driver.h"
 #include "ui/main/main_window.h"
@@ -100,14 +101,8 @@ struct Setup {
     StoreEffects(home / "keyboard.state");
     keyboard = std::make_shared<vardex::kbsim::SimKeyboard>(vardex::kbsim::kSimModel128);
     keyboard->UseStateFile(home / "keyboard.state");
-    vardex::app::ApplicationOptions options;
-    options.install =
-        vardex::app::BuildInstallPaths(std::filesystem::path(VARDEX_DATA_DIR) / "vardex-tolmar");
-    options.install.companionProgram.reset();
-    options.settings = {options.install.installFolder, home / "data", home / "config"};
-    options.backend = std::make_shared<vardex::kbsim::SimulatedBackend>(keyboard);
-    options.suppressAutoShow = true;
-    options.notice = [](const char*) {};
+    vardex::app::ApplicationOptions options = vardex::testing::InProcessOptions(
+        home, std::make_shared<vardex::kbsim::SimulatedBackend>(keyboard));
     settings = options.settings;
     app = std::make_unique<vardex::app::Application>(std::move(options));
     app->Start();

@@ -20,6 +20,7 @@
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
 #include "skin/qt/png_button.h"
+#include "support/in_process_options.h"
 #include "support/scripted_message_boxes.h"
 #include "support/scripted_shell.h"
 #include "support/scripted_tray.h"
@@ -107,12 +108,8 @@ class ApplicationTest : public ::testing::Test {
   }
 
   ApplicationOptions Options(bool start = false) {
-    ApplicationOptions options;
-    options.install = BuildInstallPaths(std::filesystem::path(VARDEX_DATA_DIR) / "vardex-tolmar");
+    ApplicationOptions options = testing::InProcessOptions(home_.Path(), backend_);
     options.install.companionProgram = home_.Path() / "duvizodu";
-    options.settings = {options.install.installFolder, home_.Path() / "data",
-                        home_.Path() / "config"};
-    options.backend = backend_;
     options.monitorTiming = {20ms, 10ms};
     options.readerScanInterval = 20ms;
     options.suppressAutoShow = start;

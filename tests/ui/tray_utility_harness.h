@@ -17,6 +17,7 @@
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
 #include "platform_qt/test_app.h"
+#include "support/in_process_options.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_message_boxes.h"
 #include "support/scripted_shell.h"
@@ -53,21 +54,13 @@ class TrayUtilityHarness : public ::testing::Test {
 
   app::ApplicationOptions Options() {
     using namespace std::chrono_literals;
-    app::ApplicationOptions options;
-    options.install =
-        app::BuildInstallPaths(std::filesystem::path(VARDEX_DATA_DIR) / "vardex-tolmar");
-    options.install.companionProgram.reset();
-    options.settings = {options.install.installFolder, home_.Path() / "data",
-                        home_.Path() / "config"};
-    options.backend = backend_;
+    app::ApplicationOptions options = InProcessOptions(home_.Path(), backend_);
     options.monitorTiming = {20ms, 10ms};
     options.readerScanInterval = 20ms;
-    options.suppressAutoShow = true;
     options.messages = &boxes_;
     options.shell = &shell_;
     options.tray = &tray_;
     options.fileDialogs = &files_;
-    options.notice = [](const char*) {};
     return options;
   }
 

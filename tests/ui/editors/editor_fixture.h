@@ -16,6 +16,7 @@
 #include "hostmodel/host_model.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
+#include "support/in_process_options.h"
 #include "support/scripted_message_boxes.h"
 #include "support/scripted_shell.h"
 #include "support/scripted_tray.h"
@@ -110,20 +111,12 @@ class EditorTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    app::ApplicationOptions options;
-    options.install =
-        app::BuildInstallPaths(std::filesystem::path(VARDEX_DATA_DIR) / "vardex-tolmar");
-    options.install.companionProgram.reset();
-    options.settings = {options.install.installFolder, home_.Path() / "data",
-                        home_.Path() / "config"};
-    options.backend = backend_;
+    app::ApplicationOptions options = testing::InProcessOptions(home_.Path(), backend_);
     options.monitorTiming = {std::chrono::milliseconds(20), std::chrono::milliseconds(10)};
     options.readerScanInterval = std::chrono::milliseconds(20);
-    options.suppressAutoShow = true;
     options.messages = &boxes_;
     options.shell = &shell_;
     options.tray = &tray_;
-    options.notice = [](const char*) {};
     app_ = std::make_unique<app::Application>(std::move(options));
     ASSERT_TRUE(app_->Start());
     ASSERT_TRUE(Eventually([&] { return app_->IsReady(); }));
