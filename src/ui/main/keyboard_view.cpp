@@ -102,6 +102,11 @@ class KeyboardView::Impl {
         const skin::SkinRect r = skin::PlaceImageButton(*entry.button, skin, skin::kButtonSection,
                                                         spec.key, StandardLooks(spec));
         entry.parked = skin::IsParkedAtOrigin(r);
+        // A button drawn from an opaque picture covers its whole rectangle, so the window need
+        // not paint its own background under it first (the preview repaints ~100 keys a tick).
+        const QPixmap& normal = pictures.first[static_cast<std::size_t>(skin::Pic::Normal)];
+        entry.button->setAttribute(Qt::WA_OpaquePaintEvent,
+                                   !normal.isNull() && !normal.hasAlphaChannel());
       }
       entry.button->show();
     }
