@@ -93,6 +93,7 @@ void CPngButton::SetTextStyle(bool enabled, int points, const QString& face, con
   fontFace_ = face;
   textColours_ = {normal, hover, pressed, disabled, selected};
   textFormat_ = format;
+  ++textStyleVersion_;
   update();
 }
 
@@ -101,12 +102,14 @@ void CPngButton::SetTextOffsets(int left, int right, int top, int bottom) {
   offsetRight_ = right;
   offsetTop_ = top;
   offsetBottom_ = bottom;
+  ++textStyleVersion_;
   update();
 }
 
 void CPngButton::SetTextAngle(int tenthsOfDegree, bool rotated) {
   textAngle_ = tenthsOfDegree;
   rotatedText_ = rotated;
+  ++textStyleVersion_;
   update();
 }
 
@@ -127,6 +130,7 @@ bool CPngButton::SetTint(const QColor& colour, int inset, bool redraw) {
   if (tint == tint_ && inset == tintInset_) return false;
   tint_ = tint;
   tintInset_ = inset;
+  if (!tint_.isValid()) face_ = {};  // only tinted buttons keep a composed face
   RedrawIf(redraw);
   return true;
 }
@@ -163,11 +167,18 @@ void CPngButton::paintEvent(QPaintEvent* /*event*/) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(1, 1, width() - 2, height() - 2));
   } else if (!canvas.isNull()) {
-    const QPoint origin = source_ - QPoint(kSourceShift, kSourceShift);
-    painter.drawPixmap(QPoint(0, 0), canvas, QRect(origin, size()));
     if (tint_.isValid()) {
+      // A tinted button is repainted with every change of its light: its look and caption come
+      // from the composed face, built again only when one of them changed.
+      painter.drawPixmap(QPoint(0, 0), ComposedFace(look, canvas));
       painter.fillRect(rect().adjusted(tintInset_, tintInset_, -tintInset_, -tintInset_), tint_);
+      painter.end();
+      if (drawCallback_) {
+        drawCallback_(this, canvas.cacheKey() == canvases_[kNormal].cacheKey());
+      }
+      return;
     }
+    DrawCanvas(painter, canvas);
   }
   if (textEnabled_) DrawText(painter, look);
   painter.end();
@@ -175,6 +186,28 @@ void CPngButton::paintEvent(QPaintEvent* /*event*/) {
     const QPixmap& normal = canvases_[kNormal];
     drawCallback_(this, !canvas.isNull() && canvas.cacheKey() == normal.cacheKey());
   }
+}
+
+void CPngButton::DrawCanvas(QPainter& painter, const QPixmap& canvas) const {
+  const QPoint origin = source_ - QPoint(kSourceShift, kSourceShift);
+  painter.drawPixmap(QPoint(0, 0), canvas, QRect(origin, size()));
+}
+
+const QPixmap& CPngButton::ComposedFace(Look look, const QPixmap& canvas) {
+  const qreal ratio = devicePixelRatioF();
+  const FaceKey key{look,   canvas.cacheKey(), source_,    size(), ratio,
+                    text(), textStyleVersion_, isEnabled()};
+  if (!face_.isNull() && key == faceKey_) return face_;
+  QPixmap face(size() * ratio);
+  face.setDevicePixelRatio(ratio);
+  face.fill(canvas.hasAlphaChannel() ? QColor(Qt::transparent) : QColor(Qt::black));
+  QPainter painter(&face);
+  DrawCanvas(painter, canvas);
+  if (textEnabled_) DrawText(painter, look);
+  painter.end();
+  face_ = std::move(face);
+  faceKey_ = key;
+  return face_;
 }
 
 void CPngButton::DrawText(QPainter& painter, Look look) const {

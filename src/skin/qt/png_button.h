@@ -86,6 +86,9 @@ class CPngButton : public QAbstractButton {
  private:
   void RedrawIf(bool redraw);
   void DrawText(QPainter& painter, Look look) const;
+  void DrawCanvas(QPainter& painter, const QPixmap& canvas) const;
+  // The look's picture with the caption drawn on it, kept while a tint is set.
+  const QPixmap& ComposedFace(Look look, const QPixmap& canvas);
   void ShowTooltip();
 
   enum Slot { kNormal, kHover, kPressed, kDisabled, kSelected };
@@ -118,6 +121,21 @@ class CPngButton : public QAbstractButton {
   QTimer tooltipTimer_;
   QColor tint_;  // invalid: no tint
   int tintInset_ = 0;
+  // What the composed face was drawn from; any difference builds it again.
+  struct FaceKey {
+    Look look = Look::Normal;
+    qint64 canvas = 0;
+    QPoint source;
+    QSize size;
+    qreal ratio = 1;
+    QString text;
+    int textStyle = 0;
+    bool enabled = true;
+    bool operator==(const FaceKey&) const = default;
+  };
+  int textStyleVersion_ = 0;
+  QPixmap face_;
+  FaceKey faceKey_;
 };
 
 }  // namespace vardex::skin
