@@ -19,6 +19,7 @@
 #include "hostmodel/host_model.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
+#include "platform_qt/test_app.h"
 #include "skin/qt/png_button.h"
 #include "support/in_process_options.h"
 #include "support/scripted_message_boxes.h"
@@ -37,20 +38,8 @@ namespace vardex::app {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::TestApp;
 using testing::WaitUntil;
-
-QApplication& TestApp() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* app = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return app;
-  }();
-  return *instance;
-}
 
 void Pump(std::chrono::milliseconds period) {
   const auto end = std::chrono::steady_clock::now() + period;

@@ -14,6 +14,7 @@
 #include "kbsim/simulated_backend.h"
 #include "platform/le_bytes.h"
 #include "support/blocked_thread.h"
+#include "support/wait_until.h"
 
 namespace vardex::kbsim {
 namespace {
@@ -34,6 +35,11 @@ class SimulatedBackendTest : public ::testing::Test {
       : keyboard_(std::make_shared<SimKeyboard>(model)),
         backend_(std::make_shared<SimulatedBackend>(keyboard_)),
         link_(backend_) {}
+  // A delayed reply's worker briefly holds the backend's hub, which owns the keyboard: let it
+  // finish first, or the keyboard could be destroyed on its own worker thread.
+  ~SimulatedBackendTest() override {
+    ::vardex::testing::WaitUntil([&] { return keyboard_->Idle(); }, std::chrono::seconds(5));
+  }
 
   void Connect() {
     ASSERT_TRUE(link_.CommandChannel().Open(PathWith(*backend_, "&col02"), true, true));

@@ -1,5 +1,6 @@
 #pragma once
-// One offscreen QApplication for every test of the binary, made on first use.
+// One offscreen QApplication for every test of the binary, made on first use. Closing the last
+// window never quits it: the tray utility's windows come and go under test.
 #include <QApplication>
 
 #include <cstdlib>
@@ -8,11 +9,13 @@ namespace vardex::testing {
 
 inline QApplication& TestApp() {
   static int argc = 1;
-  static char name[] = "platform_qt_tests";
+  static char name[] = "vardex_tests";
   static char* argv[] = {name, nullptr};
   static QApplication* instance = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
+    auto* app = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return app;
   }();
   return *instance;
 }

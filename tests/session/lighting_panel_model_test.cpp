@@ -24,6 +24,7 @@
 #include "session/sequence_adapters.h"
 #include "session/sequence_controller.h"
 #include "session/user_colour_check.h"
+#include "support/frame_text.h"
 #include "support/temp_folder.h"
 
 namespace vardex::session {
@@ -97,15 +98,7 @@ class LightingPanelModelTest : public ::testing::Test {
         out.push_back(std::to_string(command));
         continue;
       }
-      std::string text = std::to_string(command) + "@" +
-                         std::to_string(f[kbsim::kFrameOffset] | f[kbsim::kFrameOffset + 1] << 8) +
-                         " ";
-      for (int i = 0; i < f[kbsim::kFrameLength]; ++i) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", f[kbsim::kFramePayload + i]);
-        text += hex;
-      }
-      out.push_back(text);
+      out.push_back(testing::FrameText(f));
     }
     return out;
   }

@@ -22,6 +22,7 @@
 #include "persistence/app_settings.h"
 #include "persistence/ini_store.h"
 #include "skin/qt/png_button.h"
+#include "support/frame_text.h"
 #include "tray_utility_harness.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/keyboard_view.h"
@@ -81,15 +82,7 @@ class LightingPanelTest : public testing::TrayUtilityHarness {
     for (const auto& f : keyboard_->LastFrames()) {
       const int command = f[kbsim::kFrameCommand];
       if (command != 6 && command != 17) continue;
-      std::string text = std::to_string(command) + "@" +
-                         std::to_string(f[kbsim::kFrameOffset] | f[kbsim::kFrameOffset + 1] << 8) +
-                         " ";
-      for (int i = 0; i < f[kbsim::kFrameLength]; ++i) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", f[kbsim::kFramePayload + i]);
-        text += hex;
-      }
-      out.push_back(text);
+      out.push_back(testing::FrameText(f));
     }
     return out;
   }

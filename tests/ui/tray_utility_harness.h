@@ -45,7 +45,6 @@ class TrayUtilityHarness : public ::testing::Test {
  protected:
   TrayUtilityHarness() : keyboard_(std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128)) {
     TestApp();
-    QApplication::setQuitOnLastWindowClosed(false);
     backend_ = std::make_shared<kbsim::SimulatedBackend>(keyboard_);
   }
   ~TrayUtilityHarness() override {

@@ -16,6 +16,7 @@
 #include "hostmodel/host_model.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
+#include "platform_qt/test_app.h"
 #include "support/in_process_options.h"
 #include "support/scripted_message_boxes.h"
 #include "support/scripted_shell.h"
@@ -36,19 +37,6 @@ inline constexpr uint32_t kEvC = 46;
 inline constexpr uint32_t kEvLeftMeta = 125;
 inline constexpr uint32_t kEvVolumeUp = 115;
 inline constexpr uint32_t kEvSysRq = 99;
-
-inline QApplication& EditorTestApp() {
-  static int argc = 1;
-  static char name[] = "editor_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* app = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return app;
-  }();
-  return *instance;
-}
 
 template <typename Condition>
 bool Eventually(Condition condition,
@@ -100,7 +88,7 @@ inline void ClickAt(QWidget* button, uint64_t timeMs) {
 class EditorTest : public ::testing::Test {
  protected:
   EditorTest() : keyboard_(std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128)) {
-    EditorTestApp();
+    testing::TestApp();
     backend_ = std::make_shared<kbsim::SimulatedBackend>(keyboard_);
   }
   ~EditorTest() override {
