@@ -45,7 +45,7 @@ struct Setup {
     app = std::make_unique<vardex::app::Application>(std::move(options));
     app->Start();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (app->State().currentProfile.load() < 0 && std::chrono::steady_clock::now() < end)
+    while (app->Session().Active().Get() < 0 && std::chrono::steady_clock::now() < end)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     vardex::hostmodel::MacroRecord macro;
     macro.name = u"Long";
@@ -53,10 +53,7 @@ struct Setup {
     for (uint32_t i = 0; i < vardex::hostmodel::kMacroMaxSteps; ++i)
       macro.steps.push_back(
           {10 * (i % 100), static_cast<uint16_t>(0x10 + i % 40), static_cast<uint16_t>(i % 2)});
-    {
-      auto guard = app->Model().locks.LockConfig();
-      app->Model().macros.Install({macro});
-    }
+    { app->Model().macros.Install({macro}); }
     app->Window().OpenAction();
   }
   ~Setup() {

@@ -46,7 +46,7 @@ void BmSaveProfile100Macros(benchmark::State& state) {
   hm::HostModel model;
   FillModel(model);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ps::SaveProfileFile(model, folder / "big.zpr", true));
+    benchmark::DoNotOptimize(ps::SaveProfileFile(model, folder / "big.zpr"));
   }
   state.SetBytesProcessed(
       static_cast<int64_t>(state.iterations() * fs::file_size(folder / "big.zpr")));
@@ -59,7 +59,7 @@ void BmLoadProfile100Macros(benchmark::State& state) {
   {
     hm::HostModel model;
     FillModel(model);
-    ps::SaveProfileFile(model, folder / "big.zpr", true);
+    ps::SaveProfileFile(model, folder / "big.zpr");
   }
   hm::HostModel loaded;
   for (auto _ : state) {

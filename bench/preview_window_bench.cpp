@@ -29,7 +29,7 @@
 #include "kbsim/simulated_backend.h"
 #include "kbsim/state_file.h"
 #include "persistence/app_settings.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "support/in_process_options.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/lighting_preview_driver.h"
@@ -106,11 +106,15 @@ struct Setup {
     settings = options.settings;
     app = std::make_unique<vardex::app::Application>(std::move(options));
     app->Start();
-    PumpUntil([&] { return app->State().currentProfile.load() >= 0; }, std::chrono::seconds(10));
+    PumpUntil([&] { return app->Session().Active().Get() >= 0 && Idle(); },
+              std::chrono::seconds(10));
     app->Window().Lighting().Model().TurnLightingSwitchOn();
+    PumpUntil([&] { return Idle(); }, std::chrono::seconds(10));
     app->Window().OpenAction();
     PumpFor(std::chrono::milliseconds(300));
   }
+  // No keyboard job queued, running or waiting to be installed.
+  bool Idle() { return !app->Session().Busy() && app->Session().JobsPending() == 0; }
   ~Setup() {
     app->Stop();
     app.reset();
@@ -123,14 +127,14 @@ struct Setup {
       app->Window().Lighting().Model().TurnLightingSwitchOff();
       return;
     }
-    if (app->State().currentProfile.load() != profile) {
+    if (app->Session().Active().Get() != profile) {
       keyboard->SwitchProfile(profile);
-      PumpUntil([&] { return app->State().currentProfile.load() == profile; },
-                std::chrono::seconds(10));
-      PumpFor(std::chrono::milliseconds(300));  // the lighting read-back lands
+      PumpUntil([&] { return app->Session().Active().Get() == profile; }, std::chrono::seconds(10));
+      PumpUntil([&] { return Idle(); }, std::chrono::seconds(10));  // the lighting read-back
     }
     // A profile switch turns the lighting switch off, as the keyboard's own switch does.
     app->Window().Lighting().Model().TurnLightingSwitchOn();
+    PumpUntil([&] { return Idle(); }, std::chrono::seconds(10));
     app->Window().Preview().RequestRestart();
   }
 
@@ -166,7 +170,7 @@ void BmPreviewWindowTick(benchmark::State& state) {
     return;
   }
   // Counted only here: the filter costs every event of every button a call.
-  const auto buttons = window.findChildren<vardex::skin::CPngButton*>();
+  const auto buttons = window.findChildren<vardex::skin::PictureButton*>();
   for (QWidget* button : buttons) button->installEventFilter(&setup.paints);
   long changed = 0;
   const long paintsBefore = setup.paints.paints;

@@ -1,7 +1,7 @@
 // Time to bring up the main window's skin: decode every picture it loads at start-up, draw the
 // state canvases and build the window shape from the mask; and the cost of one button paint.
 #include "skin/core/skin_catalogue.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/state_canvas.h"
 #include "skin/qt/window_shape.h"
 
@@ -71,7 +71,7 @@ void BmKeyButtonPaint(benchmark::State& state) {
   EnsureApp();
   const QImage back = vs::LoadSkinPicture(kSkins, "main_back.jpg");
   const QPixmap canvas = vs::StateCanvas(kSkins, "main_normal.jpg", back.size());
-  vs::CPngButton button;
+  vs::PictureButton button;
   button.resize(36, 36);
   button.SetPictures(200, 200, canvas, canvas, canvas, canvas, canvas, false);
   QImage target(36, 36, QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QByteArray>
+#include <QMetaObject>
 
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include <string>
 
 #include "app/instance_messages.h"
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 #include "hostmodel/host_model.h"
 #include "platform/hid/hid_backend.h"
@@ -17,6 +18,7 @@
 #include "platform/qt/message_box_service.h"
 #include "platform/qt/shell_service.h"
 #include "platform/qt/tray_service.h"
+#include "session/keyboard_session.h"
 #include "session/language_session.h"
 #include "ui/editors/key_editor.h"
 #include "ui/main/control_ids.h"
@@ -28,6 +30,21 @@
 #include "ui/update/update_dialog.h"
 
 namespace vardex::app {
+namespace {
+
+// The session's thread is this program's user-interface thread: posts become queued calls on
+// an object living there, dropped when it goes.
+class QueuedOwnerThread final : public session::OwnerThread {
+ public:
+  void Post(std::function<void()> call) override {
+    QMetaObject::invokeMethod(&context_, std::move(call), Qt::QueuedConnection);
+  }
+
+ private:
+  QObject context_;
+};
+
+}  // namespace
 
 ApplicationOptions DefaultApplicationOptions(const std::filesystem::path& executable) {
   ApplicationOptions options;
@@ -50,9 +67,10 @@ struct Application::Parts {
 
   std::shared_ptr<platform::HidBackend> backend;
   device::DeviceLink link;
-  device::AppState app;
-  hostmodel::HostModel model;  // holds configLock, then hostActionLock
+  hostmodel::HostModel model;  // the session's, on this thread
   session::LanguageSession language;
+  QueuedOwnerThread owner;
+  std::unique_ptr<session::KeyboardSession> session;
   platform::qt::QtMessageBoxService qtMessages;
   platform::qt::QtShellService qtShell;
   platform::qt::QtFileDialogService qtFileDialogs;
@@ -69,27 +87,31 @@ Application::Application(ApplicationOptions options, QObject* parent)
     : QObject(parent), parts_(std::make_unique<Parts>(options)), options_(std::move(options)) {}
 
 Application::~Application() {
+  if (parts_->session) parts_->session->Stop();
   parts_->keyEditor.reset();
-  if (parts_->window) parts_->window.reset();  // stops the device threads
+  parts_->update.reset();
+  parts_->profileMenu.reset();
+  parts_->profileList.reset();
+  parts_->window.reset();
 }
 
 ui::MainWindow& Application::Window() { return *parts_->window; }
 ui::ProfileListDialog& Application::ProfileList() { return *parts_->profileList; }
 ui::ProfileMenu& Application::ProfileMenu() { return *parts_->profileMenu; }
 ui::UpdateDialog& Application::Update() { return *parts_->update; }
-device::AppState& Application::State() { return parts_->app; }
+session::KeyboardSession& Application::Session() { return *parts_->session; }
 device::DeviceLink& Application::Link() { return parts_->link; }
 hostmodel::HostModel& Application::Model() { return parts_->model; }
 ui::editors::KeyEditor& Application::KeyEditor() { return *parts_->keyEditor; }
 
 bool Application::Start() {
   Parts& parts = *parts_;
-  parts.app.suppressAutoShow = options_.suppressAutoShow;
+  parts.session = std::make_unique<session::KeyboardSession>(session::KeyboardSessionContext{
+      parts.link, parts.model, parts.language, parts.owner, options_.monitorTiming,
+      options_.readerScanInterval, options_.suppressAutoShow});
   if (options_.tray == nullptr) parts.qtTray = std::make_unique<platform::qt::QtTrayService>();
   platform::qt::TrayService& tray = options_.tray ? *options_.tray : *parts.qtTray;
-  ui::MainWindowContext context{parts.link,
-                                parts.app,
-                                parts.model,
+  ui::MainWindowContext context{*parts.session,
                                 parts.language,
                                 options_.messages ? *options_.messages : parts.qtMessages,
                                 options_.shell ? *options_.shell : parts.qtShell,
@@ -97,14 +119,12 @@ bool Application::Start() {
                                 options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs,
                                 options_.install.mainSkinFile,
                                 options_.install.skinFolder,
-                                options_.install.helpFolder,
-                                options_.monitorTiming,
-                                options_.readerScanInterval};
+                                options_.install.helpFolder};
   parts.window = std::make_unique<ui::MainWindow>(std::move(context));
   ui::MainWindow& window = *parts.window;
   parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(
-      ui::editors::KeyEditorContext{parts.model, parts.app, parts.language, context.messages,
-                                    context.shell, window, options_.install.skinFolder});
+      ui::editors::KeyEditorContext{*parts.session, parts.language, context.messages, context.shell,
+                                    window, options_.install.skinFolder});
   window.SetKeyEditor(
       [editor = parts.keyEditor.get()](int controlId) { return editor->OpenKeyEditor(controlId); });
   PlugInSubDialogs();
@@ -122,7 +142,7 @@ bool Application::Start() {
     emit Finished();
   });
   StartCompanion();
-  if (!window.OnInitDialog()) return false;
+  if (!window.Initialise()) return false;
   if (!tray.IsAvailable()) {
     const char* text =
         "vardex-tolmar: there is no system tray on this desktop; the program keeps running, and "
@@ -147,17 +167,13 @@ void Application::PlugInSubDialogs() {
   platform::qt::FileDialogService& files =
       options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs;
   parts.profileList = std::make_unique<ui::ProfileListDialog>(ui::ProfileListContext{
-      {parts.model, parts.link, parts.app, parts.language.Texts(), parts.language.Paths(), window},
-      parts.language.Settings(),
-      files,
-      window.ProfileDialog(),
-      [&window] { window.OnCommand(ui::kIdHelp); },
-      options_.install.profileSkinFile,
+      *parts.session, parts.language.Settings(), files, window.ProfileDialog(),
+      [&window] { window.Action(ui::kIdHelp)->trigger(); }, options_.install.profileSkinFile,
       options_.install.skinFolder});
   parts.profileMenu = std::make_unique<ui::ProfileMenu>();
   ui::PlugInProfileList(window, *parts.profileList, *parts.profileMenu);
   parts.update = std::make_unique<ui::UpdateDialog>(ui::UpdateDialogContext{
-      parts.link, parts.model, options_.messages ? *options_.messages : parts.qtMessages, files,
+      *parts.session, options_.messages ? *options_.messages : parts.qtMessages, files,
       options_.install.packageFolder, options_.install.updateSkinFile,
       options_.install.skinFolder});
   window.SetUpdateDialog([this] { parts_->update->Open(); });
@@ -166,9 +182,11 @@ void Application::PlugInSubDialogs() {
 void Application::OnInstanceMessage(unsigned number, unsigned tag) {
   if (!parts_->window || finished_) return;
   ui::MainWindow& window = *parts_->window;
-  if (number == kOpenMessage.number) window.OnUmOpen(tag);
-  if (number == kKillMessage.number) window.OnUmKill(tag);
-  if (number == kProfileMessage.number && tag == kProfileMessage.tag) window.OnReloadRequest();
+  if (number == kOpenMessage.number && tag == kOpenMessage.tag) window.OpenRequested();
+  if (number == kKillMessage.number && tag == kKillMessage.tag) window.ExitSequence();
+  if (number == kProfileMessage.number && tag == kProfileMessage.tag) {
+    parts_->session->RequestReload();
+  }
 }
 
 void Application::StartCompanion() {

@@ -1,6 +1,6 @@
-// The tray utility put together: the keyboard link, the host model with configLock and
-// hostActionLock, the language, the services, the companion program and the main window, wired
-// to the instance channel. main() builds one after the start decision; tests and benchmarks build
+// The tray utility put together: the keyboard link, the host model, the language, the keyboard
+// session, the services, the companion program and the main window, wired to the instance
+// channel. main() builds one after the start decision; tests and benchmarks build
 // one in-process with their own options.
 //
 //   Application application(options);
@@ -42,6 +42,9 @@ class KeyEditor;
 }
 namespace vardex::hostmodel {
 struct HostModel;
+}
+namespace vardex::session {
+class KeyboardSession;
 }
 
 namespace vardex::app {
@@ -96,7 +99,7 @@ class Application : public QObject {
   ui::ProfileListDialog& ProfileList();
   ui::ProfileMenu& ProfileMenu();
   ui::UpdateDialog& Update();
-  device::AppState& State();
+  session::KeyboardSession& Session();
   device::DeviceLink& Link();
   hostmodel::HostModel& Model();
   ui::editors::KeyEditor& KeyEditor();

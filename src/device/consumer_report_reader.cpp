@@ -7,9 +7,9 @@
 namespace vardex::device {
 
 ConsumerReportReader::ConsumerReportReader(std::shared_ptr<platform::HidBackend> backend,
-                                           MainWindowPort& window, TrayIconState& tray,
+                                           KeyboardEvents& events,
                                            std::chrono::milliseconds scanInterval)
-    : device_(std::move(backend)), window_(window), tray_(tray), scanInterval_(scanInterval) {}
+    : device_(std::move(backend)), events_(events), scanInterval_(scanInterval) {}
 
 ConsumerReportReader::~ConsumerReportReader() { Stop(); }
 
@@ -25,12 +25,6 @@ void ConsumerReportReader::Stop() {
   stop_.Request();
   device_.CancelTransfers();  // wakes a read waiting without time-out
   if (thread_.joinable()) thread_.join();
-  std::vector<TrayThread> pending;
-  {
-    std::lock_guard<std::mutex> guard(trayThreadsMutex_);
-    pending.swap(trayThreads_);
-  }
-  for (auto& t : pending) t.thread.join();
 }
 
 void ConsumerReportReader::Run() {
@@ -67,34 +61,19 @@ void ConsumerReportReader::ReadUntilFailure() {
   }
 }
 
-void ConsumerReportReader::Dispatch(uint16_t usage) {
+std::optional<KeyboardAnnouncement> AnnouncementOfUsage(uint16_t usage) {
   switch (usage) {
-    case kUsageLightingChanged: window_.StartOneShotTimer(kTimerLightingChanged, 0); break;
-    case kUsageProfileChanged: window_.StartOneShotTimer(kTimerProfileChanged, 0); break;
-    case kUsageActivityEnd: TrayRequest([this] { tray_.Restore(); }); break;
-    case kUsageActivity: TrayRequest([this] { tray_.ShowActivity(); }); break;
-    default: break;  // 0x1801..0x1804 and everything else: nothing to do
+    case kUsageLightingChanged: return KeyboardAnnouncement::LightingChanged;
+    case kUsageProfileChanged: return KeyboardAnnouncement::ProfileChanged;
+    case kUsageActivityEnd: return KeyboardAnnouncement::ActivityEnded;
+    case kUsageActivity: return KeyboardAnnouncement::ActivityStarted;
+    default: return std::nullopt;
   }
 }
 
-template <typename Request>
-void ConsumerReportReader::TrayRequest(Request request) {
-  std::lock_guard<std::mutex> guard(trayThreadsMutex_);
-  std::erase_if(trayThreads_, [](TrayThread& t) {
-    if (!*t.done) return false;
-    t.thread.join();
-    return true;
-  });
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([this, request, done] {
-    // Wait in 1 ms steps for the flag, hold it for the request and 1 ms more.
-    while (trayBusy_.exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    request();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    trayBusy_ = false;
-    *done = true;
-  });
-  trayThreads_.push_back(TrayThread{std::move(thread), std::move(done)});
+void ConsumerReportReader::Dispatch(uint16_t usage) {
+  if (const auto announcement = AnnouncementOfUsage(usage))
+    events_.KeyboardAnnounced(*announcement);
 }
 
 }  // namespace vardex::device

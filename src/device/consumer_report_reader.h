@@ -1,19 +1,17 @@
-// Reads the keyboard's consumer-control collection for the whole run and turns what the keyboard
-// announces (profile or lighting changed on the keyboard, activity) into requests to the main
-// window and its tray picture.
+// Reads the keyboard's consumer-control collection for the whole run and reports what the keyboard
+// announces (profile or lighting changed on the keyboard, activity) to its listener, on the
+// reader's thread.
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
-#include <vector>
 
 #include "device/hid_device.h"
-#include "device/main_window_port.h"
+#include "device/keyboard_events.h"
 #include "device/stop_signal.h"
-#include "device/tray_icon_state.h"
 
 namespace vardex::device {
 
@@ -24,44 +22,36 @@ inline constexpr uint16_t kUsageActivity = 0x1811;
 
 class ConsumerReportReader {
  public:
-  ConsumerReportReader(std::shared_ptr<platform::HidBackend> backend, MainWindowPort& window,
-                       TrayIconState& tray,
+  ConsumerReportReader(std::shared_ptr<platform::HidBackend> backend, KeyboardEvents& events,
                        std::chrono::milliseconds scanInterval = std::chrono::milliseconds(1000));
   ~ConsumerReportReader();
   ConsumerReportReader(const ConsumerReportReader&) = delete;
   ConsumerReportReader& operator=(const ConsumerReportReader&) = delete;
 
   void Start();
-  // Ends the thread: wakes a pending read and waits for the thread and its tray requests. Only
-  // the reader's thread touches its device, even while it is being stopped.
+  // Ends the thread: wakes a pending read and waits for the thread. Only the reader's thread
+  // touches its device, even while it is being stopped.
   void Stop();
 
   // One scan: reads the first matching interface until its reads fail. false when the
   // enumeration failed.
   bool ScanOnce();
-  // Acts on one reported usage.
+  // Reports one usage to the listener; usages that announce nothing are ignored.
   void Dispatch(uint16_t usage);
 
  private:
   void Run();
   void ReadUntilFailure();
-  // Runs a tray request on a short-lived thread, serialised with the others by a busy flag.
-  template <typename Request>
-  void TrayRequest(Request request);
 
   HidDevice device_;
-  MainWindowPort& window_;
-  TrayIconState& tray_;
+  KeyboardEvents& events_;
   std::chrono::milliseconds scanInterval_;
   StopSignal stop_;
   std::thread thread_;
-  std::atomic<bool> trayBusy_{false};
-  struct TrayThread {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::mutex trayThreadsMutex_;
-  std::vector<TrayThread> trayThreads_;  // finished ones are joined when the next one starts
 };
+
+// The announcement a consumer usage stands for; nullopt for usages that announce nothing
+// (0x1801..0x1804 and every other).
+std::optional<KeyboardAnnouncement> AnnouncementOfUsage(uint16_t usage);
 
 }  // namespace vardex::device

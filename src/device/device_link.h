@@ -51,6 +51,11 @@ class DeviceLink {
   // keyboard.
   void ForgetDefaultKeyMapRead();
 
+  // Bytes of macro memory of the connected keyboard (device block byte 11 x 128); 0 until its
+  // device block was read.
+  uint32_t MacroCapacity() const { return macroCapacity_.load(); }
+  void SetMacroCapacity(uint32_t bytes) { macroCapacity_.store(bytes); }
+
   // True while the command channel is open on a supported keyboard.
   std::atomic<bool> present{false};
   // Held across one attempt of an exchange: the write of a request and the read of its reply
@@ -79,6 +84,7 @@ class DeviceLink {
  private:
   std::shared_ptr<platform::HidBackend> backend_;
   HidDevice commandChannel_;
+  std::atomic<uint32_t> macroCapacity_{0};
   mutable std::mutex defaultKeyMapMutex_;
   DefaultKeyMapImage defaultKeyMap_ = InitialDefaultKeyMapImage();
   bool defaultKeyMapRead_ = false;  // guarded by defaultKeyMapMutex_

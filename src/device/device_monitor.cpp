@@ -6,9 +6,8 @@
 
 namespace vardex::device {
 
-DeviceMonitor::DeviceMonitor(DeviceLink& link, AppState& app, MainWindowPort& window,
-                             TrayIconState& tray, MonitorTiming timing)
-    : link_(link), app_(app), window_(window), tray_(tray), timing_(timing) {}
+DeviceMonitor::DeviceMonitor(DeviceLink& link, KeyboardEvents& events, MonitorTiming timing)
+    : link_(link), events_(events), timing_(timing) {}
 
 DeviceMonitor::~DeviceMonitor() { Stop(); }
 
@@ -56,14 +55,12 @@ bool DeviceMonitor::Scan() {
     const auto& attributes = channel.Attributes();
     link_.present = true;
     link_.SetModel(attributes.vendorId, attributes.productId);
-    ConnectionCallback(true);
+    Report(true);
     break;
   }
   if (!firstScanDone_) {
     firstScanDone_ = true;
-    const bool found = link_.present;
-    ConnectionCallback(found);
-    if (!found) app_.suppressAutoShow = true;
+    if (!link_.present) events_.NoKeyboardAtStart();
   }
   channel.FreePaths();
   return true;
@@ -74,41 +71,19 @@ void DeviceMonitor::Probe() {
   // exists.
   if (link_.Backend().IsPresent(link_.CommandChannel().DevicePath())) return;
   link_.present = false;
-  ConnectionCallback(false);
+  Report(false);
 }
 
-void DeviceMonitor::ConnectionCallback(bool connected) {
-  app_.callbackBusy = true;
-  if (connected == app_.deviceConnected) {
-    app_.callbackBusy = false;
-    return;
-  }
+void DeviceMonitor::Report(bool connected) {
+  if (connected == connected_) return;
+  connected_ = connected;
   link_.ForgetDefaultKeyMapRead();
   if (connected) {
-    DefaultKeyMapImage defaults{};
-    if (ReadDefaultKeyMap(link_, defaults) == kResultOk) {
-      link_.SetDefaultKeyMap(defaults);
-    } else {
-      window_.ShowMessage("MAIN_DEFAULT_MATRIX_PROMPT");
-    }
-    std::array<uint8_t, kDeviceBlockSize> block{};
-    if (ReadDeviceBlock(link_, block) == kResultOk) app_.macroCapacity = block[11] * 128u;
-    window_.SendProfileMessage();
-    tray_.Request(kTrayIconConnected);
+    events_.KeyboardArrived(
+        KeyboardArrival{link_.vendorId, link_.productId, link_.CommandChannel().DevicePath()});
   } else {
-    if (app_.deviceConnected) {
-      app_.currentProfile = -1;
-      window_.SendDeviceLost();
-      window_.HideMainWindow();
-    }
-    tray_.Request(kTrayIconDisconnected);
+    events_.KeyboardLeft();
   }
-  app_.deviceConnected = connected;
-  if (!app_.suppressAutoShow) {
-    if (connected) window_.PostOpen();
-    app_.suppressAutoShow = true;
-  }
-  app_.callbackBusy = false;
 }
 
 void DeviceMonitor::Run() {

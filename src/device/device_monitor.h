@@ -1,17 +1,16 @@
 // Watches for the keyboard for the whole run: finds its command interface and opens it as the
-// command channel, sets the model's sizes, probes that it is still there, and runs the connection
-// callback on its own thread when it arrives or goes away.
+// command channel, sets the model's sizes, probes that it is still there, and tells its listener
+// on its own thread when the keyboard arrives or goes away.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "device/app_state.h"
 #include "device/device_link.h"
-#include "device/main_window_port.h"
+#include "device/keyboard_events.h"
 #include "device/stop_signal.h"
-#include "device/tray_icon_state.h"
 
 namespace vardex::device {
 
@@ -28,8 +27,7 @@ struct MonitorTiming {
 
 class DeviceMonitor {
  public:
-  DeviceMonitor(DeviceLink& link, AppState& app, MainWindowPort& window, TrayIconState& tray,
-                MonitorTiming timing = {});
+  DeviceMonitor(DeviceLink& link, KeyboardEvents& events, MonitorTiming timing = {});
   ~DeviceMonitor();
   DeviceMonitor(const DeviceMonitor&) = delete;
   DeviceMonitor& operator=(const DeviceMonitor&) = delete;
@@ -46,7 +44,8 @@ class DeviceMonitor {
   bool Scan();
   // One presence probe while the keyboard is present.
   void Probe();
-  void ConnectionCallback(bool connected);
+  // True from an arrival until the removal that follows it.
+  bool Connected() const { return connected_; }
 
  private:
   void Run();
@@ -55,12 +54,13 @@ class DeviceMonitor {
   // Opens path as the command channel when it is a supported command interface.
   bool OpenCommandChannel(const std::string& path);
 
+  void Report(bool connected);
+
   DeviceLink& link_;
-  AppState& app_;
-  MainWindowPort& window_;
-  TrayIconState& tray_;
+  KeyboardEvents& events_;
   MonitorTiming timing_;
   bool firstScanDone_ = false;
+  std::atomic<bool> connected_{false};
   // The open generation of the command channel that last reported hang-up. The report stays
   // raised, so while that channel stays open (the probe still found its interface) the monitor
   // probes at the probe interval instead of waiting on it.

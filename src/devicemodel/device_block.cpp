@@ -27,17 +27,17 @@ bool UserSchemeOffered(const DeviceBlock& block) {
   return std::find(slots.begin(), slots.end(), kUserSchemeEffect) != slots.end();
 }
 
-int ReadCurrentProfile(device::DeviceLink& link, device::AppState& app) {
-  const int cached = app.currentProfile.load();
+int ReadCurrentProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile) {
+  const int cached = activeProfile.Get();
   if (cached != -1) return cached;
   DeviceBlock block{};
   if (device::ReadDeviceBlock(link, block) != device::kResultOk) return -1;
   const int active = ActiveProfileOf(block);
-  app.currentProfile = active;
+  activeProfile.Set(active);
   return active;
 }
 
-int32_t SelectProfile(device::DeviceLink& link, device::AppState& app, int profile) {
+int32_t SelectProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile, int profile) {
   if (profile < 0) return device::kResultOk;
   if (profile >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
   DeviceBlock block{};
@@ -45,7 +45,7 @@ int32_t SelectProfile(device::DeviceLink& link, device::AppState& app, int profi
   if (read != device::kResultOk) return read;
   block[kBlockActiveProfile] = static_cast<uint8_t>(profile);
   const int32_t written = device::WriteDeviceBlock(link, block);
-  app.currentProfile = written == device::kResultOk ? profile : -1;
+  activeProfile.Set(written == device::kResultOk ? profile : -1);
   return written;
 }
 

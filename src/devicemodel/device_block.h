@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/command_protocol.h"
 #include "device/device_link.h"
 
@@ -35,14 +35,14 @@ std::vector<uint8_t> EffectList(const DeviceBlock& block);
 // True when any effect slot holds the user colour scheme.
 bool UserSchemeOffered(const DeviceBlock& block);
 
-// The keyboard's active profile: the cached app.currentProfile when known, else byte 10 of a
+// The keyboard's active profile: the cached activeProfile.Get() when known, else byte 10 of a
 // fresh device block (which then becomes the cache). -1 when the block cannot be read.
-int ReadCurrentProfile(device::DeviceLink& link, device::AppState& app);
+int ReadCurrentProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile);
 
 // Makes profile the keyboard's active one: reads the device block, sets byte 10, writes the block
-// back (no BeginConfig/EndConfig bracket). On a successful write app.currentProfile = profile, on
+// back (no BeginConfig/EndConfig bracket). On a successful write the cache becomes profile, on
 // a failed write -1. A negative profile does nothing (kResultOk, no traffic); a profile above 2
 // is refused with kResultProfileOutOfRange, no traffic. Returns the failing command's code.
-int32_t SelectProfile(device::DeviceLink& link, device::AppState& app, int profile);
+int32_t SelectProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile, int profile);
 
 }  // namespace vardex::devicemodel

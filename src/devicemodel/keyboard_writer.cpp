@@ -8,23 +8,27 @@
 
 namespace vardex::devicemodel {
 
-DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link, device::AppState& app,
+DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link,
+                                           device::ActiveProfile& activeProfile,
                                            hostmodel::MessagePort& messages,
-                                           std::atomic<bool>& macroDeletedInUse)
-    : link_(link), app_(app), messages_(messages), macroDeletedInUse_(macroDeletedInUse) {}
+                                           bool& macroDeletedInUse)
+    : link_(link),
+      activeProfile_(activeProfile),
+      messages_(messages),
+      macroDeletedInUse_(macroDeletedInUse) {}
 
 int32_t DeviceKeyboardWriter::WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
                                                  bool allProfiles) {
   if (!snapshot.table) return device::kResultWriteFailed;
-  const auto image = BuildMacroImage(snapshot.macros, app_.macroCapacity.load());
+  const auto image = BuildMacroImage(snapshot.macros, link_.MacroCapacity());
   if (!image) {
     messages_.ShowMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
     return kResultMacroImageTooLarge;
   }
   int firstProfile = 0;
   int lastProfile = device::kMaxProfiles - 1;
-  if (!allProfiles && !macroDeletedInUse_.load()) {
-    const int current = ReadCurrentProfile(link_, app_);
+  if (!allProfiles && !macroDeletedInUse_) {
+    const int current = ReadCurrentProfile(link_, activeProfile_);
     if (current < 0 || current >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
     firstProfile = lastProfile = current;
   }

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 #include "hostmodel/device_snapshot.h"
 #include "hostmodel/message_port.h"
@@ -22,8 +22,8 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
  public:
   // macroDeletedInUse is the host model's flag: read to widen the write to all profiles and
   // cleared once every key map of a write went through.
-  DeviceKeyboardWriter(device::DeviceLink& link, device::AppState& app,
-                       hostmodel::MessagePort& messages, std::atomic<bool>& macroDeletedInUse);
+  DeviceKeyboardWriter(device::DeviceLink& link, device::ActiveProfile& activeProfile,
+                       hostmodel::MessagePort& messages, bool& macroDeletedInUse);
 
   // 1 when the macro area and every key map were written. Otherwise the first failing result:
   // kResultMacroImageTooLarge (nothing sent), kResultProfileOutOfRange when only the current
@@ -40,9 +40,9 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
                        int lastProfile);
 
   device::DeviceLink& link_;
-  device::AppState& app_;
+  device::ActiveProfile& activeProfile_;
   hostmodel::MessagePort& messages_;
-  std::atomic<bool>& macroDeletedInUse_;
+  bool& macroDeletedInUse_;
   int32_t endConfigResult_ = 0;
 };
 

@@ -38,11 +38,10 @@ bool BuildSnapshot(HostModel& model, DeviceSnapshot& snapshot) {
 }  // namespace
 
 bool TakeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfiles) {
-  auto guard = model.locks.LockConfigThenHostAction();
   model.snapshot.Release();
   if (!BuildSnapshot(model, model.snapshot)) return false;
   // Key maps name macros by position: after a renumbering every profile's key map is rewritten.
-  const bool renumbered = model.macroNumberingChanged.load();
+  const bool renumbered = model.macroNumberingChanged;
   if (writer.WriteConfiguration(model.snapshot, allProfiles || renumbered) != 1) return false;
   model.macroNumberingChanged = false;
   return true;

@@ -6,28 +6,21 @@ namespace vardex::hostmodel {
 
 std::optional<KeyAssignment> ReadRecord(HostModel& model, int profile, int row) {
   if (RecordNumber(profile, row) < 0) return std::nullopt;
-  auto guard = model.locks.LockConfig();
   return model.table.Record(profile, row);
 }
 
 bool WriteRecord(HostModel& model, int profile, int row, const KeyAssignment& record) {
   if (RecordNumber(profile, row) < 0) return false;
-  auto guard = model.locks.LockConfig();
   return model.table.SetRecord(profile, row, record);
 }
 
-int MacroPositionLocked(HostModel& model, uint16_t id) {
-  auto guard = model.locks.LockConfig();
-  return model.macros.Position(id);
-}
+int MacroPositionLocked(HostModel& model, uint16_t id) { return model.macros.Position(id); }
 
 uint16_t MacroIdAtPositionLocked(HostModel& model, long long position) {
-  auto guard = model.locks.LockConfig();
   return model.macros.IdAtPosition(position);
 }
 
 std::vector<MacroRecord> CopyMacrosForEditor(HostModel& model) {
-  auto guard = model.locks.LockConfig();
   return model.macros.CopyForEditor();
 }
 
@@ -52,7 +45,6 @@ bool CommitMacroList(HostModel& model, std::vector<MacroRecord>& working, KeyBut
   if (working.size() > kMacroLibraryMax) return false;
   std::optional<std::vector<MacroRecord>> records = NewLibraryArray(working);
   if (!records) return false;
-  auto guard = model.locks.LockConfig();
   ReconcileMacroRecords(model.table, working, [&](int number, MacroRecordChange change) {
     if (panel == nullptr) return;
     if (change == MacroRecordChange::ResetToDefault)

@@ -1,19 +1,19 @@
-// HostModel: the one host model of the process: what every key does in every profile, the text
-// slots, the macro library, the device snapshot, their two locks and macroDeletedInUse.
+// HostModel: the host model of a program: what every key does in every profile, the text slots,
+// the macro library, the device snapshot and the flags that make the next write rewrite every
+// profile.
 //
-// Start-up creates one and passes it by reference to whoever needs it; nothing here is global.
-// Every read or write of records, slots or macros holds locks.configLock; the snapshot is under
-// locks.hostActionLock (configLock first when both are needed).
+// A plain value with one owner thread and no lock: the tray utility's session owns its model on
+// the user-interface thread and gives a keyboard job a copy of it, taken before the job is queued
+// and installed back when the job has ended; command-line tools own theirs on their one thread.
+// Nothing here is global.
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <vector>
 
 #include "hostmodel/assignment_strings.h"
 #include "hostmodel/assignment_table.h"
 #include "hostmodel/device_snapshot.h"
-#include "hostmodel/host_locks.h"
 #include "hostmodel/key_button_text.h"
 #include "hostmodel/macro_library.h"
 #include "keys/language_texts.h"
@@ -21,19 +21,18 @@
 namespace vardex::hostmodel {
 
 struct HostModel {
-  HostLocks locks;
   AssignmentTable table = AssignmentTable::MakeDefault();
   AssignmentStrings strings;
   MacroLibrary macros;
   DeviceSnapshot snapshot;
   // Set by the macro editor when it deletes a stored macro that a key record uses; the keyboard
   // writer then rewrites the key maps of all profiles, and clears it after every write.
-  std::atomic<bool> macroDeletedInUse{false};
+  bool macroDeletedInUse = false;
   // Set by a commit of the macro list that moved a macro the keyboard may know off its position
   // (any deletion); the keyboard's key maps name macros by position, so the next write rewrites
   // the key maps of all profiles, and only a successful write clears it. Changed under
   // configLock.
-  std::atomic<bool> macroNumberingChanged{false};
+  bool macroNumberingChanged = false;
 };
 
 // Record access under configLock. nullopt / false for a profile outside 0..3 (the keyboard has not

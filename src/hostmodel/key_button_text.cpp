@@ -46,7 +46,6 @@ void ShowUnassigned(KeyButtonPanel& panel, const LanguageTexts& texts, const Key
 // Shows every visible button from the records of profile (zero records for an unknown profile).
 void ShowAllButtons(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
                     int profile) {
-  auto guard = model.locks.LockConfig();
   auto show = [&](const KeyButton& button) {
     const KeyAssignment record = model.table.Record(profile, button.Row());
     panel.ShowAssignment(button, DescribeAssignment(texts, model.macros, button, record));
@@ -115,7 +114,6 @@ bool ResetVisibleKeys(HostModel& model, KeyButtonPanel& panel, const LanguageTex
                       int profile) {
   if (profile < 0 || profile >= kProfileSections) return false;
   {
-    auto guard = model.locks.LockConfig();
     auto reset = [&](const KeyButton& button) {
       model.table.SetRecord(profile, button.Row(), KeyAssignment{});
       ShowUnassigned(panel, texts, button);

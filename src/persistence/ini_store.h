@@ -15,7 +15,7 @@
 
 namespace vardex::persistence {
 
-// Capacity of every read in the system except CIniFile's.
+// Capacity of every read in the system except IniFileAccess's.
 inline constexpr size_t kIniReadCapacity = 260;
 // INI files larger than this are treated as missing.
 inline constexpr uint64_t kMaxIniFileBytes = 16u << 20;

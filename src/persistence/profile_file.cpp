@@ -42,7 +42,6 @@ int CreateProfileFile(const std::filesystem::path& file) {
 }
 
 void ResetHostModel(hm::HostModel& model) {
-  auto guard = model.locks.LockConfig();
   model.strings.Clear();
   model.macros.Free();
   model.table = hm::AssignmentTable::MakeDefault();
@@ -92,14 +91,11 @@ int LoadProfileFile(hm::HostModel& model, const std::filesystem::path& file) {
     return 0;
   }
   if (!parsed) return 0;
-  auto guard = model.locks.LockConfig();
   InstallParsed(model, std::move(*parsed));
   return 1;
 }
 
-int SaveProfileFile(hm::HostModel& model, const std::filesystem::path& file, bool takeLock) {
-  hm::HostLocks::ConfigGuard guard;
-  if (takeLock) guard = model.locks.LockConfig();
+int SaveProfileFile(hm::HostModel& model, const std::filesystem::path& file) {
   try {
     const std::vector<uint8_t> bytes =
         BuildProfileBytes(model.table, model.macros.Records(), model.strings);
@@ -109,12 +105,11 @@ int SaveProfileFile(hm::HostModel& model, const std::filesystem::path& file, boo
   }
 }
 
-int SaveProfileCache(hm::HostModel& model, const std::filesystem::path& userDataFolder,
-                     bool takeLock) {
+int SaveProfileCache(hm::HostModel& model, const std::filesystem::path& userDataFolder) {
   const auto cache = ProfileCachePath(userDataFolder);
   std::error_code error;
   if (!std::filesystem::exists(cache, error)) return 0;
-  return SaveProfileFile(model, cache, takeLock);
+  return SaveProfileFile(model, cache);
 }
 
 }  // namespace vardex::persistence

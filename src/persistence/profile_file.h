@@ -49,10 +49,9 @@ int LoadProfileFile(hostmodel::HostModel& model, const std::filesystem::path& fi
 
 // Writes the host model as a profile file (rewriting the table's header and the text offsets in
 // place first). With takeLock it holds configLock while doing so. 1 written, 0 failed.
-int SaveProfileFile(hostmodel::HostModel& model, const std::filesystem::path& file, bool takeLock);
+int SaveProfileFile(hostmodel::HostModel& model, const std::filesystem::path& file);
 // SaveProfileFile to the cache file, only when that file already exists.
-int SaveProfileCache(hostmodel::HostModel& model, const std::filesystem::path& userDataFolder,
-                     bool takeLock);
+int SaveProfileCache(hostmodel::HostModel& model, const std::filesystem::path& userDataFolder);
 
 // The check a file fails, from its header and size alone, for tools; TooShort also for a missing
 // or unreadable file.

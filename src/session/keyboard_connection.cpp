@@ -2,18 +2,21 @@
 
 #include "device/device_monitor.h"
 #include "device/result_codes.h"
-#include "device/tray_icon_state.h"
 #include "devicemodel/device_block.h"
 
 namespace vardex::session {
 
-ConnectResult ConnectKeyboard(device::DeviceLink& link, device::AppState& app,
-                              device::MainWindowPort& window) {
-  device::TrayIconState tray(window);
-  device::DeviceMonitor monitor(link, app, window, tray);
-  app.suppressAutoShow = true;
+ConnectResult ConnectKeyboard(device::DeviceLink& link, device::ConnectionReads* reads) {
+  // Nobody listens: the reads below are the connection's whole work here.
+  class Unheard final : public device::KeyboardEvents {
+    void KeyboardArrived(const device::KeyboardArrival&) override {}
+    void KeyboardLeft() override {}
+  } unheard;
+  device::DeviceMonitor monitor(link, unheard);
   if (!monitor.Scan()) return ConnectResult::CannotScan;
   if (!link.present) return ConnectResult::NoKeyboard;
+  const device::ConnectionReads made = device::ReadAtConnection(link);
+  if (reads != nullptr) *reads = made;
   // A keyboard that left during the reads above leaves failed reads behind that would otherwise
   // pass for refusals of a present keyboard.
   monitor.Probe();
@@ -21,9 +24,9 @@ ConnectResult ConnectKeyboard(device::DeviceLink& link, device::AppState& app,
   return ConnectResult::Connected;
 }
 
-int ReadActiveProfile(device::DeviceLink& link, device::AppState& app) {
-  app.currentProfile = -1;  // ask the keyboard, not a cache
-  return devicemodel::ReadCurrentProfile(link, app);
+int ReadActiveProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile) {
+  activeProfile.Forget();  // ask the keyboard, not a cache
+  return devicemodel::ReadCurrentProfile(link, activeProfile);
 }
 
 int32_t ReadKeyboardInfo(device::DeviceLink& link, KeyboardInfo& info) {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
+#include "device/connection_reads.h"
 #include "device/device_link.h"
-#include "device/main_window_port.h"
 
 namespace vardex::session {
 
@@ -18,15 +18,13 @@ enum class ConnectResult {
   KeyboardLeft,  // the keyboard was found but went away during the connection reads
 };
 
-// Finds the keyboard's command interface, opens it and reads what the device monitor reads at
-// connection (model sizes, default key map, device block), with "/Start" semantics: nothing is
-// opened automatically. window receives the monitor's messages and tray requests.
-ConnectResult ConnectKeyboard(device::DeviceLink& link, device::AppState& app,
-                              device::MainWindowPort& window);
+// Finds the keyboard's command interface, opens it and makes the reads every program makes at
+// connection (model sizes, default key map, device block); reads tells which of them answered.
+ConnectResult ConnectKeyboard(device::DeviceLink& link, device::ConnectionReads* reads = nullptr);
 
 // The keyboard's active on-board profile read afresh from its device block (the cached value is
 // dropped first); -1 when the block cannot be read.
-int ReadActiveProfile(device::DeviceLink& link, device::AppState& app);
+int ReadActiveProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile);
 
 struct KeyboardInfo {
   uint16_t vendorId = 0;

@@ -27,20 +27,20 @@ class ResultKeepingWriter final : public hostmodel::KeyboardWriter {
 
 }  // namespace
 
-KeyboardEdit::KeyboardEdit(device::DeviceLink& link, device::AppState& app,
+KeyboardEdit::KeyboardEdit(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                            const LanguageSession& languages)
-    : link_(link), app_(app), languages_(languages), guard_(model_.locks.LockConfig()) {}
+    : link_(link), activeProfile_(activeProfile), languages_(languages) {}
 
 KeyboardEdit::Opened KeyboardEdit::Open(std::optional<int> profile) {
   if (!link_.DefaultKeyMapRead()) return Opened::NoDefaultKeyMap;
-  const int active = devicemodel::ReadCurrentProfile(link_, app_);
+  const int active = devicemodel::ReadCurrentProfile(link_, activeProfile_);
   profile_ = profile.value_or(active);
   if (profile_ < 0 || profile_ >= device::kMaxProfiles) return Opened::NoProfile;
-  // The writer writes the key map of app.currentProfile: the edited profile, as the defaults of
+  // The writer writes the key map of activeProfile.Get(): the edited profile, as the defaults of
   // the command line do.
-  app_.currentProfile = profile_;
+  activeProfile_.Set(profile_);
   link_.currentProfileIndex = profile_;
-  auto fromKeyboard = ReadProfileFromDevice(link_, app_, languages_.Texts());
+  auto fromKeyboard = ReadProfileFromDevice(link_, activeProfile_, languages_.Texts());
   if (!fromKeyboard) return Opened::ReadFailed;
   model_.table = std::move(fromKeyboard->table);
   model_.macros.Install(std::move(fromKeyboard->macros));
@@ -49,15 +49,16 @@ KeyboardEdit::Opened KeyboardEdit::Open(std::optional<int> profile) {
 
 KeyboardEdit::WriteOutcome KeyboardEdit::Write(hostmodel::MessagePort& messages) {
   WriteOutcome outcome;
-  const uint32_t capacity = app_.macroCapacity.load();
+  const uint32_t capacity = link_.MacroCapacity();
   if (!devicemodel::BuildMacroImage(model_.macros.Records(), capacity)) {
     outcome.step = Written::MacroAreaFull;
     outcome.needed = devicemodel::ComputeMacroImageSizes(model_.macros.Records());
     outcome.capacity = capacity;
     return outcome;
   }
-  persistence::SaveProfileCache(model_, languages_.Paths().userDataFolder, false);
-  devicemodel::DeviceKeyboardWriter device(link_, app_, messages, model_.macroDeletedInUse);
+  persistence::SaveProfileCache(model_, languages_.Paths().userDataFolder);
+  devicemodel::DeviceKeyboardWriter device(link_, activeProfile_, messages,
+                                           model_.macroDeletedInUse);
   ResultKeepingWriter writer(device);
   if (!hostmodel::TakeDeviceSnapshot(model_, writer, false)) {
     outcome.step = Written::NotTaken;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/host_model.h"
@@ -39,7 +39,8 @@ class KeyboardEdit {
     uint32_t capacity = 0;                  // MacroAreaFull: the keyboard's macro memory
   };
 
-  KeyboardEdit(device::DeviceLink& link, device::AppState& app, const LanguageSession& languages);
+  KeyboardEdit(device::DeviceLink& link, device::ActiveProfile& activeProfile,
+               const LanguageSession& languages);
   KeyboardEdit(const KeyboardEdit&) = delete;
   KeyboardEdit& operator=(const KeyboardEdit&) = delete;
 
@@ -57,10 +58,9 @@ class KeyboardEdit {
 
  private:
   device::DeviceLink& link_;
-  device::AppState& app_;
+  device::ActiveProfile& activeProfile_;
   const LanguageSession& languages_;
   hostmodel::HostModel model_;
-  hostmodel::HostLocks::ConfigGuard guard_;
   int profile_ = -1;
 };
 

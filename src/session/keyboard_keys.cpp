@@ -38,7 +38,6 @@ std::vector<uint16_t> RemappableKeys(std::span<const uint8_t> defaultKeyMap,
 
 std::vector<KeyListing> ListKeys(hm::HostModel& model, int profile,
                                  std::span<const uint16_t> remappable, const KeyNames& names) {
-  auto guard = model.locks.LockConfig();
   std::vector<KeyListing> listing;
   listing.reserve(remappable.size());
   for (const uint16_t key : remappable) {
@@ -52,7 +51,6 @@ std::vector<KeyListing> ListKeys(hm::HostModel& model, int profile,
 
 std::string ApplyKeyChanges(hm::HostModel& model, int profile, std::span<const KeyChange> changes,
                             std::span<const uint16_t> remappable, const KeyNames& names) {
-  auto guard = model.locks.LockConfig();
   std::vector<std::pair<int, hm::KeyAssignment>> records;
   std::map<uint16_t, int> cycles;  // macro id -> cycles given with *CYCLES
   for (const KeyChange& change : changes) {

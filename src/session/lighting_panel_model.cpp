@@ -48,11 +48,12 @@ std::u16string StoredName(std::u16string_view name) {
 
 }  // namespace
 
-LightingPanelModel::LightingPanelModel(device::DeviceLink& link, device::AppState& app,
+LightingPanelModel::LightingPanelModel(device::DeviceLink& link,
+                                       device::ActiveProfile& activeProfile,
                                        dm::LightingCopies& lighting,
                                        const persistence::AppSettings& settings)
     : link_(link),
-      app_(app),
+      activeProfile_(activeProfile),
       lighting_(lighting),
       settings_(settings),
       switchOn_(settings.ReadLightingSwitch()) {}
@@ -209,7 +210,7 @@ void LightingPanelModel::ChooseOption(int option) {
 
 bool LightingPanelModel::TurnLightingSwitchOn() {
   if (switchOn_) return true;
-  const int profile = dm::ReadCurrentProfile(link_, app_);
+  const int profile = dm::ReadCurrentProfile(link_, activeProfile_);
   if (profile < 0 || profile >= device::kMaxProfiles) return false;
   if (profileSwitch_ && !profileSwitch_(profile)) return false;
   switchOn_ = true;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 #include "devicemodel/key_colour_image.h"
 #include "devicemodel/lighting_io.h"
@@ -66,7 +66,7 @@ class LightingPanelModel final : public UserSchemePort {
 
   // The lighting switch is read from the settings once, here; afterwards it is kept in memory
   // and written on every change.
-  LightingPanelModel(device::DeviceLink& link, device::AppState& app,
+  LightingPanelModel(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                      devicemodel::LightingCopies& lighting,
                      const persistence::AppSettings& settings);
 
@@ -170,7 +170,7 @@ class LightingPanelModel final : public UserSchemePort {
   void Notify(const std::function<void(LightingPanelObserver&)>& call);
 
   device::DeviceLink& link_;
-  device::AppState& app_;
+  device::ActiveProfile& activeProfile_;
   devicemodel::LightingCopies& lighting_;
   const persistence::AppSettings& settings_;
   LightingPanelObserver* observer_ = nullptr;

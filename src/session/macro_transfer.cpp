@@ -155,7 +155,6 @@ bool CommitMacros(hm::HostModel& model, std::vector<hm::MacroRecord> list,
 
 int DeleteMacroNamed(hm::HostModel& model, std::string_view name, const keys::LanguageTexts& texts,
                      int profile) {
-  auto guard = model.locks.LockConfig();
   const hm::MacroRecord* macro = FindMacroByName(model.macros.Records(), name);
   if (!macro) return -1;
   const uint16_t id = macro->id;

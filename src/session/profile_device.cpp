@@ -12,10 +12,10 @@
 namespace vardex::session {
 namespace hm = hostmodel;
 
-std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
-                                                                const device::AppState& app,
-                                                                const keys::LanguageTexts& texts) {
-  const int current = app.currentProfile.load();
+std::optional<persistence::ParsedProfile> ReadProfileFromDevice(
+    device::DeviceLink& link, const device::ActiveProfile& activeProfile,
+    const keys::LanguageTexts& texts) {
+  const int current = activeProfile.Get();
   if (current < 0 || current > 3) return std::nullopt;
   const devicemodel::KeyMapLayout layout = devicemodel::LayoutOf(link);
   hm::AssignmentTable table;
@@ -40,10 +40,10 @@ std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLi
   return persistence::ParsedProfile{std::move(table), std::move(macros), {}};
 }
 
-int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState& app,
+int BuildProfileFileFromDevice(device::DeviceLink& link, const device::ActiveProfile& activeProfile,
                                const keys::LanguageTexts& texts,
                                const std::filesystem::path& file) {
-  auto parsed = ReadProfileFromDevice(link, app, texts);
+  auto parsed = ReadProfileFromDevice(link, activeProfile, texts);
   if (!parsed) return 0;
   const hm::AssignmentStrings noTexts;
   const std::vector<uint8_t> bytes =

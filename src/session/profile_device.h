@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 #include "keys/language_texts.h"
 #include "persistence/profile_format.h"
@@ -16,13 +16,13 @@ namespace vardex::session {
 // image), no texts. nullopt when the keyboard's current profile is unknown (-1) or above 3, or a
 // read fails, or the keyboard's macro image does not parse. texts names macros stored without
 // their names ("MACRO_NEW_PREFIX" + number).
-std::optional<persistence::ParsedProfile> ReadProfileFromDevice(device::DeviceLink& link,
-                                                                const device::AppState& app,
-                                                                const keys::LanguageTexts& texts);
+std::optional<persistence::ParsedProfile> ReadProfileFromDevice(
+    device::DeviceLink& link, const device::ActiveProfile& activeProfile,
+    const keys::LanguageTexts& texts);
 
 // ReadProfileFromDevice written as a profile file. 1 written, 0 failed (an existing file is then
 // unchanged).
-int BuildProfileFileFromDevice(device::DeviceLink& link, const device::AppState& app,
+int BuildProfileFileFromDevice(device::DeviceLink& link, const device::ActiveProfile& activeProfile,
                                const keys::LanguageTexts& texts, const std::filesystem::path& file);
 
 }  // namespace vardex::session

@@ -13,14 +13,12 @@ bool ReloadCurrentProfile(ProfileManagerContext& context) {
   persistence::EnsureUserDataFolder(context.paths);
   const auto cache = persistence::ProfileCachePath(context.paths.userDataFolder);
   bool loaded = false;
-  if (context.app.currentProfile.load() >= 0 &&
-      BuildProfileFileFromDevice(context.link, context.app, context.texts, cache) == 1) {
+  if (context.activeProfile.Get() >= 0 &&
+      BuildProfileFileFromDevice(context.link, context.activeProfile, context.texts, cache) == 1) {
     loaded = persistence::LoadProfileFile(context.model, cache) == 1;
   }
-  auto guard = context.model.locks.LockConfig();
   if (!loaded) persistence::ResetHostModel(context.model);
   context.window.RefreshKeyView();
-  guard.unlock();
   context.window.SetApplyEnabled(false);
   return loaded;
 }
@@ -29,7 +27,7 @@ namespace {
 
 // Makes slot the keyboard's active profile and follows it in the profile list dialog.
 void MakeCurrent(ProfileManagerContext& context, int slot) {
-  devicemodel::SelectProfile(context.link, context.app, slot);
+  devicemodel::SelectProfile(context.link, context.activeProfile, slot);
   if (context.window.ProfileListOpen()) context.window.ProfileListSelect(slot);
 }
 
@@ -50,18 +48,14 @@ int SelectProfile(ProfileManagerContext& context, int slot) {
       context.window.RunApply();
     } else {
       context.window.SetApplyEnabled(false);
-      if (context.app.currentProfile.load() >= 0) {
-        auto guard = context.model.locks.LockConfig();
+      if (context.activeProfile.Get() >= 0) {
         persistence::LoadProfileFile(context.model,
                                      persistence::ProfileCachePath(context.paths.userDataFolder));
       }
     }
   }
   MakeCurrent(context, slot);
-  {
-    auto guard = context.model.locks.LockConfig();
-    context.window.RefreshKeyView();
-  }
+  { context.window.RefreshKeyView(); }
   context.window.SetProfileMenu(BuildProfileMenu(context));
   return 1;
 }
@@ -75,7 +69,7 @@ ProfileMenu BuildProfileMenu(const ProfileManagerContext& context) {
     menu.items.push_back(
         {kProfileMenuFirstSlot + slot, keys::FromUtf8(cache.stem().string()), false});
   }
-  const int current = context.app.currentProfile.load();
+  const int current = context.activeProfile.Get();
   menu.checkedPosition = current >= 0 && current < 3 ? current + 2 : 0;
   ProfileMenuItem& checked = menu.items[static_cast<size_t>(menu.checkedPosition)];
   checked.checked = true;

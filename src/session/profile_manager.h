@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 #include "hostmodel/host_model.h"
 #include "keys/language_texts.h"
@@ -60,7 +60,7 @@ class ProfileWindowPort {
 struct ProfileManagerContext {
   hostmodel::HostModel& model;
   device::DeviceLink& link;
-  device::AppState& app;
+  device::ActiveProfile& activeProfile;
   const keys::LanguageTexts& texts;
   persistence::SettingsPaths paths;
   ProfileWindowPort& window;
@@ -80,7 +80,7 @@ bool ReloadCurrentProfile(ProfileManagerContext& context);
 // shown) while an editor is open. When the main window or the profile list dialog has unapplied
 // changes, asks "PROFILE_SELECT_PROMPT" (unless that question is already open): Yes applies them
 // first, No discards them (Apply disabled, the cache file loaded again). Then the slot becomes
-// the keyboard's active profile (app.currentProfile is -1 when that write failed), the profile
+// the keyboard's active profile (activeProfile.Get() is -1 when that write failed), the profile
 // list follows it, the key view is refreshed and the profile menu rebuilt. 1 switched.
 int SelectProfile(ProfileManagerContext& context, int slot);
 

@@ -12,10 +12,11 @@
 
 namespace vardex::session {
 
-BackupResult BackupKeyboard(device::DeviceLink& link, device::AppState& app,
+BackupResult BackupKeyboard(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                             const LanguageSession& languages, const std::filesystem::path& file) {
-  if (devicemodel::ReadCurrentProfile(link, app) < 0) return BackupResult::NoActiveProfile;
-  if (BuildProfileFileFromDevice(link, app, languages.Texts(), file) != 1) {
+  if (devicemodel::ReadCurrentProfile(link, activeProfile) < 0)
+    return BackupResult::NoActiveProfile;
+  if (BuildProfileFileFromDevice(link, activeProfile, languages.Texts(), file) != 1) {
     return BackupResult::Failed;
   }
   return BackupResult::Written;
@@ -25,21 +26,20 @@ std::filesystem::path RestoreCachePath(const LanguageSession& languages) {
   return persistence::ProfileCachePath(languages.Paths().userDataFolder);
 }
 
-RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app,
+RestoreResult RestoreProfileFile(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                                  const std::filesystem::path& file,
                                  const LanguageSession& languages,
                                  hostmodel::MessagePort& messages) {
   if (!link.DefaultKeyMapRead()) return RestoreResult::NoDefaultKeyMap;
-  devicemodel::ReadCurrentProfile(link, app);
+  devicemodel::ReadCurrentProfile(link, activeProfile);
   hostmodel::HostModel model;
-  auto guard = model.locks.LockConfig();
   if (persistence::LoadProfileFile(model, file) != 1) return RestoreResult::FileIncomplete;
   persistence::EnsureUserDataFolder(languages.Paths());
   // Unlike an Apply, a restore creates the cache when the tray utility has not made one yet.
-  if (persistence::SaveProfileFile(model, RestoreCachePath(languages), false) != 1) {
+  if (persistence::SaveProfileFile(model, RestoreCachePath(languages)) != 1) {
     return RestoreResult::CacheNotSaved;
   }
-  devicemodel::DeviceKeyboardWriter writer(link, app, messages, model.macroDeletedInUse);
+  devicemodel::DeviceKeyboardWriter writer(link, activeProfile, messages, model.macroDeletedInUse);
   return SendRestoredModel(model, writer);
 }
 
@@ -50,7 +50,7 @@ RestoreResult SendRestoredModel(hostmodel::HostModel& model,
   return RestoreResult::Restored;
 }
 
-DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
+DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                                std::optional<int> profile, bool withLighting,
                                const LanguageSession& languages, hostmodel::MessagePort& messages) {
   DefaultsResult result;
@@ -58,18 +58,17 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
     result.step = DefaultsResult::NoDefaultKeyMap;
     return result;
   }
-  const int active = devicemodel::ReadCurrentProfile(link, app);
+  const int active = devicemodel::ReadCurrentProfile(link, activeProfile);
   result.profile = profile.value_or(active);
   if (result.profile < 0 || result.profile > 2) {
     result.step = DefaultsResult::NoProfile;
     return result;
   }
-  app.currentProfile = result.profile;  // the profile Apply writes
+  activeProfile.Set(result.profile);  // the profile Apply writes
   link.currentProfileIndex = result.profile;
 
   hostmodel::HostModel model;
-  auto guard = model.locks.LockConfig();
-  auto fromKeyboard = ReadProfileFromDevice(link, app, languages.Texts());
+  auto fromKeyboard = ReadProfileFromDevice(link, activeProfile, languages.Texts());
   if (!fromKeyboard) {
     result.step = DefaultsResult::ReadFailed;
     return result;
@@ -87,8 +86,8 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
     }
   }
   persistence::EnsureUserDataFolder(languages.Paths());
-  persistence::SaveProfileCache(model, languages.Paths().userDataFolder, false);
-  devicemodel::DeviceKeyboardWriter writer(link, app, messages, model.macroDeletedInUse);
+  persistence::SaveProfileCache(model, languages.Paths().userDataFolder);
+  devicemodel::DeviceKeyboardWriter writer(link, activeProfile, messages, model.macroDeletedInUse);
   if (!hostmodel::TakeDeviceSnapshot(model, writer, false)) result.step = DefaultsResult::NotTaken;
   return result;
 }

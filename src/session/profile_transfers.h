@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 #include "devicemodel/keyboard_writer.h"
 #include "hostmodel/host_model.h"
@@ -25,7 +25,7 @@ enum class BackupResult {
 
 // Writes the keyboard's key maps of all three profiles and its macros as a profile file (an
 // existing file is left unchanged on failure).
-BackupResult BackupKeyboard(device::DeviceLink& link, device::AppState& app,
+BackupResult BackupKeyboard(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                             const LanguageSession& languages, const std::filesystem::path& file);
 
 enum class RestoreResult {
@@ -43,7 +43,7 @@ enum class RestoreResult {
 // with the tray utility (created when missing) and sent to the keyboard: the macros and the key
 // maps of all three profiles. messages shows the writer's messages. Refused before anything is
 // written when the link's default key map was not read from this keyboard.
-RestoreResult RestoreProfileFile(device::DeviceLink& link, device::AppState& app,
+RestoreResult RestoreProfileFile(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                                  const std::filesystem::path& file,
                                  const LanguageSession& languages,
                                  hostmodel::MessagePort& messages);
@@ -73,7 +73,7 @@ struct DefaultsResult {
 // (default: the keyboard's active profile) return to the keys' own functions, the lighting record
 // too when withLighting, then Apply (profile cache saved, macros and the profile's key map
 // written).
-DefaultsResult RestoreDefaults(device::DeviceLink& link, device::AppState& app,
+DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                                std::optional<int> profile, bool withLighting,
                                const LanguageSession& languages, hostmodel::MessagePort& messages);
 

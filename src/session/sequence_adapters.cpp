@@ -9,7 +9,7 @@ namespace vardex::session {
 void ProfileCacheSteps::RefreshFromKeyboard() { ReloadCurrentProfile(context_); }
 
 bool ProfileCacheSteps::SaveCurrentProfile() {
-  return persistence::SaveProfileCache(context_.model, context_.paths.userDataFolder, true) == 1;
+  return persistence::SaveProfileCache(context_.model, context_.paths.userDataFolder) == 1;
 }
 
 void UserColourSchemes::FillSchemeList(int profile) {

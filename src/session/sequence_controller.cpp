@@ -18,13 +18,14 @@ bool IsOnBoardProfile(int profile) { return profile >= 0 && profile < device::kM
 
 }  // namespace
 
-SequenceController::SequenceController(device::DeviceLink& link, device::AppState& app,
+SequenceController::SequenceController(device::DeviceLink& link,
+                                       device::ActiveProfile& activeProfile,
                                        hostmodel::HostModel& model,
                                        hostmodel::KeyboardWriter& writer,
                                        devicemodel::LightingCopies& lighting, SequencePorts ports,
                                        Sleep sleep)
     : link_(link),
-      app_(app),
+      activeProfile_(activeProfile),
       model_(model),
       writer_(writer),
       lighting_(lighting),
@@ -33,11 +34,11 @@ SequenceController::SequenceController(device::DeviceLink& link, device::AppStat
                    : Sleep([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); })) {}
 
 void SequenceController::OnConnected() {
-  app_.currentProfile = -1;  // ask the keyboard, not a cache of an earlier connection
-  devicemodel::ReadCurrentProfile(link_, app_);
+  activeProfile_.Forget();  // ask the keyboard, not a cache of an earlier connection
+  devicemodel::ReadCurrentProfile(link_, activeProfile_);
   ports_.files.RefreshFromKeyboard();
-  app_.currentProfile = -1;
-  const int profile = devicemodel::ReadCurrentProfile(link_, app_);
+  activeProfile_.Forget();
+  const int profile = devicemodel::ReadCurrentProfile(link_, activeProfile_);
   if (IsOnBoardProfile(profile)) {
     ports_.window.MarkProfileButton(profile);
     link_.currentProfileIndex = profile;
@@ -100,7 +101,6 @@ bool SequenceController::Apply() {
       ports_.busy.RequestHide();
       return false;
     }
-    auto guard = model_.locks.LockConfig();
     const bool saved = ports_.files.SaveCurrentProfile();
     const bool written = hostmodel::TakeDeviceSnapshot(model_, writer_, false);
     done = saved && written;
@@ -123,7 +123,7 @@ void SequenceController::TurnLightingSwitchOffIfOn() {
 }
 
 bool SequenceController::SwitchProfile(int profile) {
-  return SelectProfile(ports_.profiles, profile) == 1 && app_.currentProfile.load() == profile;
+  return SelectProfile(ports_.profiles, profile) == 1 && activeProfile_.Get() == profile;
 }
 
 bool SequenceController::ProfileButton(int profile) {
@@ -134,7 +134,7 @@ bool SequenceController::ProfileButton(int profile) {
   TurnLightingSwitchOffIfOn();
   // The cached active profile, or the keyboard's answer when none is cached; when it cannot be
   // read (-1) the switch is tried.
-  if (devicemodel::ReadCurrentProfile(link_, app_) == profile) return false;
+  if (devicemodel::ReadCurrentProfile(link_, activeProfile_) == profile) return false;
   if (!SwitchProfile(profile)) return false;
   ports_.window.MarkProfileButton(profile);
   return true;
@@ -146,9 +146,17 @@ void SequenceController::KeyboardLightingChanged() {
 }
 
 void SequenceController::KeyboardProfileChanged() {
-  if (device::ReadDeviceBlock(link_, lighting_.block) != device::kResultOk) return;
+  const int profile = ReadAnnouncedProfile();
+  if (profile >= 0) FollowAnnouncedProfile(profile);
+}
+
+int SequenceController::ReadAnnouncedProfile() {
+  if (device::ReadDeviceBlock(link_, lighting_.block) != device::kResultOk) return -1;
   const int profile = devicemodel::ActiveProfileOf(lighting_.block);
-  if (!IsOnBoardProfile(profile)) return;  // a block no keyboard of ours sends
+  return IsOnBoardProfile(profile) ? profile : -1;  // a block no keyboard of ours sends: -1
+}
+
+void SequenceController::FollowAnnouncedProfile(int profile) {
   link_.currentProfileIndex = profile;
   TurnLightingSwitchOffIfOn();
   if (SwitchProfile(profile)) {
@@ -162,7 +170,7 @@ void SequenceController::KeyboardProfileChanged() {
 
 void SequenceController::RestoreDefaults(bool ask, bool forceLighting) {
   if (ask && !ports_.window.AskYesNo("MAIN_PROMPT_DEFAULT")) return;
-  hostmodel::ResetVisibleKeys(model_, ports_.keyButtons, ports_.texts, app_.currentProfile.load());
+  hostmodel::ResetVisibleKeys(model_, ports_.keyButtons, ports_.texts, activeProfile_.Get());
   if (forceLighting || ports_.schemes.LightingSwitchOn())
     ports_.schemes.RestoreDefaultLighting(link_);
   // Through the window, so that a window runs the writes beside its event loop (busy picture,

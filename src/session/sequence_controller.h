@@ -11,7 +11,7 @@
 #include <chrono>
 #include <functional>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 #include "devicemodel/keyboard_writer.h"
 #include "devicemodel/lighting_io.h"
@@ -38,9 +38,9 @@ class SequenceController {
  public:
   using Sleep = std::function<void(std::chrono::milliseconds)>;
 
-  SequenceController(device::DeviceLink& link, device::AppState& app, hostmodel::HostModel& model,
-                     hostmodel::KeyboardWriter& writer, devicemodel::LightingCopies& lighting,
-                     SequencePorts ports, Sleep sleep = {});
+  SequenceController(device::DeviceLink& link, device::ActiveProfile& activeProfile,
+                     hostmodel::HostModel& model, hostmodel::KeyboardWriter& writer,
+                     devicemodel::LightingCopies& lighting, SequencePorts ports, Sleep sleep = {});
 
   // UM_PROFILE: profile refresh from the keyboard, current profile and its button, lighting read
   // (with the selected user scheme written inside it), lighting panel, key marks.
@@ -54,10 +54,17 @@ class SequenceController {
   // active profile, the profile switch and p's button lit. True only when that last step ran: the
   // window then also switches the key buttons' toggle looks off.
   bool ProfileButton(int profile);
-  // Consumer usage 0x0401, handed over as device::kTimerLightingChanged.
+  // Consumer usage 0x0401: the lighting read back and the panel.
   void KeyboardLightingChanged();
-  // Consumer usage 0x0402, handed over as device::kTimerProfileChanged.
+  // Consumer usage 0x0402: ReadAnnouncedProfile, then FollowAnnouncedProfile with its answer.
   void KeyboardProfileChanged();
+  // The keyboard's active profile from a fresh device block (kept in the lighting copies); -1
+  // when the block cannot be read or names no profile of ours.
+  int ReadAnnouncedProfile();
+  // The rest of the announcement once the windows may follow: the lighting switch off, the
+  // profile switch (with its question answered beforehand), its button and schemes, the lighting
+  // read and the panel.
+  void FollowAnnouncedProfile(int profile);
   // The defaults button. With ask, the "MAIN_PROMPT_DEFAULT" question comes first. The
   // lighting default is written when the lighting switch is on, or when forceLighting asks; then
   // the window runs its Apply command (SequenceWindow::RunApply) and waits for it.
@@ -78,7 +85,7 @@ class SequenceController {
   void TurnLightingSwitchOffIfOn();
 
   device::DeviceLink& link_;
-  device::AppState& app_;
+  device::ActiveProfile& activeProfile_;
   hostmodel::HostModel& model_;
   hostmodel::KeyboardWriter& writer_;
   devicemodel::LightingCopies& lighting_;

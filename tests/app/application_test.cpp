@@ -15,13 +15,13 @@
 #include <string>
 
 #include "device/command_frame.h"
-#include "device/main_window_port.h"
 #include "hostmodel/host_model.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
 #include "platform_qt/test_app.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "support/in_process_options.h"
+#include "support/press_command.h"
 #include "support/scripted_message_boxes.h"
 #include "support/scripted_shell.h"
 #include "support/scripted_tray.h"
@@ -115,22 +115,22 @@ class ApplicationTest : public ::testing::Test {
     ASSERT_TRUE(Eventually([&] { return app_->IsReady(); }));
   }
   ui::MainWindow& Window() { return app_->Window(); }
-  bool Connected() { return app_->State().deviceConnected.load(); }
+  bool Connected() { return app_->Session().Connected(); }
   int TrayPicture() { return Window().Tray().Current(); }
   // The keyboard left or came back and the window has heard of it (tray picture).
   bool Unplug() {
     keyboard_->Unplug();
-    return Eventually([&] { return TrayPicture() == device::kTrayIconDisconnected; });
+    return Eventually([&] { return TrayPicture() == ui::kTrayPictureDisconnected; });
   }
   bool Replug() {
     keyboard_->Replug();
-    return Eventually([&] { return TrayPicture() == device::kTrayIconConnected; });
+    return Eventually([&] { return TrayPicture() == ui::kTrayPictureConnected; });
   }
   // Edits key A of profile 0 as the key editor would: B instead, Apply enabled.
   void EditKey() {
     ASSERT_TRUE(
         hostmodel::WriteRecord(app_->Model(), 0, 0x1E, hostmodel::KeyAssignment{2, 0, 0x30, 0, 0}));
-    Window().SetApplyEnabled(true);
+    Window().Session().SetChangesPending(true);
   }
   uint32_t KeyA() { return hostmodel::ReadRecord(app_->Model(), 0, 0x1E)->value; }
 
@@ -152,10 +152,10 @@ TEST_F(ApplicationTest, OpensByItselfOnceWhenTheKeyboardIsThere) {
   EXPECT_EQ(shell_.trayPid, QByteArray::number(static_cast<qint64>(::getpid())));
   EXPECT_TRUE(tray_.shown);
   ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
-  EXPECT_EQ(TrayPicture(), device::kTrayIconConnected);
+  EXPECT_EQ(TrayPicture(), ui::kTrayPictureConnected);
   EXPECT_TRUE(Window().CommandButton(ui::kIdProfile1)->IsSelectedLook());
 
-  Window().OnCommand(ui::kIdCancel);
+  testing::PressCommand(Window(), ui::kIdCancel);
   EXPECT_FALSE(Window().isVisible());
   ASSERT_TRUE(Unplug());
   ASSERT_TRUE(Replug());
@@ -167,7 +167,7 @@ TEST_F(ApplicationTest, OpensByItselfOnceWhenTheKeyboardIsThere) {
 
 TEST_F(ApplicationTest, StartSwitchKeepsTheWindowInTheTray) {
   StartApp(Options(true));
-  ASSERT_TRUE(Eventually([&] { return TrayPicture() == device::kTrayIconConnected; }));
+  ASSERT_TRUE(Eventually([&] { return TrayPicture() == ui::kTrayPictureConnected; }));
   Pump(100ms);
   EXPECT_FALSE(Window().isVisible());
 }
@@ -180,9 +180,9 @@ TEST_F(ApplicationTest, KeyboardPluggedInLaterAndOpenWithoutKeyboard) {
   StartApp(Options());
   EXPECT_EQ(notices_.size(), 1u);  // no tray here: said once
   Pump(100ms);
-  EXPECT_EQ(TrayPicture(), device::kTrayIconDisconnected);
+  EXPECT_EQ(TrayPicture(), ui::kTrayPictureDisconnected);
 
-  Window().OnUmOpen(device::kTagOpen);
+  Window().OpenRequested();
   ASSERT_EQ(boxes_.messages.size(), 1);
   EXPECT_EQ(boxes_.messages[0], QStringLiteral("No Vardex Tolmar keyboard is connected."));
   EXPECT_FALSE(Window().isVisible());
@@ -197,7 +197,7 @@ TEST_F(ApplicationTest, KeyboardPluggedInLaterAndOpenWithoutKeyboard) {
 TEST_F(ApplicationTest, RemovalClosesTheAboutDialogAndHides) {
   StartApp(Options());
   ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
-  Window().OnCommand(ui::kMenuAbout);
+  testing::PressCommand(Window(), ui::kMenuAbout);
   ASSERT_TRUE(Window().About().IsOpen());
   Window().KeyEditorDialog().Opened();
   ASSERT_TRUE(Unplug());
@@ -210,14 +210,14 @@ TEST_F(ApplicationTest, RemovalClosesTheAboutDialogAndHides) {
 TEST_F(ApplicationTest, KeyboardShortcutsDoNothing) {
   StartApp(Options());
   ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
-  Window().SetApplyEnabled(true);
+  Window().Session().SetChangesPending(true);
   for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     PressKey(&Window(), static_cast<Qt::Key>(key));
     PressKey(Window().CommandButton(ui::kIdOk), static_cast<Qt::Key>(key));
   }
   Pump(50ms);
   EXPECT_TRUE(Window().isVisible());
-  EXPECT_FALSE(Window().ApplyRunning());
+  EXPECT_FALSE(Window().Session().Busy());
   EXPECT_TRUE(Window().ApplyEnabled());
 
   auto* modes = qobject_cast<QComboBox*>(Window().Control(ui::kIdModeList));
@@ -242,9 +242,9 @@ TEST_F(ApplicationTest, ApplyRunsBesideAPaintingWindowAndRefusesASecondOne) {
   app_->Link().readTimeoutMs = 20000;
   keyboard_->SetLatencyMs(500);
   bool finished = false;
-  ASSERT_TRUE(Window().StartApply([&](bool done) { finished = done; }));
-  EXPECT_FALSE(Window().StartApply());
-  Window().OnCommand(ui::kIdApply);  // refused the same way, silently
+  ASSERT_TRUE(Window().Session().Apply([&](bool done) { finished = done; }));
+  EXPECT_FALSE(Window().Session().Apply());
+  testing::PressCommand(Window(), ui::kIdApply);  // refused the same way, silently
   EXPECT_TRUE(Eventually([&] { return Window().Busy().Advances() >= 3 || finished; }, 120s));
   EXPECT_GE(Window().Busy().Advances(), 3);
   keyboard_->SetLatencyMs(0);
@@ -258,22 +258,24 @@ TEST_F(ApplicationTest, ApplyRunsBesideAPaintingWindowAndRefusesASecondOne) {
 // Apply has written the pending edit, which is never thrown away.
 TEST_F(ApplicationTest, ReloadRequestWaitsForPendingEdits) {
   StartApp(Options(true));
-  ASSERT_TRUE(Eventually([&] { return TrayPicture() == device::kTrayIconConnected; }));
+  ASSERT_TRUE(Eventually([&] { return TrayPicture() == ui::kTrayPictureConnected; }));
+  ASSERT_TRUE(Eventually([&] { return !Window().Session().Busy(); }));
   keyboard_->ResetStats();
-  Window().OnReloadRequest();
-  EXPECT_FALSE(Window().ReloadPending());
+  app_->Session().RequestReload();
+  EXPECT_FALSE(Window().Session().ReloadPending());
+  ASSERT_TRUE(Eventually([&] { return !Window().Session().Busy(); }));
   EXPECT_GT(keyboard_->Stats().framesReceived, 0u);
 
   EditKey();
   keyboard_->ResetStats();
-  Window().OnReloadRequest();
-  EXPECT_TRUE(Window().ReloadPending());
+  app_->Session().RequestReload();
+  EXPECT_TRUE(Window().Session().ReloadPending());
   EXPECT_EQ(keyboard_->Stats().framesReceived, 0u);
   EXPECT_EQ(KeyA(), 0x30u);
 
-  ASSERT_TRUE(Window().StartApply());
-  ASSERT_TRUE(Eventually([&] { return !Window().ApplyRunning(); }));
-  EXPECT_FALSE(Window().ReloadPending());
+  ASSERT_TRUE(Window().Session().Apply());
+  ASSERT_TRUE(Eventually([&] { return !Window().Session().Busy(); }));
+  EXPECT_FALSE(Window().Session().ReloadPending());
   EXPECT_EQ(KeyA(), 0x30u);  // read back from the keyboard, which now holds the edit
 }
 
@@ -285,7 +287,7 @@ TEST_F(ApplicationTest, WindowCommands) {
   EXPECT_TRUE(Window().PreviewTimerActive());
   for (const int id : {ui::kIdHelp, ui::kIdLink, ui::kIdWebSite, ui::kIdWebSocial1,
                        ui::kIdWebSocial2, ui::kIdSystemAbout, ui::kMenuAbout})
-    Window().OnCommand(id);
+    testing::PressCommand(Window(), id);
   ASSERT_EQ(shell_.opened.size(), 1u);
   EXPECT_EQ(shell_.opened[0].filename(), "index.html");
   EXPECT_EQ(shell_.opened[0].parent_path().filename(), "Help");
@@ -300,29 +302,28 @@ TEST_F(ApplicationTest, WindowCommands) {
   EXPECT_TRUE(Window().About().IsOpen());
   EXPECT_EQ(QApplication::topLevelWidgets().count(Window().About().Window()), 1);
 
-  Window().OnCommand(ui::kIdCancel);
+  testing::PressCommand(Window(), ui::kIdCancel);
   EXPECT_FALSE(Window().isVisible());
   EXPECT_FALSE(Window().PreviewTimerActive());
-  Window().OnCommand(ui::kMenuOpen);
+  testing::PressCommand(Window(), ui::kMenuOpen);
   EXPECT_TRUE(Window().isVisible());
   EXPECT_FALSE(Window().windowFlags().testFlag(Qt::Tool));  // an ordinary window once opened
   EXPECT_TRUE(Window().PreviewTimerActive());
-  Window().OnCommand(ui::kIdOk);  // Apply (nothing pending), then hidden
+  testing::PressCommand(Window(), ui::kIdOk);  // Apply (nothing pending), then hidden
   EXPECT_TRUE(Eventually([&] { return !Window().isVisible(); }));
 }
 
-// A profile button with pending edits asks first; Yes applies them (the window waiting in its
-// event loop for the worker), then switches.
+// A profile button with pending edits asks first; Yes applies them, then switches, in one job.
 TEST_F(ApplicationTest, ProfileSwitchAppliesPendingEditsOnYes) {
   StartApp(Options(true));
-  ASSERT_TRUE(Eventually([&] { return TrayPicture() == device::kTrayIconConnected; }));
+  ASSERT_TRUE(Eventually([&] { return TrayPicture() == ui::kTrayPictureConnected; }));
   EditKey();
   boxes_.answers = {true};
-  Window().OnCommand(ui::kIdProfile2);
+  testing::PressCommand(Window(), ui::kIdProfile2);
   EXPECT_EQ(boxes_.questions.size(), 1);
-  EXPECT_FALSE(Window().ApplyRunning());
+  ASSERT_TRUE(Eventually([&] { return !Window().Session().Busy(); }));
   EXPECT_FALSE(Window().ApplyEnabled());
-  EXPECT_EQ(app_->State().currentProfile.load(), 1);
+  EXPECT_EQ(app_->Session().Active().Get(), 1);
   EXPECT_TRUE(Window().CommandButton(ui::kIdProfile2)->IsSelectedLook());
   EXPECT_FALSE(Window().CommandButton(ui::kIdProfile1)->IsSelectedLook());
   EXPECT_EQ(hostmodel::ReadRecord(app_->Model(), 0, 0x1E)->value, 0x30u);
@@ -352,7 +353,7 @@ TEST_F(ApplicationTest, ExitEndsEveryThread) {
   ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
   keyboard_->SendConsumerUsage(0x1811);  // a short-lived tray thread too
   Pump(50ms);
-  Window().OnCommand(ui::kIdClose);
+  testing::PressCommand(Window(), ui::kIdClose);
   EXPECT_TRUE(app_->IsFinished());
   EXPECT_TRUE(released);
   EXPECT_FALSE(tray_.shown);

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "device/command_frame.h"
+#include "device/command_protocol.h"
+#include "device/connection_reads.h"
 #include "device/consumer_report_reader.h"
 #include "device/device_monitor.h"
 #include "device/supported_devices.h"
@@ -22,21 +26,36 @@ namespace {
 using testing::Bytes;
 using testing::FakeHidBackend;
 using testing::FakeInterface;
+using Events = std::vector<std::string>;
 
-// Records what the device threads ask of the main window.
-class RecordingWindow : public MainWindowPort {
- public:
-  void SendProfileMessage() override { Add("UM_PROFILE"); }
-  void SendDeviceLost() override { Add("UM_DEVICE_LOST"); }
-  void HideMainWindow() override { Add("hide"); }
-  void PostOpen() override { Add("UM_OPEN"); }
-  void SetTrayIcon(int id) override { Add("tray " + std::to_string(id)); }
-  void StartOneShotTimer(int id, int period) override {
-    Add("timer " + std::to_string(id) + " " + std::to_string(period));
+const char* AnnouncementName(KeyboardAnnouncement announcement) {
+  switch (announcement) {
+    case KeyboardAnnouncement::LightingChanged: return "lighting-changed";
+    case KeyboardAnnouncement::ProfileChanged: return "profile-changed";
+    case KeyboardAnnouncement::ActivityStarted: return "activity-started";
+    case KeyboardAnnouncement::ActivityEnded: return "activity-ended";
   }
-  void ShowMessage(std::string_view key) override { Add(std::string(key)); }
+  return "?";
+}
 
-  std::vector<std::string> Events() {
+// Records what the device layer reports, from whichever thread reports it, with the threads that
+// reported.
+class RecordingEvents : public KeyboardEvents {
+ public:
+  void KeyboardArrived(const KeyboardArrival& arrival) override {
+    char text[32];
+    std::snprintf(text, sizeof text, "arrived %04x:%04x", arrival.vendorId, arrival.productId);
+    Add(text);
+    std::lock_guard<std::mutex> guard(mutex_);
+    lastCommandPath_ = arrival.commandPath;
+  }
+  void KeyboardLeft() override { Add("left"); }
+  void NoKeyboardAtStart() override { Add("no keyboard at start"); }
+  void KeyboardAnnounced(KeyboardAnnouncement announcement) override {
+    Add(std::string("announced ") + AnnouncementName(announcement));
+  }
+
+  Events Get() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return events_;
   }
@@ -44,24 +63,43 @@ class RecordingWindow : public MainWindowPort {
     std::lock_guard<std::mutex> guard(mutex_);
     events_.clear();
   }
+  std::string LastCommandPath() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return lastCommandPath_;
+  }
+  std::set<std::thread::id> Threads() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return threads_;
+  }
+  bool WaitFor(size_t count) const {
+    return testing::WaitUntil([&] { return Get().size() >= count; });
+  }
+  bool WaitFor(const std::string& event) const {
+    return testing::WaitUntil([&] {
+      const Events seen = Get();
+      return std::find(seen.begin(), seen.end(), event) != seen.end();
+    });
+  }
 
  private:
-  void Add(std::string e) {
+  void Add(std::string event) {
     std::lock_guard<std::mutex> guard(mutex_);
-    events_.push_back(std::move(e));
+    events_.push_back(std::move(event));
+    threads_.insert(std::this_thread::get_id());
   }
-  std::mutex mutex_;
-  std::vector<std::string> events_;
+  mutable std::mutex mutex_;
+  Events events_;
+  std::string lastCommandPath_;
+  std::set<std::thread::id> threads_;
 };
 
-using Events = std::vector<std::string>;
-
-// A keyboard whose command interface answers every request; byte 11 of the device block is 32.
+// A keyboard whose command interface answers every request; byte 11 of the device block is 32,
+// the default key map starts with 0x5A.
 std::optional<Bytes> Answer(const Bytes& request) {
   Bytes reply = request;
   reply[frame::kStatus] = 0;
-  if (request[frame::kCommand] == 3) reply[frame::kPayload + 11] = 32;
-  if (request[frame::kCommand] == 15) reply[frame::kPayload] = 0x5A;
+  if (request[frame::kCommand] == kCmdReadDeviceBlock) reply[frame::kPayload + 11] = 32;
+  if (request[frame::kCommand] == kCmdReadDefaultKeyMap) reply[frame::kPayload] = 0x5A;
   return reply;
 }
 
@@ -73,54 +111,56 @@ FakeInterface CommandInterface(const std::string& stem, uint16_t vid, uint16_t p
 
 class MonitorTest : public ::testing::Test {
  protected:
-  MonitorTest()
-      : backend_(std::make_shared<FakeHidBackend>()),
-        link_(backend_),
-        tray_(window_),
-        monitor_(link_, app_, window_, tray_) {
+  MonitorTest() : backend_(std::make_shared<FakeHidBackend>()), link_(backend_) {
     link_.readTimeoutMs = 20;
   }
 
   std::shared_ptr<FakeHidBackend> backend_;
   DeviceLink link_;
-  AppState app_;
-  RecordingWindow window_;
-  TrayIconState tray_;
-  DeviceMonitor monitor_;
+  RecordingEvents events_;
+  DeviceMonitor monitor_{link_, events_};
 };
 
-TEST_F(MonitorTest, FirstScanWithoutKeyboardSuppressesTheAutomaticOpening) {
+// The first look reports "no keyboard" once; the arrival that follows opens the command channel
+// and reports it without a single transfer: the connection reads are the listener's.
+TEST_F(MonitorTest, NoKeyboardAtStartIsReportedOnceThenTheArrivalWithoutTransfers) {
   ASSERT_TRUE(monitor_.Scan());
-  EXPECT_TRUE(window_.Events().empty());  // callback ran with 0 and returned at once
-  EXPECT_TRUE(app_.suppressAutoShow);
-  EXPECT_EQ(tray_.Shown(), kTrayIconDisconnected);
+  ASSERT_TRUE(monitor_.Scan());
+  EXPECT_EQ(events_.Get(), (Events{"no keyboard at start"}));
+  EXPECT_FALSE(monitor_.Connected());
 
   backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
   ASSERT_TRUE(monitor_.Scan());
-  EXPECT_EQ(window_.Events(), (Events{"UM_PROFILE", "tray 141"}));
-  EXPECT_EQ(app_.macroCapacity, 32u * 128u);
-  EXPECT_EQ(link_.DefaultKeyMap()[0], 0x5A);
+  EXPECT_EQ(events_.Get(), (Events{"no keyboard at start", "arrived 0c45:5004"}));
+  EXPECT_TRUE(monitor_.Connected());
+  EXPECT_TRUE(link_.present);
+  EXPECT_TRUE(link_.CommandChannel().IsOpen());
+  EXPECT_EQ(events_.LastCommandPath(), "a?vid_0c45&pid_5004&mi_01&col02");
+  EXPECT_TRUE(backend_->Written().empty());
 }
 
-TEST_F(MonitorTest, FirstConnectionOpensTheWindowOnceOnly) {
+// Removal and return are reported once each, in order. Both drop the default key map read from
+// the keyboard before, so that no key map is built from another keyboard's image.
+TEST_F(MonitorTest, RemovalAndReplugAreReportedInOrder) {
   backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
   ASSERT_TRUE(monitor_.Scan());
-  EXPECT_EQ(window_.Events(), (Events{"UM_PROFILE", "tray 141", "UM_OPEN"}));
-  EXPECT_TRUE(link_.present);
+  monitor_.Probe();  // still there: nothing to report
 
-  window_.Clear();
-  monitor_.Probe();
-  EXPECT_TRUE(window_.Events().empty());
+  link_.SetDefaultKeyMap(DefaultKeyMapImage{});
   backend_->Unplug(link_.CommandChannel().DevicePath());
   monitor_.Probe();
+  monitor_.Probe();
   EXPECT_FALSE(link_.present);
-  EXPECT_EQ(app_.currentProfile, -1);
-  EXPECT_EQ(window_.Events(), (Events{"UM_DEVICE_LOST", "hide", "tray 128"}));
+  EXPECT_FALSE(monitor_.Connected());
+  EXPECT_FALSE(link_.DefaultKeyMapRead());
 
-  window_.Clear();
-  backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
+  link_.SetDefaultKeyMap(DefaultKeyMapImage{});
+  backend_->Plug(CommandInterface("b", 0x320F, 0x5000));
   ASSERT_TRUE(monitor_.Scan());
-  EXPECT_EQ(window_.Events(), (Events{"UM_PROFILE", "tray 141"}));
+  EXPECT_FALSE(link_.DefaultKeyMapRead());
+  EXPECT_TRUE(monitor_.Connected());
+  EXPECT_EQ(events_.Get(), (Events{"arrived 0c45:5004", "left", "arrived 320f:5000"}));
+  EXPECT_EQ(events_.LastCommandPath(), "b?vid_320f&pid_5000&mi_01&col02");
 }
 
 TEST_F(MonitorTest, OnlySupportedCommandInterfacesAreUsed) {
@@ -132,6 +172,7 @@ TEST_F(MonitorTest, OnlySupportedCommandInterfacesAreUsed) {
   backend_->Plug(boot);
   ASSERT_TRUE(monitor_.Scan());
   EXPECT_FALSE(link_.present);
+  EXPECT_EQ(events_.Get(), (Events{"no keyboard at start"}));
   EXPECT_EQ(backend_->OpenCount("a?vid_0c45&pid_5005&mi_01&col02"), 0);
   EXPECT_EQ(backend_->OpenCount(boot.path), 1);  // opened, found not to match, closed
   EXPECT_FALSE(link_.CommandChannel().IsOpen());
@@ -152,21 +193,70 @@ TEST_F(MonitorTest, ConnectingAModelSetsItsSizes) {
   EXPECT_EQ(link_.imageLength, 378);
 }
 
-TEST_F(MonitorTest, UnreadableDefaultKeyMapIsReportedAndTheOldOneKept) {
+TEST_F(MonitorTest, EnumerationFailureEndsTheThread) {
+  backend_->failEnumeration = true;
+  EXPECT_FALSE(monitor_.FirstContact());
+  EXPECT_FALSE(monitor_.Scan());
+  EXPECT_TRUE(events_.Get().empty());
+}
+
+// The first contact wakes the keyboard with one device-block read and leaves it closed and
+// unreported: the first scan makes the arrival.
+TEST_F(MonitorTest, FirstContactWakesTheKeyboardWithoutReportingIt) {
+  backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
+  ASSERT_TRUE(monitor_.FirstContact());
+  const auto written = backend_->Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0][frame::kCommand], kCmdReadDeviceBlock);
+  EXPECT_FALSE(link_.present);
+  EXPECT_FALSE(link_.CommandChannel().IsOpen());
+  EXPECT_TRUE(events_.Get().empty());
+}
+
+// The connection reads, each one failing on its own: what could not be read keeps the value
+// from before (the old key map image is never replaced by a failed read), and the default key
+// map counts as read only when it came from this connection.
+struct ConnectionReadCase {
+  const char* name;
+  uint8_t failingCommand;  // 0: none
+  ConnectionReads expected;
+  uint8_t firstDefaultKeyMapByte;
+  uint32_t macroCapacity;
+};
+
+class ConnectionReadsTest : public MonitorTest,
+                            public ::testing::WithParamInterface<ConnectionReadCase> {};
+
+TEST_P(ConnectionReadsTest, ReadsTheDefaultKeyMapAndTheMacroCapacity) {
+  const ConnectionReadCase& c = GetParam();
   DefaultKeyMapImage sevens{};
   sevens.fill(7);
-  link_.SetDefaultKeyMap(sevens);
+  link_.SetDefaultKeyMap(sevens);  // as read from an earlier connection
+  link_.SetMacroCapacity(5);
   FakeInterface iface = CommandInterface("a", 0x0C45, 0x5004);
-  iface.responder = [](const Bytes& request) -> std::optional<Bytes> {
-    if (request[frame::kCommand] == 15) return std::nullopt;
+  iface.responder = [failing = c.failingCommand](const Bytes& request) -> std::optional<Bytes> {
+    if (request[frame::kCommand] == failing) return std::nullopt;
     return Answer(request);
   };
   backend_->Plug(iface);
   ASSERT_TRUE(monitor_.Scan());
-  EXPECT_EQ(window_.Events().front(), "MAIN_DEFAULT_MATRIX_PROMPT");
-  EXPECT_EQ(link_.DefaultKeyMap()[0], 7);
-  EXPECT_EQ(app_.macroCapacity, 32u * 128u);
+
+  const ConnectionReads reads = ReadAtConnection(link_);
+  EXPECT_EQ(reads.defaultKeyMapRead, c.expected.defaultKeyMapRead);
+  EXPECT_EQ(reads.deviceBlockRead, c.expected.deviceBlockRead);
+  EXPECT_EQ(link_.DefaultKeyMapRead(), c.expected.defaultKeyMapRead);
+  EXPECT_EQ(link_.DefaultKeyMap()[0], c.firstDefaultKeyMapByte);
+  EXPECT_EQ(link_.MacroCapacity(), c.macroCapacity);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionReadsTest,
+    ::testing::Values(
+        ConnectionReadCase{"AllAnswered", 0, {true, true}, 0x5A, 32u * 128u},
+        ConnectionReadCase{
+            "DefaultKeyMapUnread", kCmdReadDefaultKeyMap, {false, true}, 7, 32u * 128u},
+        ConnectionReadCase{"DeviceBlockUnread", kCmdReadDeviceBlock, {true, false}, 0x5A, 5}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // Every link starts with the initial image, so an owner that applies after a failed read never
 // sends zeros; a replaced image is published whole to readers on other threads.
@@ -198,14 +288,19 @@ TEST(DeviceLinkTest, DefaultKeyMapStartsInitialAndIsReplacedWhole) {
 }
 
 TEST_F(MonitorTest, ThreadFindsAKeyboardThatArrivesLater) {
-  DeviceMonitor monitor(link_, app_, window_, tray_,
+  DeviceMonitor monitor(link_, events_,
                         MonitorTiming{std::chrono::milliseconds(5), std::chrono::milliseconds(5)});
   monitor.Start();
+  ASSERT_TRUE(events_.WaitFor(1));
   backend_->Plug(CommandInterface("a", 0x0C45, 0x5004));
-  ASSERT_TRUE(testing::WaitUntil([&] { return app_.deviceConnected.load(); }));
+  ASSERT_TRUE(testing::WaitUntil([&] { return monitor.Connected(); }));
   backend_->Unplug(link_.CommandChannel().DevicePath());
-  EXPECT_TRUE(testing::WaitUntil([&] { return !app_.deviceConnected.load(); }));
+  EXPECT_TRUE(testing::WaitUntil([&] { return !monitor.Connected(); }));
   monitor.Stop();
+  EXPECT_EQ(events_.Get(), (Events{"no keyboard at start", "arrived 0c45:5004", "left"}));
+  const auto threads = events_.Threads();
+  ASSERT_EQ(threads.size(), 1u);  // the monitor's own thread
+  EXPECT_NE(*threads.begin(), std::this_thread::get_id());
 }
 
 // Channels that can report hang-up while their interface stays listed, as hidraw does for a
@@ -271,23 +366,21 @@ TEST(HangupWaitTest, HangupWithTheInterfaceStillListedKeepsTheKeyboard) {
   backend->Plug(CommandInterface("a", 0x0C45, 0x5004));
   DeviceLink link(backend);
   link.readTimeoutMs = 20;
-  AppState app;
-  RecordingWindow window;
-  TrayIconState tray(window);
+  RecordingEvents events;
   const auto never = std::chrono::minutes(10);
-  DeviceMonitor monitor(link, app, window, tray,
-                        MonitorTiming{std::chrono::milliseconds(5), never, never});
+  DeviceMonitor monitor(link, events, MonitorTiming{std::chrono::milliseconds(5), never, never});
   monitor.Start();
-  ASSERT_TRUE(testing::WaitUntil([&] { return app.deviceConnected.load(); }));
+  ASSERT_TRUE(testing::WaitUntil([&] { return monitor.Connected(); }));
   EXPECT_EQ(backend->probes, 0);  // waiting for hang-up, not probing
 
   backend->HangUp();
   ASSERT_TRUE(testing::WaitUntil([&] { return backend->probes >= 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a spin to show
   EXPECT_EQ(backend->probes, 1);
-  EXPECT_TRUE(app.deviceConnected);
+  EXPECT_TRUE(monitor.Connected());
   EXPECT_TRUE(link.present);
   monitor.Stop();
+  EXPECT_EQ(events.Get(), (Events{"arrived 0c45:5004"}));
 }
 
 // A keyboard that is there but may not be opened is named as such, not as "no keyboard".
@@ -311,28 +404,21 @@ TEST(DeniedInterfacesTest, CommandInterfacesThatMayNotBeOpenedAreListed) {
             (std::vector<std::string>{"denied?vid_0c45&pid_5004&mi_01&col02"}));
 }
 
-TEST_F(MonitorTest, EnumerationFailureEndsTheThread) {
-  backend_->failEnumeration = true;
-  EXPECT_FALSE(monitor_.FirstContact());
-  EXPECT_FALSE(monitor_.Scan());
-}
-
 class ConsumerReaderTest : public ::testing::Test {
  protected:
   ConsumerReaderTest()
       : backend_(std::make_shared<FakeHidBackend>()),
-        tray_(window_),
-        reader_(backend_, window_, tray_, std::chrono::milliseconds(5)) {
+        reader_(backend_, events_, std::chrono::milliseconds(5)) {
+    PlugConsumer();
+  }
+
+  void PlugConsumer() {
     backend_->Plug(
         FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1, nullptr});
   }
-
   void Send(uint16_t usage) {
     backend_->SendInput(kPath,
                         {3, static_cast<uint8_t>(usage & 0xFF), static_cast<uint8_t>(usage >> 8)});
-  }
-  bool WaitFor(size_t count) {
-    return testing::WaitUntil([&] { return window_.Events().size() >= count; });
   }
   bool WaitForOpens(int count) {
     return testing::WaitUntil([&] { return backend_->OpenCount(kPath) >= count; });
@@ -340,27 +426,56 @@ class ConsumerReaderTest : public ::testing::Test {
 
   static constexpr const char* kPath = "k?vid_0c45&pid_5004&mi_01&col01";
   std::shared_ptr<FakeHidBackend> backend_;
-  RecordingWindow window_;
-  TrayIconState tray_;
+  RecordingEvents events_;
   ConsumerReportReader reader_;
 };
 
-TEST_F(ConsumerReaderTest, ReportsBecomeTimersAndTrayPictures) {
-  tray_.Request(kTrayIconConnected);
-  window_.Clear();
+// Four usages announce something; every other usage, the keyboard's own 0x1801..0x1804 among
+// them, is ignored.
+TEST_F(ConsumerReaderTest, DispatchAnnouncesTheFourUsagesAndIgnoresTheRest) {
+  const struct {
+    uint16_t usage;
+    const char* announced;  // nullptr: ignored
+  } cases[] = {
+      {kUsageLightingChanged, "announced lighting-changed"},
+      {kUsageProfileChanged, "announced profile-changed"},
+      {kUsageActivity, "announced activity-started"},
+      {kUsageActivityEnd, "announced activity-ended"},
+      {0x0000, nullptr},
+      {0x0400, nullptr},
+      {0x0403, nullptr},
+      {0x1801, nullptr},
+      {0x1804, nullptr},
+      {0x180F, nullptr},
+      {0x1812, nullptr},
+      {0x0104, nullptr},  // 0x0401 byte-swapped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.usage);
+    events_.Clear();
+    reader_.Dispatch(c.usage);
+    EXPECT_EQ(events_.Get(), c.announced ? Events{c.announced} : Events{});
+    EXPECT_EQ(AnnouncementOfUsage(c.usage).has_value(), c.announced != nullptr);
+  }
+}
+
+// Reports read from the keyboard reach the listener in the order sent, all on the reader's own
+// thread.
+TEST_F(ConsumerReaderTest, ReportsAreAnnouncedInOrderOnTheReadersThread) {
   reader_.Start();
   ASSERT_TRUE(WaitForOpens(1));
   Send(kUsageLightingChanged);
-  ASSERT_TRUE(WaitFor(1));
   Send(kUsageProfileChanged);
-  ASSERT_TRUE(WaitFor(2));
   Send(0x1801);  // nothing
   Send(kUsageActivity);
-  ASSERT_TRUE(WaitFor(3));
   Send(kUsageActivityEnd);
-  ASSERT_TRUE(WaitFor(4));
+  ASSERT_TRUE(events_.WaitFor(4));
   reader_.Stop();
-  EXPECT_EQ(window_.Events(), (Events{"timer 1051 0", "timer 1053 0", "tray 142", "tray 141"}));
+  EXPECT_EQ(events_.Get(), (Events{"announced lighting-changed", "announced profile-changed",
+                                   "announced activity-started", "announced activity-ended"}));
+  const auto threads = events_.Threads();
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(*threads.begin(), std::this_thread::get_id());
 }
 
 TEST_F(ConsumerReaderTest, StopWakesAReadWithoutTimeOut) {
@@ -407,7 +522,7 @@ class GatedBackend : public platform::HidBackend {
 // reading.
 TEST_F(ConsumerReaderTest, StopWhileTheReaderOpensTheKeyboard) {
   auto gated = std::make_shared<GatedBackend>(backend_);
-  ConsumerReportReader reader(gated, window_, tray_, std::chrono::milliseconds(5));
+  ConsumerReportReader reader(gated, events_, std::chrono::milliseconds(5));
   reader.Start();
   ASSERT_TRUE(gated->WaitEntered());
   std::atomic<bool> stopped{false};
@@ -426,24 +541,12 @@ TEST_F(ConsumerReaderTest, UnpluggedKeyboardSendsTheReaderBackToScanning) {
   reader_.Start();
   ASSERT_TRUE(WaitForOpens(1));
   backend_->Unplug(kPath);
-  backend_->Plug(
-      FakeInterface{kPath, {0x0C45, 0x5004, 1}, testing::ConsumerArrayDescriptor(), 1, nullptr});
+  PlugConsumer();
   ASSERT_TRUE(WaitForOpens(2));
   Send(kUsageLightingChanged);
-  ASSERT_TRUE(WaitFor(1));
+  ASSERT_TRUE(events_.WaitFor(1));
   reader_.Stop();
-}
-
-TEST(TrayIconStateTest, ActivityPictureDoesNotReplaceTheRememberedOne) {
-  RecordingWindow window;
-  TrayIconState tray(window);
-  tray.Request(kTrayIconDisconnected);  // same as shown: not re-sent
-  tray.Request(kTrayIconConnected);
-  tray.ShowActivity();
-  tray.ShowActivity();
-  tray.Restore();
-  EXPECT_EQ(window.Events(), (Events{"tray 141", "tray 142", "tray 141"}));
-  EXPECT_EQ(tray.Remembered(), kTrayIconConnected);
+  EXPECT_EQ(events_.Get(), (Events{"announced lighting-changed"}));
 }
 
 }  // namespace

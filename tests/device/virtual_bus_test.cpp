@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "device/command_protocol.h"
+#include "device/connection_reads.h"
 #include "device/consumer_report_reader.h"
 #include "device/device_monitor.h"
 #include "device/result_codes.h"
@@ -20,24 +25,39 @@
 namespace vardex::device {
 namespace {
 
-class CountingWindow : public MainWindowPort {
+// Records the monitor's and the reader's reports, from their threads.
+class RecordingEvents : public KeyboardEvents {
  public:
-  void SendProfileMessage() override { ++profileMessages; }
-  void SendDeviceLost() override { ++deviceLost; }
-  void HideMainWindow() override {}
-  void PostOpen() override { ++opens; }
-  void SetTrayIcon(int id) override { trayIcon = id; }
-  void StartOneShotTimer(int id, int) override { lastTimer = id; }
-  void ShowMessage(std::string_view) override { ++messages; }
+  void KeyboardArrived(const KeyboardArrival& arrival) override {
+    char text[32];
+    std::snprintf(text, sizeof text, "arrived %04x:%04x", arrival.vendorId, arrival.productId);
+    Add(text);
+  }
+  void KeyboardLeft() override { Add("left"); }
+  void NoKeyboardAtStart() override { Add("no keyboard at start"); }
+  void KeyboardAnnounced(KeyboardAnnouncement announcement) override {
+    switch (announcement) {
+      case KeyboardAnnouncement::LightingChanged: Add("announced lighting-changed"); break;
+      case KeyboardAnnouncement::ProfileChanged: Add("announced profile-changed"); break;
+      case KeyboardAnnouncement::ActivityStarted: Add("announced activity-started"); break;
+      case KeyboardAnnouncement::ActivityEnded: Add("announced activity-ended"); break;
+    }
+  }
+  std::vector<std::string> Get() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return events_;
+  }
 
-  std::atomic<int> profileMessages{0};
-  std::atomic<int> deviceLost{0};
-  std::atomic<int> opens{0};
-  std::atomic<int> trayIcon{0};
-  std::atomic<int> lastTimer{0};
-  std::atomic<int> messages{0};
+ private:
+  void Add(std::string event) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    events_.push_back(std::move(event));
+  }
+  mutable std::mutex mutex_;
+  std::vector<std::string> events_;
 };
 
+using Events = std::vector<std::string>;
 using testing::WaitUntil;
 
 class VirtualBusTest : public ::testing::Test {
@@ -51,8 +71,7 @@ class VirtualBusTest : public ::testing::Test {
     backend_ = std::make_shared<platform::VhidBackend>(bus_);
     link_ = std::make_unique<DeviceLink>(backend_);
     link_->readTimeoutMs = 100;
-    tray_ = std::make_unique<TrayIconState>(window_);
-    monitor_ = std::make_unique<DeviceMonitor>(*link_, app_, window_, *tray_);
+    monitor_ = std::make_unique<DeviceMonitor>(*link_, events_);
   }
   void TearDown() override {
     monitor_.reset();
@@ -65,21 +84,20 @@ class VirtualBusTest : public ::testing::Test {
   std::unique_ptr<kbsim::VhidServer> server_;
   std::shared_ptr<platform::VhidBackend> backend_;
   std::unique_ptr<DeviceLink> link_;
-  AppState app_;
-  CountingWindow window_;
-  std::unique_ptr<TrayIconState> tray_;
+  RecordingEvents events_;
   std::unique_ptr<DeviceMonitor> monitor_;
 };
 
 TEST_F(VirtualBusTest, ConnectionReadsTheKeyboardAndCommandsReachItsStorage) {
   ASSERT_TRUE(monitor_->Scan());
   ASSERT_TRUE(link_->present);
-  EXPECT_EQ(window_.profileMessages, 1);
-  EXPECT_EQ(window_.opens, 1);
-  EXPECT_EQ(window_.trayIcon, kTrayIconConnected);
+  EXPECT_EQ(events_.Get(), (Events{"arrived 320f:5000"}));
   EXPECT_EQ(link_->imageLength, 512);
-  EXPECT_EQ(app_.macroCapacity, keyboard_->Storage().MacroCapacity());
-  EXPECT_EQ(window_.messages, 0);
+  const ConnectionReads reads = ReadAtConnection(*link_);
+  EXPECT_TRUE(reads.defaultKeyMapRead);
+  EXPECT_TRUE(reads.deviceBlockRead);
+  EXPECT_TRUE(link_->DefaultKeyMapRead());
+  EXPECT_EQ(link_->MacroCapacity(), keyboard_->Storage().MacroCapacity());
 
   std::vector<uint8_t> image(512);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7);
@@ -113,8 +131,7 @@ TEST_F(VirtualBusTest, KeyboardVanishingMidTransferFailsCleanlyAndComesBack) {
   ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(server_->SocketPath(1)); }));
   monitor_->Probe();
   EXPECT_FALSE(link_->present);
-  EXPECT_EQ(window_.deviceLost, 1);
-  EXPECT_EQ(window_.trayIcon, kTrayIconDisconnected);
+  EXPECT_EQ(events_.Get(), (Events{"arrived 320f:5000", "left"}));
   std::array<uint8_t, kDeviceBlockSize> block{};
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
 
@@ -125,8 +142,7 @@ TEST_F(VirtualBusTest, KeyboardVanishingMidTransferFailsCleanlyAndComesBack) {
   }));
   ASSERT_TRUE(monitor_->Scan());
   EXPECT_TRUE(link_->present);
-  EXPECT_EQ(window_.profileMessages, 2);
-  EXPECT_EQ(window_.opens, 1);  // opened automatically once per run only
+  EXPECT_EQ(events_.Get(), (Events{"arrived 320f:5000", "left", "arrived 320f:5000"}));
   EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
 }
 
@@ -134,18 +150,16 @@ TEST_F(VirtualBusTest, KeyboardVanishingMidTransferFailsCleanlyAndComesBack) {
 // time that the keyboard left; a stop wakes the monitor out of that wait.
 TEST_F(VirtualBusTest, MonitorLearnsOfRemovalFromTheChannelHangingUp) {
   const auto never = std::chrono::minutes(10);
-  DeviceMonitor monitor(*link_, app_, window_, *tray_,
-                        MonitorTiming{std::chrono::milliseconds(5), never, never});
+  DeviceMonitor monitor(*link_, events_, MonitorTiming{std::chrono::milliseconds(5), never, never});
   monitor.Start();
-  ASSERT_TRUE(WaitUntil([&] { return app_.deviceConnected.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return monitor.Connected(); }));
   keyboard_->Unplug();
-  ASSERT_TRUE(WaitUntil([&] { return !app_.deviceConnected.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !monitor.Connected(); }));
   EXPECT_FALSE(link_->present);
-  EXPECT_EQ(window_.deviceLost, 1);
-  EXPECT_EQ(window_.trayIcon, kTrayIconDisconnected);
 
   keyboard_->Replug();
-  ASSERT_TRUE(WaitUntil([&] { return app_.deviceConnected.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return monitor.Connected(); }));
+  EXPECT_EQ(events_.Get(), (Events{"arrived 320f:5000", "left", "arrived 320f:5000"}));
   std::atomic<bool> stopped{false};
   std::thread stopper([&] {
     monitor.Stop();
@@ -156,14 +170,15 @@ TEST_F(VirtualBusTest, MonitorLearnsOfRemovalFromTheChannelHangingUp) {
 }
 
 TEST_F(VirtualBusTest, ProfileKeyOnTheKeyboardReachesTheReader) {
-  ConsumerReportReader reader(backend_, window_, *tray_, std::chrono::milliseconds(10));
+  ConsumerReportReader reader(backend_, events_, std::chrono::milliseconds(10));
   reader.Start();
   ASSERT_TRUE(WaitUntil([&] { return server_->ConnectionCount(1) > 0; }));
   ASSERT_TRUE(keyboard_->SwitchProfile(2));
-  ASSERT_TRUE(WaitUntil([&] { return window_.lastTimer == kTimerProfileChanged; }));
+  ASSERT_TRUE(WaitUntil([&] { return events_.Get().size() == 1; }));
   keyboard_->SendConsumerUsage(kbsim::kUsageLightingChanged);
-  ASSERT_TRUE(WaitUntil([&] { return window_.lastTimer == kTimerLightingChanged; }));
+  ASSERT_TRUE(WaitUntil([&] { return events_.Get().size() == 2; }));
   reader.Stop();
+  EXPECT_EQ(events_.Get(), (Events{"announced profile-changed", "announced lighting-changed"}));
 }
 
 }  // namespace

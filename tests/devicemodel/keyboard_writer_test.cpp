@@ -109,7 +109,7 @@ TEST_F(KeyboardWriterTest, ApplyWritesTheMacroAreaAndTheActiveProfilesKeyMapInOn
   EXPECT_EQ(StoredKeyMap(0), DefaultMap());
   EXPECT_EQ(StoredKeyMap(2), DefaultMap());
 
-  const auto image = BuildMacroImage(model_.macros.Records(), conn_.app.macroCapacity);
+  const auto image = BuildMacroImage(model_.macros.Records(), conn_.link.MacroCapacity());
   ASSERT_TRUE(image && image->namesIncluded);
   const auto storage = conn_.keyboard->Storage();
   EXPECT_EQ(Slice(storage.Area(kbsim::SimArea::MacroArea), 0, image->bytes.size()), image->bytes);
@@ -170,7 +170,7 @@ TEST_F(KeyboardWriterTest, FailedMacroAreaStopsTheWriteClosesTheBracketAndKeepsT
 }
 
 TEST_F(KeyboardWriterTest, UnknownActiveProfileWritesNothing) {
-  conn_.app.currentProfile = -1;
+  conn_.app.Forget();
   conn_.keyboard->DropReplies(kbsim::kEveryTime);
   hostmodel::DeviceSnapshot snapshot;
   snapshot.table = model_.table;
@@ -227,7 +227,7 @@ class SmallMacroMemoryTest : public KeyboardWriterTest {
 };
 
 TEST_F(SmallMacroMemoryTest, MacrosThatDoNotFitAreRefusedBeforeAnyTraffic) {
-  ASSERT_EQ(conn_.app.macroCapacity, 128u);
+  ASSERT_EQ(conn_.link.MacroCapacity(), 128u);
   ASSERT_TRUE(model_.macros.Install({Macro(1, u"long", 40)}));  // S0 = 182
   model_.macroDeletedInUse = true;
   EXPECT_FALSE(hostmodel::TakeDeviceSnapshot(model_, writer_, false));

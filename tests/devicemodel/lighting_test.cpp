@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
 #include "devicemodel/device_block.h"
@@ -279,25 +279,25 @@ TEST(LightingWriteTest, DefaultLightingIs35BytesOfTheDefaultRecord) {
 
 TEST(CurrentProfileTest, CachedProfileNeedsNoTrafficUnknownOneIsReadAndCached) {
   LightingKeyboard dev;
-  device::AppState app;
-  app.currentProfile = 1;
+  device::ActiveProfile app;
+  app.Set(1);
   EXPECT_EQ(ReadCurrentProfile(dev.kb.Link(), app), 1);
   EXPECT_TRUE(dev.kb.Written().empty());
 
-  app.currentProfile = -1;
+  app.Forget();
   dev.block[kBlockActiveProfile] = 2;
   EXPECT_EQ(ReadCurrentProfile(dev.kb.Link(), app), 2);
-  EXPECT_EQ(app.currentProfile, 2);
+  EXPECT_EQ(app.Get(), 2);
 
-  app.currentProfile = -1;
+  app.Forget();
   dev.blockStatus = 0xFE;
   EXPECT_EQ(ReadCurrentProfile(dev.kb.Link(), app), -1);
-  EXPECT_EQ(app.currentProfile, -1);
+  EXPECT_EQ(app.Get(), -1);
 }
 
 TEST(SelectProfileTest, WritesTheBlockBackWithOnlyByte10ChangedAndNoBracket) {
   LightingKeyboard dev;
-  device::AppState app;
+  device::ActiveProfile app;
   EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 2), device::kResultOk);
   ASSERT_EQ(dev.kb.Heads(), (std::vector<FrameHead>{{device::kCmdReadDeviceBlock, 44, 0},
                                                     {device::kCmdWriteDeviceBlock, 44, 0}}));
@@ -305,13 +305,13 @@ TEST(SelectProfileTest, WritesTheBlockBackWithOnlyByte10ChangedAndNoBracket) {
   want[kBlockActiveProfile] = 2;
   const auto payload = testing::PayloadOf(dev.kb.Written()[1], kDeviceBlockSize);
   EXPECT_TRUE(std::equal(payload.begin(), payload.end(), want.begin()));
-  EXPECT_EQ(app.currentProfile, 2);
+  EXPECT_EQ(app.Get(), 2);
 }
 
 TEST(SelectProfileTest, FailuresAndRefusals) {
   LightingKeyboard dev;
-  device::AppState app;
-  app.currentProfile = 1;
+  device::ActiveProfile app;
+  app.Set(1);
   EXPECT_EQ(SelectProfile(dev.kb.Link(), app, -1), device::kResultOk);
   EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 3), device::kResultProfileOutOfRange);
   EXPECT_TRUE(dev.kb.Written().empty());
@@ -319,7 +319,7 @@ TEST(SelectProfileTest, FailuresAndRefusals) {
   dev.blockStatus = 0xFF;  // the read fails: nothing is written, the cache stays
   EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 0), device::kResultStatusFF);
   EXPECT_EQ(dev.kb.Heads().size(), 1u);
-  EXPECT_EQ(app.currentProfile, 1);
+  EXPECT_EQ(app.Get(), 1);
 
   dev.blockStatus = 0;
   dev.kb.Respond([&dev](const testing::Frame& f) {
@@ -328,13 +328,13 @@ TEST(SelectProfileTest, FailuresAndRefusals) {
                                                                 : ReplyWith(0xFE));
   });
   EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 0), device::kResultStatusFE);
-  EXPECT_EQ(app.currentProfile, -1);
+  EXPECT_EQ(app.Get(), -1);
 }
 
 TEST(NoKeyboardTest, EveryOperationFailsWithoutTraffic) {
   ScriptedKeyboard kb;
   kb.Link().present = false;
-  device::AppState app;
+  device::ActiveProfile app;
   LightingCopies copies;
   EXPECT_EQ(ReadLighting(kb.Link(), copies), -1);
   EXPECT_EQ(ReadCurrentProfile(kb.Link(), app), -1);

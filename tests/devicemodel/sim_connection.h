@@ -7,26 +7,21 @@
 #include <string_view>
 #include <vector>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
+#include "device/connection_reads.h"
 #include "device/device_link.h"
 #include "device/device_monitor.h"
-#include "device/main_window_port.h"
-#include "device/tray_icon_state.h"
+#include "device/keyboard_events.h"
 #include "hostmodel/message_port.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
 
 namespace vardex::testing {
 
-class QuietWindow : public device::MainWindowPort {
+class QuietEvents : public device::KeyboardEvents {
  public:
-  void SendProfileMessage() override {}
-  void SendDeviceLost() override {}
-  void HideMainWindow() override {}
-  void PostOpen() override {}
-  void SetTrayIcon(int) override {}
-  void StartOneShotTimer(int, int) override {}
-  void ShowMessage(std::string_view) override {}
+  void KeyboardArrived(const device::KeyboardArrival&) override {}
+  void KeyboardLeft() override {}
 };
 
 // Records the message boxes asked for, as "KEY" or "KEY (topmost)".
@@ -44,22 +39,21 @@ class SimConnection {
   explicit SimConnection(const kbsim::SimModel& model = kbsim::kSimModel128,
                          uint8_t macroUnits = kbsim::kDefaultMacroUnits)
       : keyboard(std::make_shared<kbsim::SimKeyboard>(model, macroUnits)),
-        link(std::make_shared<kbsim::SimulatedBackend>(keyboard)),
-        tray_(window_) {
+        link(std::make_shared<kbsim::SimulatedBackend>(keyboard)) {
     link.readTimeoutMs = 50;
     link.writeTimeoutMs = 200;
-    device::DeviceMonitor monitor(link, app, window_, tray_);
+    device::DeviceMonitor monitor(link, events_);
     connected = monitor.Scan() && link.present;
+    if (connected) device::ReadAtConnection(link);
   }
 
   std::shared_ptr<kbsim::SimKeyboard> keyboard;
   device::DeviceLink link;
-  device::AppState app;
+  device::ActiveProfile app;
   bool connected = false;
 
  private:
-  QuietWindow window_;
-  device::TrayIconState tray_;
+  QuietEvents events_;
 };
 
 }  // namespace vardex::testing

@@ -20,11 +20,9 @@ using testing::Macro;
 
 class RecordingWriter : public KeyboardWriter {
  public:
-  explicit RecordingWriter(HostLocks& locks) : locks_(locks) {}
   int32_t WriteConfiguration(const DeviceSnapshot& snapshot, bool allProfiles) override {
     ++calls;
     lastAllProfiles = allProfiles;
-    heldBothLocks = locks_.ConfigHeldByCurrentThread() && locks_.HostActionHeldByCurrentThread();
     macroCount = snapshot.MacroCount();
     stringSize = snapshot.StringSize();
     if (snapshot.table)
@@ -35,18 +33,14 @@ class RecordingWriter : public KeyboardWriter {
   int32_t result = 1;
   int calls = 0;
   bool lastAllProfiles = false;
-  bool heldBothLocks = false;
   uint16_t macroCount = 0;
   uint32_t stringSize = 0;
   std::vector<uint8_t> header;
-
- private:
-  HostLocks& locks_;
 };
 
 class SnapshotTest : public ::testing::Test {
  protected:
-  SnapshotTest() : writer_(model_.locks) {
+  SnapshotTest() {
     model_.macros.Install({Macro(1, u"a"), Macro(2, u"b")});
     KeyAssignment launch;
     launch.SetKind(AssignmentKind::LaunchProgram);
@@ -62,7 +56,6 @@ TEST_F(SnapshotTest, SnapshotCarriesHeaderMacrosAndPackedStrings) {
   ASSERT_TRUE(TakeDeviceSnapshot(model_, writer_, true));
   EXPECT_EQ(writer_.calls, 1);
   EXPECT_TRUE(writer_.lastAllProfiles);
-  EXPECT_TRUE(writer_.heldBothLocks);
   EXPECT_EQ(writer_.macroCount, 2);
   EXPECT_EQ(writer_.stringSize, 28u);
   EXPECT_EQ(ReadLeU16(writer_.header, kHeaderMacroCountOffset), 2);
@@ -92,63 +85,6 @@ TEST_F(SnapshotTest, EachSnapshotStartsFromScratchAndReportsWriterFailure) {
   EXPECT_TRUE(model_.snapshot.macros.empty());
   model_.snapshot.Release();
   EXPECT_FALSE(model_.snapshot.table.has_value());
-}
-
-TEST(HostLocksTest, OrderedGuardHoldsBothAndReleasesThem) {
-  HostLocks locks;
-  {
-    auto both = locks.LockConfigThenHostAction();
-    EXPECT_TRUE(locks.ConfigHeldByCurrentThread());
-    EXPECT_TRUE(locks.HostActionHeldByCurrentThread());
-    auto again = locks.LockConfig();  // re-entrant for its holder
-    std::thread other([&] { EXPECT_FALSE(locks.ConfigLock().try_lock()); });
-    other.join();
-  }
-  EXPECT_FALSE(locks.ConfigHeldByCurrentThread());
-  EXPECT_FALSE(locks.HostActionHeldByCurrentThread());
-  { auto hostAction = locks.LockHostAction(); }  // one after the other, never nested: allowed
-  { auto config = locks.LockConfig(); }
-  EXPECT_EQ(locks.LockOrderViolations(), 0u);
-}
-
-#ifdef NDEBUG
-TEST(HostLocksTest, ConfigAfterHostActionIsCountedAsAViolation) {
-  HostLocks locks;
-  auto hostAction = locks.LockHostAction();
-  { auto config = locks.LockConfig(); }
-  EXPECT_EQ(locks.LockOrderViolations(), 1u);
-}
-#else
-TEST(HostLocksDeathTest, ConfigAfterHostActionAsserts) {
-  HostLocks locks;
-  EXPECT_DEATH(
-      {
-        auto hostAction = locks.LockHostAction();
-        auto config = locks.LockConfig();
-      },
-      "configLock taken while holding only hostActionLock");
-}
-#endif
-
-TEST(HostLocksTest, SnapshotsAndEditorsOnTwoThreadsDoNotDeadlock) {
-  HostModel model;
-  RecordingWriter writer(model.locks);
-  std::atomic<bool> done{false};
-  std::thread editor([&] {
-    for (int i = 0; i < 200; ++i) {
-      KeyAssignment record;
-      record.SetKind(AssignmentKind::SingleKey);
-      record.value = static_cast<uint32_t>(i);
-      WriteRecord(model, 0, 30, record);
-      auto both = model.locks.LockConfigThenHostAction();
-    }
-    done = true;
-  });
-  int snapshots = 0;
-  while (!done || snapshots < 5) snapshots += TakeDeviceSnapshot(model, writer, false) ? 1 : 0;
-  editor.join();
-  EXPECT_EQ(model.locks.LockOrderViolations(), 0u);
-  EXPECT_TRUE(writer.heldBothLocks);
 }
 
 }  // namespace

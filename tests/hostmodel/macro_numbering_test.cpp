@@ -33,7 +33,7 @@ TEST(MacroNumbering, OnlyCommitsThatMoveAKnownMacroChangeIt) {
     ASSERT_TRUE(model.macros.Install({Macro(1, u"a"), Macro(2, u"b")}));
     std::vector<MacroRecord> working = c.working;
     ASSERT_TRUE(CommitMacroList(model, working, nullptr, texts, 0)) << c.what;
-    EXPECT_EQ(model.macroNumberingChanged.load(), c.changed) << c.what;
+    EXPECT_EQ(model.macroNumberingChanged, c.changed) << c.what;
     EXPECT_FALSE(model.macroDeletedInUse) << c.what;  // the editor's flag is the editor's
   }
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "keys/text_encoding.h"
-#include "persistence/cini_file.h"
 #include "persistence/ini_document.h"
+#include "persistence/ini_file_access.h"
 #include "persistence/number_text.h"
 #include "persistence/text_codec.h"
 #include "support/temp_folder.h"
@@ -140,15 +140,15 @@ TEST(CIniFileTest, ReadsWithLargeCapacityAndGivesNothingForEmptyValues) {
   const std::u16string longValue(3000, u'x');
   ASSERT_TRUE(WriteIniString(file, u"S", u"Long", longValue));
   ASSERT_TRUE(WriteIniString(file, u"S", u"Empty", u""));
-  CIniFile ini(keys::FromUtf8(file.string()));
+  IniFileAccess ini(keys::FromUtf8(file.string()));
   EXPECT_EQ(ini.ReadString(u"S", u"Long", u"")->size(), kIniFileReadCapacity - 1);
   EXPECT_FALSE(ini.ReadString(u"S", u"Empty", u"default").has_value());
   EXPECT_EQ(*ini.ReadString(u"S", u"Missing", u"default"), u"default");
   EXPECT_TRUE(ini.WriteString(u"S", u"K", u"v"));
-  CIniFile unset;
+  IniFileAccess unset;
   EXPECT_FALSE(unset.ReadString(u"S", u"K", u"d").has_value());
   EXPECT_FALSE(unset.WriteString(u"S", u"K", u"v"));
-  CIniFile longPath(std::u16string(400, u'p'));
+  IniFileAccess longPath(std::u16string(400, u'p'));
   EXPECT_EQ(longPath.Path()->size(), kIniFilePathCapacity - 1);
 }
 

@@ -194,7 +194,7 @@ void FillModel(hm::HostModel& model) {
 TEST_F(ProfileFileTest, SaveWritesTheGoldenFileAndLoadRestoresTheModel) {
   hm::HostModel model;
   FillModel(model);
-  ASSERT_EQ(SaveProfileFile(model, file_, true), 1);
+  ASSERT_EQ(SaveProfileFile(model, file_), 1);
 
   const std::u16string text = u"Hello, world";
   const std::u16string path = u"/usr/bin/gimp";
@@ -226,11 +226,11 @@ TEST_F(ProfileFileTest, EmptyTextBlockSurvivesSaveAndReload) {
   hm::HostModel model;
   model.table.SetRecord(0, 5, hm::KeyAssignment{6, 0, 0, 0, 0});
   model.strings.SetText(hm::RecordNumber(0, 5), u"");
-  ASSERT_EQ(SaveProfileFile(model, file_, true), 1);
+  ASSERT_EQ(SaveProfileFile(model, file_), 1);
   hm::HostModel loaded;
   ASSERT_EQ(LoadProfileFile(loaded, file_), 1);
   EXPECT_EQ(loaded.strings.Length(hm::RecordNumber(0, 5)), 2u);
-  ASSERT_EQ(SaveProfileFile(loaded, file_, true), 1);
+  ASSERT_EQ(SaveProfileFile(loaded, file_), 1);
   EXPECT_EQ(ReadBytes(file_).size(), 32832u + 2);
 }
 
@@ -296,23 +296,23 @@ TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFile) {
   {
     const FileSizeLimit limit(4096);  // the new file cannot be written whole
     ASSERT_TRUE(limit.Applied());
-    EXPECT_EQ(SaveProfileFile(model, file_, true), 0);
+    EXPECT_EQ(SaveProfileFile(model, file_), 0);
   }
   EXPECT_EQ(ReadBytes(file_), AsString(GoldenProfile()));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                           std::filesystem::directory_iterator()),
             1);  // no temporary left behind
-  EXPECT_EQ(SaveProfileFile(model, folder_ / "missing" / "x.zpr", true), 0);
+  EXPECT_EQ(SaveProfileFile(model, folder_ / "missing" / "x.zpr"), 0);
 }
 
 TEST_F(ProfileFileTest, CacheIsSavedOnlyWhenItExists) {
   hm::HostModel model;
   FillModel(model);
   EXPECT_EQ(ProfileCachePath(folder_.Path(), 2), folder_ / "$Profile0");
-  EXPECT_EQ(SaveProfileCache(model, folder_.Path(), true), 0);
+  EXPECT_EQ(SaveProfileCache(model, folder_.Path()), 0);
   EXPECT_FALSE(std::filesystem::exists(ProfileCachePath(folder_.Path())));
   ASSERT_EQ(CreateProfileFile(ProfileCachePath(folder_.Path())), 1);
-  EXPECT_EQ(SaveProfileCache(model, folder_.Path(), true), 1);
+  EXPECT_EQ(SaveProfileCache(model, folder_.Path()), 1);
   EXPECT_EQ(ValidateProfileFile(ProfileCachePath(folder_.Path())), kProfileValid);
 }
 

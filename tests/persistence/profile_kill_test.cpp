@@ -43,8 +43,8 @@ TEST(ProfileKill, FileIsAlwaysTheOldOrTheNewOne) {
   hm::HostModel newModel;
   FillLargeModel(oldModel, 1);
   FillLargeModel(newModel, 2);
-  ASSERT_EQ(SaveProfileFile(newModel, folder / "new.zpr", true), 1);
-  ASSERT_EQ(SaveProfileFile(oldModel, file, true), 1);
+  ASSERT_EQ(SaveProfileFile(newModel, folder / "new.zpr"), 1);
+  ASSERT_EQ(SaveProfileFile(oldModel, file), 1);
   const std::string oldBytes = ReadBytes(file);
   const std::string newBytes = ReadBytes(folder / "new.zpr");
   ASSERT_NE(oldBytes, newBytes);
@@ -65,7 +65,7 @@ TEST(ProfileKill, FileIsAlwaysTheOldOrTheNewOne) {
     if (child == 0) {
       ::close(finished[0]);
       for (int i = 0;; ++i) {
-        SaveProfileFile(i % 2 ? oldModel : newModel, file, false);
+        SaveProfileFile(i % 2 ? oldModel : newModel, file);
         if (::write(finished[1], "s", 1) != 1) ::_exit(1);
       }
     }

@@ -19,7 +19,11 @@ class DefaultKeyMapGuardTest : public ::testing::Test {
     link_.readTimeoutMs = 50;
     link_.writeTimeoutMs = 200;
   }
-  bool Connect() { return monitor_.Scan() && link_.present; }
+  bool Connect() {
+    if (!monitor_.Scan() || !link_.present) return false;
+    device::ReadAtConnection(link_);
+    return true;
+  }
   device::DefaultKeyMapImage ReadFromKeyboard() {
     device::DefaultKeyMapImage image{};
     EXPECT_EQ(device::ReadDefaultKeyMap(link_, image), device::kResultOk);
@@ -29,10 +33,9 @@ class DefaultKeyMapGuardTest : public ::testing::Test {
   std::shared_ptr<kbsim::SimKeyboard> keyboard_ =
       std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel126);
   device::DeviceLink link_;
-  device::AppState app_;
-  testing::QuietWindow window_;
-  device::TrayIconState tray_{window_};
-  device::DeviceMonitor monitor_{link_, app_, window_, tray_};
+  device::ActiveProfile app_;
+  testing::QuietEvents events_;
+  device::DeviceMonitor monitor_{link_, events_};
   testing::RecordingMessages messages_;
 };
 
@@ -42,7 +45,8 @@ TEST_F(DefaultKeyMapGuardTest, AReadAtConnectionCountsUntilTheKeyboardLeaves) {
   EXPECT_TRUE(link_.DefaultKeyMapRead());
   EXPECT_TRUE(EnsureDefaultKeyMapForApply(link_, messages_));
   EXPECT_TRUE(messages_.shown.empty());
-  monitor_.ConnectionCallback(false);
+  keyboard_->Unplug();
+  monitor_.Probe();
   EXPECT_FALSE(link_.DefaultKeyMapRead());
 }
 

@@ -120,7 +120,7 @@ TEST_F(SequenceTest, ConnectionBuildsTheCacheFromTheKeyboard) {
   EXPECT_EQ(ValidateProfileFile(Cache()), kProfileValid);
   EXPECT_EQ(window_.marked, std::vector<int>{0});
   EXPECT_FALSE(window_.apply);
-  EXPECT_EQ(conn_.app.currentProfile.load(), 0);
+  EXPECT_EQ(conn_.app.Get(), 0);
   EXPECT_GE(window_.lightingRefreshes, 1);
 }
 
@@ -177,7 +177,7 @@ TEST_F(SequenceTest, ProfileButtonOfTheActiveProfileWritesNoDeviceBlock) {
   controller_.ProfileButton(2);
   const auto switched = Commands();
   EXPECT_EQ(std::count(switched.begin(), switched.end(), device::kCmdWriteDeviceBlock), 1);
-  EXPECT_EQ(conn_.app.currentProfile.load(), 2);
+  EXPECT_EQ(conn_.app.Get(), 2);
   EXPECT_EQ(window_.marked.back(), 2);
 }
 
@@ -189,12 +189,12 @@ TEST_F(SequenceTest, SwitchWithPendingChangesAsksAndDiscardsOnNo) {
   EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
   EXPECT_FALSE(window_.apply);
   EXPECT_EQ(model_.table.Record(0, 0x1E).kind, 0);  // reloaded from the cache
-  EXPECT_EQ(conn_.app.currentProfile.load(), 1);
+  EXPECT_EQ(conn_.app.Get(), 1);
 
   window_.childOpen = true;
   controller_.ProfileButton(2);
   EXPECT_EQ(window_.shown, std::vector<std::string>{"PROFILE_SEELCT_PROMPT2"});
-  EXPECT_EQ(conn_.app.currentProfile.load(), 1);
+  EXPECT_EQ(conn_.app.Get(), 1);
 }
 
 TEST_F(SequenceTest, KeyboardSwitchingProfileByItselfUpdatesButtonsAndPanel) {
@@ -202,7 +202,7 @@ TEST_F(SequenceTest, KeyboardSwitchingProfileByItselfUpdatesButtonsAndPanel) {
   const int refreshes = window_.lightingRefreshes;
   controller_.KeyboardProfileChanged();
   EXPECT_EQ(window_.marked.back(), 2);
-  EXPECT_EQ(conn_.app.currentProfile.load(), 2);
+  EXPECT_EQ(conn_.app.Get(), 2);
   EXPECT_EQ(conn_.link.currentProfileIndex.load(), 2);
   EXPECT_EQ(window_.lightingRefreshes, refreshes + 1);
   EXPECT_TRUE(window_.asked.empty());
@@ -237,7 +237,7 @@ TEST_F(SequenceTest, ProfileMenuChecksTheCurrentProfile) {
   EXPECT_EQ(menu.checkedPosition, 2);
   EXPECT_TRUE(menu.items[2].checked);
   EXPECT_EQ(menu.buttonTooltip, u"PROFILE_TIP$Profile0");
-  conn_.app.currentProfile = -1;
+  conn_.app.Forget();
   menu = BuildProfileMenu(context_);
   EXPECT_EQ(menu.checkedPosition, 0);
   EXPECT_EQ(menu.buttonText, u"DEFAULT_PROFILE_NAME");
@@ -245,13 +245,13 @@ TEST_F(SequenceTest, ProfileMenuChecksTheCurrentProfile) {
 
 TEST_F(SequenceTest, SelectProfileTreatsHighSlotsAsZeroAndRefusesWhileEditing) {
   ASSERT_EQ(SelectProfile(context_, 2), 1);
-  EXPECT_EQ(conn_.app.currentProfile.load(), 2);
+  EXPECT_EQ(conn_.app.Get(), 2);
   ASSERT_EQ(SelectProfile(context_, 7), 1);
-  EXPECT_EQ(conn_.app.currentProfile.load(), 0);
+  EXPECT_EQ(conn_.app.Get(), 0);
   window_.childOpen = true;
   EXPECT_EQ(SelectProfile(context_, 1), 0);
   EXPECT_EQ(window_.shown, std::vector<std::string>{"PROFILE_SEELCT_PROMPT2"});
-  EXPECT_EQ(conn_.app.currentProfile.load(), 0);
+  EXPECT_EQ(conn_.app.Get(), 0);
 }
 
 TEST_F(SequenceTest, BackupNeedsAKnownProfileAndKeepsTheOldFileOnFailure) {
@@ -259,9 +259,9 @@ TEST_F(SequenceTest, BackupNeedsAKnownProfileAndKeepsTheOldFileOnFailure) {
   ASSERT_EQ(BuildProfileFileFromDevice(conn_.link, conn_.app, texts_, file), 1);
   EXPECT_EQ(ValidateProfileFile(file), kProfileValid);
   const auto before = ReadProfileBytes(file);
-  conn_.app.currentProfile = -1;
+  conn_.app.Forget();
   EXPECT_EQ(BuildProfileFileFromDevice(conn_.link, conn_.app, texts_, file), 0);
-  conn_.app.currentProfile = 0;
+  conn_.app.Set(0);
   conn_.keyboard->DropReplies(1000);
   EXPECT_EQ(BuildProfileFileFromDevice(conn_.link, conn_.app, texts_, file), 0);
   conn_.keyboard->ClearFaults();
@@ -279,7 +279,7 @@ TEST_F(SequenceTest, SelectProfileAsksWhenOnlyTheProfileListHasUnappliedChanges)
   window_.answer = false;
   ASSERT_EQ(SelectProfile(context_, 1), 1);
   EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
-  EXPECT_EQ(conn_.app.currentProfile.load(), 1);
+  EXPECT_EQ(conn_.app.Get(), 1);
 }
 
 TEST_F(SequenceTest, SelectProfileAsksWhenOnlyTheMainWindowHasUnappliedChanges) {
@@ -290,7 +290,7 @@ TEST_F(SequenceTest, SelectProfileAsksWhenOnlyTheMainWindowHasUnappliedChanges) 
   EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
   EXPECT_FALSE(window_.apply);
   EXPECT_EQ(model_.table.Record(0, 0x1E).kind, 0);  // discarded: reloaded from the cache
-  EXPECT_EQ(conn_.app.currentProfile.load(), 2);
+  EXPECT_EQ(conn_.app.Get(), 2);
 }
 
 TEST_F(SequenceTest, KeyboardAnnouncingAChangeWhileTheQuestionIsOpenDoesNotAskAgain) {
@@ -303,7 +303,7 @@ TEST_F(SequenceTest, KeyboardAnnouncingAChangeWhileTheQuestionIsOpenDoesNotAskAg
   controller_.ProfileButton(1);
   EXPECT_EQ(window_.asked, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
   EXPECT_FALSE(context_.selectQuestionOpen);
-  EXPECT_EQ(conn_.app.currentProfile.load(), 1);  // the button's switch ran last
+  EXPECT_EQ(conn_.app.Get(), 1);  // the button's switch ran last
   EXPECT_EQ(window_.marked.back(), 1);
 }
 

@@ -8,8 +8,8 @@
 #include "platform_qt/test_app.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/core/skin_rect.h"
-#include "skin/qt/base_dialog.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
+#include "skin/qt/skinned_dialog.h"
 #include "skin/qt/state_canvas.h"
 #include "support/temp_folder.h"
 #include "ui/main/control_ids.h"
@@ -27,8 +27,8 @@
 namespace vardex::ui {
 namespace {
 
-using skin::CPngButton;
 using skin::Look;
+using skin::PictureButton;
 
 const std::filesystem::path kSkins = VARDEX_GENERATED_SKIN_DIR;
 
@@ -213,7 +213,7 @@ TEST_F(KeyboardViewTest, StoredFlipFiveCountsAsOneAndTheToggleStoresZero) {
     const skin::SkinRect r = skin::ReadSkinRect(*skin_, skin::kSpriteSection, key);
     return QPoint(r.x, r.y);
   };
-  CPngButton& indicator = *view.Button(kIdFlipIndicator);
+  PictureButton& indicator = *view.Button(kIdFlipIndicator);
 
   EXPECT_EQ(view.FlipState(), 1);
   EXPECT_EQ(state(), flipOne);
@@ -255,7 +255,7 @@ TEST_F(KeyboardViewTest, LitStateAndTooltipsFollowTheAssignments) {
   model.table.SetRecord(0, 262, mute);                   // G7: lit, but stays disabled
 
   hostmodel::RefreshKeyButtons(model, view, texts, 0);
-  const CPngButton& a = *view.Button(1058);
+  const PictureButton& a = *view.Button(1058);
   EXPECT_TRUE(a.IsSelectedLook());
   EXPECT_EQ(a.CurrentLook(), Look::Selected);
   EXPECT_EQ(a.CanvasFor(Look::Selected).cacheKey(), pictures_.first[3].cacheKey());
@@ -277,7 +277,7 @@ TEST_F(KeyboardViewTest, LitStateAndTooltipsFollowTheAssignments) {
 
 TEST_F(KeyboardViewTest, TheKeyBeingEditedShowsItsHoverPicture) {
   KeyboardView& view = Build();
-  CPngButton& a = *view.Button(1058);
+  PictureButton& a = *view.Button(1058);
   const auto canvas = [&](Look look) { return a.CanvasFor(look).cacheKey(); };
   view.ShowEditing(1058, true);
   for (Look look : {Look::Normal, Look::Hover, Look::Selected})
@@ -335,8 +335,8 @@ TEST_F(KeyboardViewTest, OverlappingControlsStackAboveAndRepaintingSettles) {
 // With the generated pictures in a skinned window: a lit key shows the lit picture's pixels
 // under it. VARDEX_VIEW_SHOT names a PNG file to save the window to, for a look.
 TEST_F(KeyboardViewTest, TheRealSkinDrawsLitKeysFromTheLitPicture) {
-  skin::CBaseDialog dialog(nullptr, kSkins / "Main.ini", kSkins);
-  ASSERT_TRUE(dialog.OnInitDialog());
+  skin::SkinnedDialog dialog(nullptr, kSkins / "Main.ini", kSkins);
+  ASSERT_TRUE(dialog.Initialise());
   const QSize client = dialog.size();
   KeyViewPictures pictures;
   const skin::PictureSet& set = skin::WindowSkin(skin::WindowId::Main).sets[0];
@@ -348,7 +348,7 @@ TEST_F(KeyboardViewTest, TheRealSkinDrawsLitKeysFromTheLitPicture) {
   view.ShowAssignment(hostmodel::KeyButton::Key(0x01E), {true, u"A = Esc"});
   view.ShowAssignment(hostmodel::KeyButton::ExtraKey(0), {true, u"G1 = Esc"});
 
-  CPngButton& a = *view.Button(1058);
+  PictureButton& a = *view.Button(1058);
   const QImage drawn = a.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage lit = pictures.first[3]
                          .copy(QRect(a.pos() - QPoint(1, 1), a.size()))

@@ -21,7 +21,7 @@
 #include "kbsim/state_file.h"
 #include "persistence/app_settings.h"
 #include "persistence/ini_store.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "support/frame_text.h"
 #include "tray_utility_harness.h"
 #include "ui/main/control_ids.h"

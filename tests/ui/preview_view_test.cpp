@@ -5,7 +5,7 @@
 #include "devicemodel/preview/preview_layout.h"
 #include "persistence/app_settings.h"
 #include "persistence/store_ini_source.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "tray_utility_harness.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
@@ -27,7 +27,7 @@ namespace {
 
 namespace pv = devicemodel::preview;
 using devicemodel::Rgb;
-using skin::CPngButton;
+using skin::PictureButton;
 
 constexpr int kIdRightWin = 1087;
 constexpr int kIdA = 1058;
@@ -57,7 +57,7 @@ std::vector<int> PreviewControls() {
   return ids;
 }
 
-QColor CentrePixel(CPngButton& button) {
+QColor CentrePixel(PictureButton& button) {
   const QImage image = button.grab().toImage();
   return image.pixelColor(image.rect().center());
 }
@@ -85,7 +85,7 @@ class PreviewViewTest : public ::testing::Test {
                        [this] { return std::span<const uint8_t>(scheme_); }});
   }
 
-  CPngButton& Button(int id) { return *view_->Button(id); }
+  PictureButton& Button(int id) { return *view_->Button(id); }
   std::set<int> Tinted() {
     std::set<int> ids;
     for (int id : PreviewControls()) {
@@ -170,7 +170,7 @@ TEST_F(PreviewViewTest, ChangedButtonsTakeTheirColourAndOnlyTheyRepaint) {
 // the cap towards it, a dim one less so, the gap around the cap stays unlit, and the looks stay
 // apart under the same light.
 TEST_F(PreviewViewTest, ALightPullsTheCapTowardsItsColourAndDarkLeavesTheKeyAlone) {
-  CPngButton& a = Button(kIdA);
+  PictureButton& a = Button(kIdA);
   const auto light = [&](Rgb colour) {
     std::array<Rgb, pv::kButtonCount> colours{};
     colours[0] = colour;
@@ -249,7 +249,8 @@ TEST_F(PreviewWindowTest, NoTicksWhileMinimised) {
   int ticks = 0;
   Window().SetPreviewStep([&] { ++ticks; });
   ASSERT_TRUE(Window().Lighting().Model().TurnLightingSwitchOn());
-  Window().OnCommand(kMenuOpen);
+  ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
+  testing::PressCommand(Window(), kMenuOpen);
   ASSERT_TRUE(Window().isVisible());
   EXPECT_TRUE(Window().PreviewTimerActive());
   ASSERT_TRUE(testing::Eventually([&] { return ticks >= 2; }));

@@ -18,7 +18,7 @@
 #include "persistence/app_settings.h"
 #include "persistence/profile_file.h"
 #include "session/profile_device.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "tray_utility_harness.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
@@ -54,7 +54,7 @@ class ProfileButtonsTest : public testing::TrayUtilityHarness {
   // The keyboard's key record of a profile, read back as a backup reads it.
   hostmodel::KeyAssignment OnKeyboard(int profile, int row) {
     const keys::EchoLanguageTexts texts;
-    const auto read = session::ReadProfileFromDevice(app_->Link(), app_->State(), texts);
+    const auto read = session::ReadProfileFromDevice(app_->Link(), app_->Session().Active(), texts);
     EXPECT_TRUE(read);
     return read ? read->table.Record(profile, row) : hostmodel::KeyAssignment{};
   }
@@ -64,7 +64,7 @@ class ProfileButtonsTest : public testing::TrayUtilityHarness {
   // A pending edit: key A of profile 0 types "B".
   void EditKeyA() {
     ASSERT_TRUE(hostmodel::WriteRecord(app_->Model(), 0, kRowA, kRemapped));
-    Window().SetApplyEnabled(true);
+    Window().Session().SetChangesPending(true);
   }
   std::vector<int> LitProfileButtons() {
     std::vector<int> lit;
@@ -72,7 +72,7 @@ class ProfileButtonsTest : public testing::TrayUtilityHarness {
       if (Window().CommandButton(id)->IsSelectedLook()) lit.push_back(id);
     return lit;
   }
-  skin::CPngButton& KeyButtonA() {
+  skin::PictureButton& KeyButtonA() {
     const auto it = std::find_if(kViewKeys.begin(), kViewKeys.end(),
                                  [](const ViewKey& key) { return key.keyId == kRowA; });
     return *Window().KeyView().Button(it->controlId);
@@ -82,7 +82,7 @@ class ProfileButtonsTest : public testing::TrayUtilityHarness {
   static QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
   QString Text(const char* key) { return Window().Text(key); }
   void WaitForTransfer() {
-    ASSERT_TRUE(Eventually([&] { return !Window().ApplyRunning(); }));
+    ASSERT_TRUE(Eventually([&] { return !Window().Session().Busy(); }));
   }
 };
 
@@ -91,10 +91,11 @@ class ProfileButtonsTest : public testing::TrayUtilityHarness {
 TEST_F(ProfileButtonsTest, TheActiveProfileButtonReloadsTheLightingButWritesNoProfile) {
   Start();
   ASSERT_TRUE(Window().Lighting().Model().TurnLightingSwitchOn());
+  ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
   KeyButtonA().SetToggleLooks(QPixmap(), QPixmap(), true, true);
   keyboard_->ResetStats();
 
-  Window().OnCommand(kIdProfile1);
+  testing::PressCommand(Window(), kIdProfile1);
   EXPECT_EQ(Count(device::kCmdReadDeviceBlock), 1);
   EXPECT_EQ(Count(device::kCmdReadParams), 3);
   EXPECT_EQ(Count(device::kCmdWriteDeviceBlock), 0);
@@ -105,11 +106,11 @@ TEST_F(ProfileButtonsTest, TheActiveProfileButtonReloadsTheLightingButWritesNoPr
   EXPECT_TRUE(boxes_.questions.isEmpty());
 
   // With no active profile cached the keyboard is asked, and still nothing is written.
-  app_->State().currentProfile = -1;
+  app_->Session().Active().Forget();
   keyboard_->ResetStats();
-  Window().OnCommand(kIdProfile1);
+  testing::PressCommand(Window(), kIdProfile1);
   EXPECT_EQ(Count(device::kCmdWriteDeviceBlock), 0);
-  EXPECT_EQ(app_->State().currentProfile.load(), 0);
+  EXPECT_EQ(app_->Session().Active().Get(), 0);
 }
 
 // With the key editor open the switch is refused: the old button stays lit and the keyboard on
@@ -119,7 +120,7 @@ TEST_F(ProfileButtonsTest, ASwitchRefusedForTheOpenEditorStillShowsTheProfilesLi
   Window().KeyEditorDialog().Opened();
   keyboard_->ResetStats();
 
-  Window().OnCommand(kIdProfile2);
+  testing::PressCommand(Window(), kIdProfile2);
   EXPECT_EQ(boxes_.messages, QStringList{Text("PROFILE_SEELCT_PROMPT2")});
   EXPECT_EQ(LitProfileButtons(), std::vector<int>{kIdProfile1});
   EXPECT_EQ(app_->Link().currentProfileIndex.load(), 1);
@@ -138,7 +139,7 @@ TEST_F(ProfileButtonsTest, PendingChangesAnsweredYesAreAppliedBeforeTheSwitch) {
   boxes_.answers = {true};
   keyboard_->ResetStats();
 
-  Window().OnCommand(kIdProfile2);
+  testing::PressCommand(Window(), kIdProfile2);
   EXPECT_EQ(boxes_.questions, QStringList{Text("PROFILE_SELECT_PROMPT")});
   const auto sent = Commands();
   const auto keyMap = std::find(sent.begin(), sent.end(), device::kCmdWriteKeyMap);
@@ -167,9 +168,9 @@ TEST_F(ProfileButtonsTest, ARateButtonWritesItsCodeIntoTheCurrentProfilesRecord)
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
-    Window().OnCommand(c.profileButton);
+    testing::PressCommand(Window(), c.profileButton);
     keyboard_->ResetStats();
-    Window().OnCommand(c.rateButton);
+    testing::PressCommand(Window(), c.rateButton);
     const auto frames = Frames();
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0][kbsim::kFrameCommand], device::kCmdBeginConfig);
@@ -189,7 +190,7 @@ TEST_F(ProfileButtonsTest, ARateButtonWritesItsCodeIntoTheCurrentProfilesRecord)
 TEST_F(ProfileButtonsTest, DefaultAnsweredNoChangesNothingAndYesResetsTheKeys) {
   Start();
   EditKeyA();
-  ASSERT_TRUE(Window().StartApply());
+  ASSERT_TRUE(Window().Session().Apply());
   WaitForTransfer();
   ASSERT_EQ(OnKeyboard(0, kRowA).value, kRemapped.value);
   const auto params = Area(kbsim::SimArea::Params);
@@ -197,31 +198,31 @@ TEST_F(ProfileButtonsTest, DefaultAnsweredNoChangesNothingAndYesResetsTheKeys) {
   keyboard_->ResetStats();
 
   boxes_.answers = {false};
-  Window().OnCommand(kIdDefault);
+  testing::PressCommand(Window(), kIdDefault);
   EXPECT_EQ(boxes_.questions, QStringList{Text("MAIN_PROMPT_DEFAULT")});
   EXPECT_TRUE(Frames().empty());
   EXPECT_EQ(Area(kbsim::SimArea::KeyMaps), keyMaps);
   EXPECT_EQ(InModel(0, kRowA).value, kRemapped.value);
 
   boxes_.answers = {true};
-  Window().OnCommand(kIdDefault);
+  testing::PressCommand(Window(), kIdDefault);
   EXPECT_EQ(InModel(0, kRowA).kind, 0);
   EXPECT_EQ(OnKeyboard(0, kRowA).kind, 0);
   EXPECT_EQ(Area(kbsim::SimArea::Params), params);
   EXPECT_FALSE(Window().ApplyEnabled());
 }
 
-// While Apply writes on the worker (it holds configLock), none of these buttons does anything:
-// no question, no dialog, no frame of their own.
+// While Apply writes on the worker, none of these buttons does anything: no question, no dialog,
+// no frame of their own.
 TEST_F(ProfileButtonsTest, NoneOfTheButtonsRunsWhileApplyWrites) {
   Start();
   EditKeyA();
   keyboard_->SetLatencyMs(20);
   keyboard_->ResetStats();
-  ASSERT_TRUE(Window().StartApply());
+  ASSERT_TRUE(Window().Session().Apply());
   for (int id : {kIdProfile2, kIdDefault, kIdReport4, kIdBackupMenu, kMenuBackup, kMenuRestore})
-    Window().OnCommand(id);
-  EXPECT_TRUE(Window().ApplyRunning());
+    testing::PressCommand(Window(), id, testing::AfterPress::ReturnAtOnce);
+  EXPECT_TRUE(Window().Session().Busy());
   WaitForTransfer();
   EXPECT_TRUE(boxes_.questions.isEmpty());
   EXPECT_TRUE(files_.asked.empty());
@@ -256,7 +257,7 @@ TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenIte
   });
   chooser.start();
   files_.answers = {std::nullopt};  // the backup's save dialog, cancelled
-  Window().OnCommand(kIdBackupMenu);
+  testing::PressCommand(Window(), kIdBackupMenu);
 
   EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2")}));
   ASSERT_EQ(files_.asked.size(), 1u);
@@ -272,7 +273,7 @@ TEST_F(ProfileButtonsTest, ABackupRestoredPutsBackTheModelTheCacheAndTheKeyboard
   EditKeyA();
   ASSERT_TRUE(hostmodel::WriteRecord(app_->Model(), 2, kRowA, kRemapped));
   files_.answers = {backup};
-  Window().OnCommand(kMenuBackup);
+  testing::PressCommand(Window(), kMenuBackup);
   ASSERT_EQ(files_.asked.size(), 1u);
   const auto& save = files_.asked[0].request;
   EXPECT_TRUE(files_.asked[0].save);
@@ -284,9 +285,9 @@ TEST_F(ProfileButtonsTest, ABackupRestoredPutsBackTheModelTheCacheAndTheKeyboard
   EXPECT_TRUE(boxes_.messages.isEmpty());
 
   persistence::ResetHostModel(app_->Model());
-  Window().SetApplyEnabled(true);
+  Window().Session().SetChangesPending(true);
   files_.answers = {backup};
-  Window().OnCommand(kMenuRestore);
+  testing::PressCommand(Window(), kMenuRestore);
   EXPECT_FALSE(files_.asked[1].save);
   EXPECT_EQ(files_.asked[1].request.initialName, QStringLiteral("*.zpr"));
   WaitForTransfer();
@@ -342,7 +343,7 @@ TEST_F(ProfileButtonsTest, AFileThatIsNoProfileIsRefusedAndChangesNothing) {
                static_cast<std::streamsize>(c.bytes.size()));
     boxes_.messages.clear();
     files_.answers = {file};
-    Window().OnCommand(kMenuRestore);
+    testing::PressCommand(Window(), kMenuRestore);
     WaitForTransfer();
     ASSERT_EQ(boxes_.messages.size(), c.namedFirst ? 2 : 1);
     if (c.namedFirst) {
@@ -363,21 +364,21 @@ TEST_F(ProfileButtonsTest, AKeyboardLostDuringARestoreIsReportedAndTheRestoreSta
   const fs::path backup = home_ / "mine.zpr";
   EditKeyA();
   files_.answers = {backup};
-  Window().OnCommand(kMenuBackup);
+  testing::PressCommand(Window(), kMenuBackup);
   const auto saved = persistence::ReadProfileBytes(backup);
   ASSERT_TRUE(saved);
   persistence::ResetHostModel(app_->Model());
-  Window().SetApplyEnabled(false);
+  Window().Session().SetChangesPending(false);
 
   keyboard_->UnplugAfterFrames(3);
   files_.answers = {backup};
-  Window().OnCommand(kMenuRestore);
+  testing::PressCommand(Window(), kMenuRestore);
   WaitForTransfer();
   EXPECT_EQ(boxes_.messages, QStringList{Text("MAIN_PROMPT_RESTORE_NOT_WRITTEN")});
   EXPECT_EQ(persistence::ReadProfileBytes(backup), saved);
   EXPECT_EQ(InModel(0, kRowA).value, kRemapped.value);
   EXPECT_TRUE(Window().ApplyEnabled());
-  EXPECT_TRUE(app_->Model().macroNumberingChanged.load());  // the next Apply writes every profile
+  EXPECT_TRUE(app_->Model().macroNumberingChanged);  // the next Apply writes every profile
 }
 
 // A backup that cannot be written is reported; the user must not believe it made.
@@ -385,9 +386,9 @@ TEST_F(ProfileButtonsTest, ABackupThatCannotBeWrittenIsReported) {
   Start();
   const fs::path nowhere = home_ / "no-such-folder" / "mine.zpr";
   files_.answers = {std::nullopt, nowhere};
-  Window().OnCommand(kMenuBackup);  // cancelled: nothing
+  testing::PressCommand(Window(), kMenuBackup);  // cancelled: nothing
   EXPECT_TRUE(boxes_.messages.isEmpty());
-  Window().OnCommand(kMenuBackup);
+  testing::PressCommand(Window(), kMenuBackup);
   EXPECT_EQ(boxes_.messages, QStringList{Text("MAIN_PROMPT_BACKUP_FAILED")});
   EXPECT_FALSE(fs::exists(nowhere));
 }

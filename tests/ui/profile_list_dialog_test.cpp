@@ -12,7 +12,7 @@
 
 #include "persistence/profile_file.h"
 #include "persistence/registry_place.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "tray_utility_harness.h"
 #include "ui/main/control_ids.h"
 #include "ui/profiles/profile_menu.h"
@@ -28,11 +28,11 @@ class ProfileListTest : public testing::TrayUtilityHarness {
   void StartOnProfile(int profile) {
     ASSERT_TRUE(keyboard_->SwitchProfile(profile));
     Start();
-    ASSERT_EQ(app_->State().currentProfile.load(), profile);
+    ASSERT_EQ(app_->Session().Active().Get(), profile);
   }
   ProfileListDialog& List() { return app_->ProfileList(); }
   void OpenList() {
-    Window().OnCommand(kIdProfileManager);
+    testing::PressCommand(Window(), kIdProfileManager);
     ASSERT_TRUE(List().isVisible());
   }
   int Rows() { return List().List().rowCount(); }
@@ -89,7 +89,7 @@ TEST_F(ProfileListTest, OpensWithTheThreeSlotRowsOfTheCacheFile) {
     EXPECT_EQ(item->text(), QStringLiteral("$Profile0"));
     EXPECT_EQ(item->isChecked(), slot == 1);
   }
-  skin::CPngButton& manager = *Window().CommandButton(kIdProfileManager);
+  skin::PictureButton& manager = *Window().CommandButton(kIdProfileManager);
   EXPECT_EQ(manager.text(), QStringLiteral("$Profile0"));
   EXPECT_EQ(manager.TooltipText(), Window().Text("PROFILE_TIP") + QStringLiteral("$Profile0"));
 
@@ -176,10 +176,11 @@ TEST_F(ProfileListTest, ApplyStoresTheRowsAndSelectsTheTickedProfile) {
     Tick(c.row);
     EXPECT_EQ(List().TickedRow(), c.row);  // ticking one row clears the other
     EXPECT_TRUE(ApplyButtonEnabled());
-    Window().SetApplyEnabled(true);  // edits pending in the main window too
+    Window().Session().SetChangesPending(true);  // edits pending in the main window too
     List().OnCommand(kIdProfileListApply);
+    ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
     EXPECT_EQ(keyboard_->Storage().ActiveProfile(), c.profile);
-    EXPECT_EQ(app_->State().currentProfile.load(), c.profile);
+    EXPECT_EQ(app_->Session().Active().Get(), c.profile);
     EXPECT_FALSE(ApplyButtonEnabled());
     EXPECT_FALSE(Window().ApplyEnabled());
     EXPECT_TRUE(app_->ProfileMenu().Menu().actions()[c.profile + 2]->isChecked());
@@ -197,6 +198,7 @@ TEST_F(ProfileListTest, ApplyStoresTheRowsAndSelectsTheTickedProfile) {
   EXPECT_TRUE(ApplyButtonEnabled());
   Tick(2, false);
   List().OnCommand(kIdProfileListOk);  // Apply, then close
+  ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
   EXPECT_FALSE(List().isVisible());
   EXPECT_EQ(Stored(u"PROFILE00"), u"3");
   EXPECT_EQ(Stored(u"PROFILE03"), U16(loaded));

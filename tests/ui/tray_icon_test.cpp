@@ -34,7 +34,22 @@ class TrayIconTest : public ::testing::Test {
                                            {"MENU_22", "About"},
                                            {"MENU_33", "Exit"}};
   testing::ScriptedTray tray_;
-  TrayIcon icon_{tray_, pictures_, [this](const char* key) { return texts_.at(key); }};
+  // The window's actions of the tray's commands; each records its id when triggered.
+  QObject owner_;
+  std::vector<int> commands_;
+  std::map<int, QAction*> actions_ = MakeActions();
+  TrayIcon icon_{tray_, pictures_, [this](const char* key) { return texts_.at(key); },
+                 [this](int id) { return actions_.at(id); }};
+
+  std::map<int, QAction*> MakeActions() {
+    std::map<int, QAction*> actions;
+    for (int id : {kMenuOpen, kMenuAbout, kMenuExit}) {
+      auto* action = new QAction(&owner_);
+      QObject::connect(action, &QAction::triggered, [this, id] { commands_.push_back(id); });
+      actions[id] = action;
+    }
+    return actions;
+  }
 
   // The picture the tray shows, as an id of pictures_ (0: none of them).
   int Shown() const {
@@ -113,11 +128,9 @@ TEST_F(TrayIconTest, MenuIsRelabelledEachTimeAndCommandsGoOut) {
   EXPECT_EQ(icon_.Menu().defaultAction(), first);
   EXPECT_TRUE(first->font().bold());
 
-  std::vector<int> commands;
-  QObject::connect(&icon_, &TrayIcon::Command, [&](int id) { commands.push_back(id); });
   for (QAction* action : icon_.Menu().actions()) action->trigger();
   tray_.PlayDoubleClick();
-  EXPECT_EQ(commands, (std::vector<int>{kMenuOpen, kMenuAbout, kMenuExit, kMenuOpen}));
+  EXPECT_EQ(commands_, (std::vector<int>{kMenuOpen, kMenuAbout, kMenuExit, kMenuOpen}));
 }
 
 TEST_F(TrayIconTest, PicturesComeFromTheMainSkin) {

@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "app/application.h"
-#include "device/main_window_port.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
 #include "platform_qt/test_app.h"
 #include "support/in_process_options.h"
+#include "support/press_command.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_message_boxes.h"
 #include "support/scripted_shell.h"
@@ -76,12 +76,12 @@ class TrayUtilityHarness : public ::testing::Test {
 
   ui::MainWindow& Window() { return app_->Window(); }
   bool Connected() {
-    return Window().Tray().Current() == device::kTrayIconConnected &&
-           app_->State().currentProfile.load() >= 0;
+    return Window().Tray().Current() == ui::kTrayPictureConnected &&
+           app_->Session().Active().Get() >= 0 && app_->Session().JobsPending() == 0;
   }
   bool Unplug() {
     keyboard_->Unplug();
-    return Eventually([&] { return Window().Tray().Current() == device::kTrayIconDisconnected; });
+    return Eventually([&] { return Window().Tray().Current() == ui::kTrayPictureDisconnected; });
   }
   std::filesystem::path UserData() const { return home_.Path() / "data"; }
 

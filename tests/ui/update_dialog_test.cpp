@@ -127,6 +127,7 @@ TEST_F(UpdateDialogTest, NoProgramToStartSendsNothing) {
     if (!c.updater.empty()) ChooseUpdater(c.updater);
     fs::remove(deleted);
     Dialog().OnCommand(kIdUpdateStart);
+    ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
     EXPECT_EQ(boxes_.messages, Said(c.message));
     EXPECT_EQ(Dialog().UpdaterPath().empty(), !c.pathKept || c.updater.empty());
     EXPECT_TRUE(Dialog().isVisible());
@@ -143,6 +144,7 @@ TEST_F(UpdateDialogTest, WithoutKeyboardTheBootLoaderMessageAndNoUpdater) {
   const fs::path updater = WriteUpdater("updater");
   ChooseUpdater(updater);
   Dialog().OnCommand(kIdUpdateStart);
+  ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
   EXPECT_EQ(boxes_.messages, Said(kUpdateNoBootloader));
   EXPECT_TRUE(Dialog().isVisible());
   EXPECT_EQ(Dialog().UpdaterPath(), updater);
@@ -159,6 +161,8 @@ TEST_F(UpdateDialogTest, HandsTheKeyboardToARealUpdater) {
   const uint64_t unplugs = keyboard_->Stats().unplugs;
 
   Dialog().OnCommand(kIdUpdateStart);
+
+  ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
   EXPECT_FALSE(Dialog().isVisible());
   EXPECT_TRUE(Dialog().UpdaterPath().empty());
   EXPECT_TRUE(boxes_.messages.isEmpty());

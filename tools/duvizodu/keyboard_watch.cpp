@@ -1,15 +1,14 @@
 #include "duvizodu/keyboard_watch.h"
 
-#include "device/main_window_port.h"
 #include "device/supported_devices.h"
 #include "session/keyboard_connection.h"
 
 namespace vardex::duvizodu {
 
-void KeyboardWatch::ReaderPort::StartOneShotTimer(int timerId, int /*periodMs*/) {
+void KeyboardWatch::ReaderEvents::KeyboardAnnounced(device::KeyboardAnnouncement announcement) {
   // Runs on the watch's thread, between two reads of the consumer collection: reports that come
   // meanwhile wait in the channel.
-  if (timerId != device::kTimerProfileChanged) return;
+  if (announcement != device::KeyboardAnnouncement::ProfileChanged) return;
   watch_.sink_.Announce(ProfileSwitch(watch_.ReadActiveProfile()));
 }
 
@@ -17,7 +16,7 @@ KeyboardWatch::KeyboardWatch(std::shared_ptr<platform::HidBackend> backend, Anno
                              std::chrono::milliseconds scanInterval)
     : sink_(sink),
       scanInterval_(scanInterval),
-      reader_(backend, port_, tray_, scanInterval),
+      reader_(backend, events_, scanInterval),
       probe_(backend),
       link_(backend) {}
 
@@ -80,7 +79,7 @@ int KeyboardWatch::ReadActiveProfile() {
     }
     link_.SetModel(accepted->vendorId, accepted->productId);
     link_.present = true;
-    if (!stop_.Requested()) profile = session::ReadActiveProfile(link_, app_);
+    if (!stop_.Requested()) profile = session::ReadActiveProfile(link_, activeProfile_);
     link_.present = false;
     break;
   }

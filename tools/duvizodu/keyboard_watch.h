@@ -12,12 +12,12 @@
 #include <memory>
 #include <thread>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/consumer_report_reader.h"
 #include "device/device_link.h"
 #include "device/hid_device.h"
+#include "device/keyboard_events.h"
 #include "device/stop_signal.h"
-#include "device/tray_icon_state.h"
 #include "duvizodu/announcements.h"
 #include "platform/hid/hid_backend.h"
 
@@ -52,17 +52,13 @@ class KeyboardWatch {
   int ReadActiveProfile();
 
  private:
-  // The reader's view of a main window: only the profile-change request means something here.
-  class ReaderPort final : public device::MainWindowPort {
+  // What the reader reports: only the keyboard's own profile switch means something here.
+  class ReaderEvents final : public device::KeyboardEvents {
    public:
-    explicit ReaderPort(KeyboardWatch& watch) : watch_(watch) {}
-    void SendProfileMessage() override {}
-    void SendDeviceLost() override {}
-    void HideMainWindow() override {}
-    void PostOpen() override {}
-    void SetTrayIcon(int) override {}
-    void StartOneShotTimer(int timerId, int periodMs) override;
-    void ShowMessage(std::string_view) override {}
+    explicit ReaderEvents(KeyboardWatch& watch) : watch_(watch) {}
+    void KeyboardArrived(const device::KeyboardArrival&) override {}
+    void KeyboardLeft() override {}
+    void KeyboardAnnounced(device::KeyboardAnnouncement announcement) override;
 
    private:
     KeyboardWatch& watch_;
@@ -74,12 +70,11 @@ class KeyboardWatch {
 
   AnnouncementSink& sink_;
   std::chrono::milliseconds scanInterval_;
-  ReaderPort port_{*this};
-  device::TrayIconState tray_{port_};
+  ReaderEvents events_{*this};
   device::ConsumerReportReader reader_;
   device::HidDevice probe_;
   device::DeviceLink link_;
-  device::AppState app_;
+  device::ActiveProfile activeProfile_;
   PresenceTracker presence_;
   device::StopSignal stop_;
   std::thread thread_;

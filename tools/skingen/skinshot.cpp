@@ -5,10 +5,10 @@
 // and application icon in every size (icons.png). --pictures also converts every
 // skin picture to PNG.
 #include "skin/core/skin_catalogue.h"
-#include "skin/qt/base_dialog.h"
-#include "skin/qt/png_button.h"
-#include "skin/qt/skin_color_button.h"
+#include "skin/qt/colour_swatch_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/skin_placement.h"
+#include "skin/qt/skinned_dialog.h"
 #include "skin/qt/state_canvas.h"
 
 #include <QApplication>
@@ -122,7 +122,7 @@ QWidget* MakePlainControl(QWidget* parent, const std::string& key,
     return combo;
   }
   if (Contains(key, "Button")) {
-    auto* button = new vs::CSkinColorBtn(parent);
+    auto* button = new vs::ColourSwatchButton(parent);
     button->SetColour(key == "CONTROL_USERjsButton" ? QColor(0, 40, 200) : QColor(255, 0, 0));
     return button;
   }
@@ -142,15 +142,15 @@ QWidget* MakePlainControl(QWidget* parent, const std::string& key,
 }
 
 struct Shot {
-  std::unique_ptr<vs::CBaseDialog> dialog;
-  std::map<std::string, vs::CPngButton*> buttons;
+  std::unique_ptr<vs::SkinnedDialog> dialog;
+  std::map<std::string, vs::PictureButton*> buttons;
   std::map<std::string, QWidget*> plain;
 };
 
 void PlaceImageButtons(Shot& shot, const vs::WindowSkinSpec& spec, const vs::CanvasSet& set) {
   const vs::IniSource& ini = shot.dialog->SkinIni();
   const auto add = [&](const std::string& key, const vs::LookSlots& looks) {
-    auto* button = new vs::CPngButton(shot.dialog.get());
+    auto* button = new vs::PictureButton(shot.dialog.get());
     vs::PlaceImageButton(*button, ini, vs::kButtonSection, key, vs::LooksFrom(set, looks));
     shot.buttons[key] = button;
   };
@@ -172,7 +172,7 @@ void PlaceOthers(Shot& shot, const vs::WindowSkinSpec& spec, const std::filesyst
   if (spec.id == vs::WindowId::Main) {
     for (const vs::KeyboardSkinButton& b : vs::KeyboardSkinButtons()) {
       if (b.kind != vs::PlacementKind::Sprite) continue;
-      auto* arrow = new vs::CPngButton(shot.dialog.get());
+      auto* arrow = new vs::PictureButton(shot.dialog.get());
       vs::PlaceSpriteButton(*arrow, ini, b.key,
                             b.index == 0 ? vs::kLeftArrowDown : vs::kRightArrowDown, sprite);
       shot.buttons[b.key] = arrow;
@@ -204,12 +204,12 @@ Shot BuildWindow(vs::WindowId id, const std::filesystem::path& skins, int setInd
   const vs::WindowSkinSpec& spec = vs::WindowSkin(id);
   Shot shot;
   shot.dialog =
-      std::make_unique<vs::CBaseDialog>(nullptr, skins / std::string(spec.iniFile), skins);
+      std::make_unique<vs::SkinnedDialog>(nullptr, skins / std::string(spec.iniFile), skins);
   shot.dialog->setStyleSheet(QStringLiteral(
       "QLabel{color:rgb(228,228,228);background:transparent;}"
       "QComboBox,QLineEdit,QTableWidget{background:#0b0c0e;color:#e4e4e4;border:1px solid #30353d;}"
       "QCheckBox{background:transparent;}"));
-  shot.dialog->OnInitDialog();
+  shot.dialog->Initialise();
   const QSize client = shot.dialog->size();
   const vs::CanvasSet set =
       vs::LoadCanvasSet(skins, spec.sets[static_cast<std::size_t>(setIndex)], client);
@@ -232,7 +232,7 @@ bool Save(const Shot& shot, const QString& path) {
   return ok;
 }
 
-void Hover(vs::CPngButton* button) {
+void Hover(vs::PictureButton* button) {
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QApplication::sendEvent(button, &enter);
 }
@@ -247,11 +247,11 @@ void ShowMainCaptions(Shot& shot) {
                {"CONTROL_OK", "OK"},
                {"CONTROL_CANCEL", "Cancel"}},
               9);
-  vs::CPngButton* profiles = shot.buttons.at("FUNC_PROFILES");
+  vs::PictureButton* profiles = shot.buttons.at("FUNC_PROFILES");
   profiles->setText(QStringLiteral("Profile 1"));
   profiles->SetTextStyle(true, 10, QStringLiteral("Arial Unicode MS"), Qt::white, Qt::white,
                          Qt::white, Qt::gray, Qt::white,
-                         vs::CPngButton::kFormatVCenter | vs::CPngButton::kFormatSingleLine);
+                         vs::PictureButton::kFormatVCenter | vs::PictureButton::kFormatSingleLine);
   profiles->SetTextAngle(268, true);
 }
 

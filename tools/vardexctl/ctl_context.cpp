@@ -24,25 +24,6 @@ void PrintReport(char direction, std::span<const uint8_t> report) {
   std::fputs(line.c_str(), stderr);
 }
 
-// The main window's side of the connection, for a program without one.
-class HeadlessWindow : public device::MainWindowPort {
- public:
-  void SendProfileMessage() override {}
-  void SendDeviceLost() override {}
-  void HideMainWindow() override {}
-  void PostOpen() override {}
-  void SetTrayIcon(int) override {}
-  void StartOneShotTimer(int, int) override {}
-  void ShowMessage(std::string_view languageKey) override {
-    if (languageKey == "MAIN_DEFAULT_MATRIX_PROMPT") {
-      std::fputs("vardexctl: warning: the keyboard's default key map could not be read\n", stderr);
-    } else {
-      std::fprintf(stderr, "vardexctl: %.*s\n", static_cast<int>(languageKey.size()),
-                   languageKey.data());
-    }
-  }
-};
-
 }  // namespace
 
 std::optional<int> ParseProfileNumber(std::string_view text) {
@@ -67,8 +48,8 @@ CtlContext::CtlContext(CtlArgs args)
 }
 
 int CtlContext::Connect() {
-  HeadlessWindow window;
-  const session::ConnectResult connected = session::ConnectKeyboard(*link_, app_, window);
+  device::ConnectionReads reads;
+  const session::ConnectResult connected = session::ConnectKeyboard(*link_, &reads);
   if (connected == session::ConnectResult::CannotScan) {
     return Fail("cannot list the HID interfaces of this system");
   }
@@ -85,6 +66,9 @@ int CtlContext::Connect() {
         "no Vardex Tolmar keyboard found (is it plugged in, and may you open its "
         "hidraw device?)",
         kExitNoKeyboard);
+  }
+  if (!reads.defaultKeyMapRead) {
+    std::fputs("vardexctl: warning: the keyboard's default key map could not be read\n", stderr);
   }
   // The reads that failed name their results in the commands' own messages.
   keyboardLeft_ = connected == session::ConnectResult::KeyboardLeft;

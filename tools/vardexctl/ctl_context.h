@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "device/device_link.h"
 
 namespace vardex::ctl {
@@ -60,7 +60,7 @@ class CtlContext {
   int ConnectToWrite();
 
   device::DeviceLink& Link() { return *link_; }
-  device::AppState& App() { return app_; }
+  device::ActiveProfile& App() { return activeProfile_; }
   // Profile index for record and colour offsets: --profile, else 0. Also set as the link's
   // current profile index by connect().
   int ProfileIndex() const { return args_.profile.value_or(0); }
@@ -76,7 +76,7 @@ class CtlContext {
 
  private:
   CtlArgs args_;
-  device::AppState app_;
+  device::ActiveProfile activeProfile_;
   std::unique_ptr<device::DeviceLink> link_;
   bool keyboardLeft_ = false;  // set by Connect()
   bool configurationWritten_ = false;

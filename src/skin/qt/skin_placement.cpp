@@ -1,10 +1,10 @@
 #include "skin/qt/skin_placement.h"
 
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 
 namespace vardex::skin {
 
-SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
+SkinRect PlaceImageButton(PictureButton& button, const IniSource& skin, std::string_view section,
                           std::string_view key, const QPixmap& normal, const QPixmap& hover,
                           const QPixmap& pressed, const QPixmap& disabled,
                           const QPixmap& selected) {
@@ -15,7 +15,7 @@ SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string
   return r;
 }
 
-SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
+SkinRect PlaceImageButton(PictureButton& button, const IniSource& skin, std::string_view section,
                           std::string_view key, const LookCanvases& looks) {
   return PlaceImageButton(button, skin, section, key, looks[0], looks[1], looks[2], looks[3],
                           looks[4]);
@@ -35,7 +35,7 @@ SkinRect PlaceAt(QWidget& control, const IniSource& skin, std::string_view secti
   return r;
 }
 
-SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
+SkinRect PlaceSpriteButton(PictureButton& button, const IniSource& skin, std::string_view key,
                            std::string_view spriteKey, const QPixmap& sprite) {
   const SkinRect r = ReadSkinRect(skin, kButtonSection, key);
   const SkinRect source = ReadSkinRect(skin, kSpriteSection, spriteKey);
@@ -45,7 +45,7 @@ SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::strin
   return r;
 }
 
-SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
+SkinRect PlaceSpriteButton(PictureButton& button, const IniSource& skin, std::string_view key,
                            const QPixmap& sprite) {
   return PlaceSpriteButton(button, skin, key, key, sprite);
 }

@@ -11,14 +11,14 @@
 
 namespace vardex::skin {
 
-class CPngButton;
+class PictureButton;
 
 // Moves and sizes the button to the key's rectangle, gives it source position (x, y) and the five
 // canvases, and disables it when the rectangle starts at (1,1). Returns the rectangle.
-SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
+SkinRect PlaceImageButton(PictureButton& button, const IniSource& skin, std::string_view section,
                           std::string_view key, const QPixmap& normal, const QPixmap& hover,
                           const QPixmap& pressed, const QPixmap& disabled, const QPixmap& selected);
-SkinRect PlaceImageButton(CPngButton& button, const IniSource& skin, std::string_view section,
+SkinRect PlaceImageButton(PictureButton& button, const IniSource& skin, std::string_view section,
                           std::string_view key, const LookCanvases& looks);
 
 // Moves and sizes any control.
@@ -31,10 +31,10 @@ SkinRect PlaceAt(QWidget& control, const IniSource& skin, std::string_view secti
 
 // A sprite button: rectangle from "BUTTONINFO" under `key` (and the (1,1) rule), every look from
 // `sprite` at the position that "BUTTONINFO2" gives under `spriteKey`.
-SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
+SkinRect PlaceSpriteButton(PictureButton& button, const IniSource& skin, std::string_view key,
                            std::string_view spriteKey, const QPixmap& sprite);
 // The same with the picture position under `key` itself in "BUTTONINFO2".
-SkinRect PlaceSpriteButton(CPngButton& button, const IniSource& skin, std::string_view key,
+SkinRect PlaceSpriteButton(PictureButton& button, const IniSource& skin, std::string_view key,
                            const QPixmap& sprite);
 
 }  // namespace vardex::skin

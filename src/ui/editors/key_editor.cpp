@@ -5,14 +5,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "device/app_state.h"
+#include "device/active_profile.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/key_button_text.h"
 #include "keys/key_ids.h"
 #include "platform/qt/message_box_service.h"
 #include "session/language_session.h"
 #include "skin/core/skin_catalogue.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "ui/editors/macro_section.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
@@ -36,13 +36,14 @@ bool EditorKind(int page) {
 }  // namespace
 
 KeyEditor::KeyEditor(KeyEditorContext context)
-    : skin::CBaseDialog(&context.window, EditorSkinFile(context.skinFolder), context.skinFolder),
+    : skin::SkinnedDialog(&context.window, EditorSkinFile(context.skinFolder), context.skinFolder),
       context_(std::move(context)) {
   setWindowFlag(Qt::Dialog);
   CreateControls();
   macros_ = std::make_unique<MacroSection>(MacroSectionContext{
-      context_.model, context_.language.Texts(), context_.language.Settings(), context_.messages,
-      *this, [this] { SetDirty(true); }, [this](bool /*recording*/) { SetCapturing(capturing_); }});
+      context_.session.Model(), context_.language.Texts(), context_.language.Settings(),
+      context_.messages, *this, [this] { SetDirty(true); },
+      [this](bool /*recording*/) { SetCapturing(capturing_); }});
   capture_ = std::make_unique<platform::qt::KeyCapture>(
       *this, [this](const platform::qt::KeyStroke& stroke) { return OnStroke(stroke); });
   context_.window.KeyEditorDialog().SetCancel([this] { CloseIfOpen(); });
@@ -74,14 +75,14 @@ bool KeyEditor::Begin(int controlId) {
   }
   control_ = controlId;
   context_.window.KeyView().ShowEditing(control_, true);
-  if (!OnInitDialog()) return false;
+  if (!Initialise()) return false;
   setWindowModality(Qt::ApplicationModal);
   show();
   return true;
 }
 
-bool KeyEditor::OnInitDialog() {
-  if (!CBaseDialog::OnInitDialog()) return false;
+bool KeyEditor::Initialise() {
+  if (!SkinnedDialog::Initialise()) return false;
   ++openCount_;
   context_.window.KeyEditorDialog().Opened();
   macros_->Load();
@@ -89,8 +90,8 @@ bool KeyEditor::OnInitDialog() {
   FillLists();
   if (auto* cycles = qobject_cast<QLineEdit*>(Control(kIdCycles))) cycles->setText("1");
   macros_->StopRecording();
-  const int profile = context_.app.currentProfile;
-  const auto record = hostmodel::ReadRecord(context_.model, profile, recordRow_);
+  const int profile = context_.session.Active().Get();
+  const auto record = hostmodel::ReadRecord(context_.session.Model(), profile, recordRow_);
   page_ = record ? record->kind : kPageCleared;
   initialValue_ = record ? record->value : 0;
   macroPageShown_ = false;
@@ -115,7 +116,7 @@ void KeyEditor::SetDirty(bool dirty) {
 bool KeyEditor::KeyboardMode() const { return keyboardBox_->isChecked(); }
 
 bool KeyEditor::Apply() {
-  const int profile = context_.app.currentProfile;
+  const int profile = context_.session.Active().Get();
   if (profile < 0 || profile >= hostmodel::kProfileSections) {
     context_.messages.ShowMessage(Text("APPLY_PROMPT"), this);
     return false;
@@ -123,17 +124,15 @@ bool KeyEditor::Apply() {
   macros_->FinishEditing();
   KeyboardView& panel = context_.window.KeyView();
   const keys::LanguageTexts& texts = context_.language.Texts();
-  hostmodel::CommitMacroList(context_.model, macros_->WorkingForCommit(), &panel, texts, profile);
-  const auto old = hostmodel::ReadRecord(context_.model, profile, recordRow_);
+  hostmodel::CommitMacroList(context_.session.Model(), macros_->WorkingForCommit(), &panel, texts,
+                             profile);
+  const auto old = hostmodel::ReadRecord(context_.session.Model(), profile, recordRow_);
   hostmodel::KeyAssignment record = old.value_or(hostmodel::KeyAssignment{});
   if (EditorKind(page_)) {
     record.kind = static_cast<uint16_t>(page_);
     record.extra = hostmodel::ExtraKeyCode(recordRow_);
     record.value = 0;
-    {
-      auto guard = context_.model.locks.LockConfig();
-      context_.model.strings.Release(hostmodel::RecordNumber(profile, recordRow_));
-    }
+    { context_.session.Model().strings.Release(hostmodel::RecordNumber(profile, recordRow_)); }
     switch (page_) {
       case kPageSingleKey:
         if (KeyboardMode()) {
@@ -148,7 +147,8 @@ bool KeyEditor::Apply() {
         if (macros_->MacroCount() == 0) {
           record.SetKind(hostmodel::AssignmentKind::Default);
         } else {
-          record.value = hostmodel::MacroIdAtPositionLocked(context_.model, macros_->ChosenIndex());
+          record.value =
+              hostmodel::MacroIdAtPositionLocked(context_.session.Model(), macros_->ChosenIndex());
           record.extra = macros_->CycleCount();
         }
         break;
@@ -160,10 +160,10 @@ bool KeyEditor::Apply() {
     }
   }
   // A kind the editor does not offer stays as it was loaded, value and text included.
-  hostmodel::WriteRecord(context_.model, profile, recordRow_, record);
-  hostmodel::RefreshKeyTooltips(context_.model, panel, texts, profile);
+  hostmodel::WriteRecord(context_.session.Model(), profile, recordRow_, record);
+  hostmodel::RefreshKeyTooltips(context_.session.Model(), panel, texts, profile);
   SetDirty(false);
-  context_.window.SetApplyEnabled(true);
+  context_.session.SetChangesPending(true);
   return true;
 }
 
@@ -176,7 +176,6 @@ void KeyEditor::Finish(int result) {
   context_.window.KeyEditorDialog().Closed();
   context_.window.KeyView().ShowEditing(control_, false);
   done(result);
-  context_.window.RunPendingReloadIfAllowed();
 }
 
 void KeyEditor::CloseIfOpen() {
@@ -217,17 +216,17 @@ bool KeyEditor::event(QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return true;
   }
-  return CBaseDialog::event(event);
+  return SkinnedDialog::event(event);
 }
 
 void KeyEditor::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
   if (key == Qt::Key_F1 || key == Qt::Key_Help) {
-    if (!macros_->Recording()) context_.window.OnCommand(kIdHelp);
+    if (!macros_->Recording()) context_.window.Action(kIdHelp)->trigger();
     return;
   }
-  CBaseDialog::keyPressEvent(event);
+  SkinnedDialog::keyPressEvent(event);
 }
 
 }  // namespace vardex::ui::editors

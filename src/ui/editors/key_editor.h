@@ -22,7 +22,8 @@
 
 #include "platform/qt/key_capture.h"
 #include "platform/qt/on_screen_keyboard.h"
-#include "skin/qt/base_dialog.h"
+#include "session/keyboard_session.h"
+#include "skin/qt/skinned_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,7 +31,7 @@ class QLabel;
 class QLineEdit;
 
 namespace vardex::device {
-struct AppState;
+struct ActiveProfile;
 }
 namespace vardex::hostmodel {
 struct HostModel;
@@ -43,7 +44,7 @@ namespace vardex::session {
 class LanguageSession;
 }
 namespace vardex::skin {
-class CPngButton;
+class PictureButton;
 }
 namespace vardex::ui {
 class MainWindow;
@@ -92,9 +93,9 @@ inline constexpr int kPageFunction = 8;
 inline constexpr std::array<uint16_t, 5> kMouseKeys = {0x171, 0x172, 0x173, 0x161, 0x162};
 
 struct KeyEditorContext {
-  hostmodel::HostModel& model;
-  device::AppState& app;
-  session::LanguageSession& language;
+  // The keyboard session: the host model edited, the active profile, the changes-pending state.
+  session::KeyboardSession& session;
+  const session::LanguageSession& language;
   platform::qt::MessageBoxService& messages;
   platform::qt::ShellService& shell;
   MainWindow& window;
@@ -103,7 +104,7 @@ struct KeyEditorContext {
       platform::qt::SystemOnScreenKeyboardEnvironment();
 };
 
-class KeyEditor final : public skin::CBaseDialog {
+class KeyEditor final : public skin::SkinnedDialog {
   Q_OBJECT
 
  public:
@@ -146,7 +147,7 @@ class KeyEditor final : public skin::CBaseDialog {
 
  private:
   // Opening steps.
-  bool OnInitDialog() override;
+  bool Initialise() override;
   void CreateControls();
   void PlaceControls();
   void SkinPage(int pictureSet);
@@ -168,12 +169,12 @@ class KeyEditor final : public skin::CBaseDialog {
   // Closing.
   void Finish(int result);
   QString Text(const char* key) const;
-  skin::CPngButton* Button(int id) const;
+  skin::PictureButton* Button(int id) const;
 
   KeyEditorContext context_;
   std::unique_ptr<MacroSection> macros_;
   std::unique_ptr<platform::qt::KeyCapture> capture_;
-  std::map<int, skin::CPngButton*> buttons_;
+  std::map<int, skin::PictureButton*> buttons_;
   std::map<int, QWidget*> controls_;
   QLineEdit* keyName_ = nullptr;
   QComboBox* mediaList_ = nullptr;

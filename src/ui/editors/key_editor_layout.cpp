@@ -13,7 +13,7 @@
 #include "keys/media_usages.h"
 #include "session/language_session.h"
 #include "skin/core/skin_catalogue.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/skin_fonts.h"
 #include "skin/qt/skin_placement.h"
 #include "skin/qt/state_canvas.h"
@@ -92,7 +92,7 @@ void KeyEditor::CreateControls() {
   for (int id :
        {kIdPagePicture, kIdTitlePicture, kIdOnScreenKeyboard, kIdClear, kIdPageKey, kIdPageMacro,
         kIdPageMedia, kIdPageFunction, kIdEditorOk, kIdEditorCancel, kIdEditorApply}) {
-    auto* button = new skin::CPngButton(this);
+    auto* button = new skin::PictureButton(this);
     button->setObjectName(QString::number(id));
     button->setFocusPolicy(Qt::NoFocus);
     buttons_[id] = button;
@@ -142,15 +142,15 @@ QWidget* KeyEditor::Control(int id) const {
   return macros_ ? macros_->Control(id) : nullptr;
 }
 
-skin::CPngButton* KeyEditor::Button(int id) const {
-  return qobject_cast<skin::CPngButton*>(Control(id));
+skin::PictureButton* KeyEditor::Button(int id) const {
+  return qobject_cast<skin::PictureButton*>(Control(id));
 }
 
 void KeyEditor::PlaceControls() {
   const skin::IniSource& ini = SkinIni();
   for (const SkinnedControl& entry : kSkinnedControls) {
     QWidget* widget = Control(entry.id);
-    if (widget == nullptr || qobject_cast<skin::CPngButton*>(widget)) continue;
+    if (widget == nullptr || qobject_cast<skin::PictureButton*>(widget)) continue;
     const skin::SkinRect rect = skin::PlaceControl(*widget, ini, skin::kButtonSection, entry.key);
     if (qobject_cast<QComboBox*>(widget))
       widget->setGeometry(rect.x, rect.y, rect.w, std::min(rect.h, kComboHeight));
@@ -166,7 +166,7 @@ void KeyEditor::SkinPage(int pictureSet) {
   const skin::CanvasSet set = skin::LoadCanvasSet(
       SkinFolder(), spec.sets[static_cast<size_t>(pictureSet)], Background().size());
   for (const SkinnedControl& entry : kSkinnedControls) {
-    skin::CPngButton* button = Button(entry.id);
+    skin::PictureButton* button = Button(entry.id);
     if (button == nullptr) continue;
     skin::LookSlots looks = LooksOf(entry.key);
     // The page button of the shown page is drawn pressed (its selected look).
@@ -216,7 +216,7 @@ void KeyEditor::ApplyTexts() {
 void KeyEditor::ApplyFonts() {
   const QString face = QStringLiteral("Arial Unicode MS");
   const auto style = [&](int id, int points) {
-    if (skin::CPngButton* button = Button(id))
+    if (skin::PictureButton* button = Button(id))
       button->SetTextStyle(true, points, face, kCaptionColours[0], kCaptionColours[1],
                            kCaptionColours[2], kCaptionColours[3], kCaptionColours[4]);
   };

@@ -8,7 +8,7 @@
 #include "keys/key_code_table.h"
 #include "platform/qt/message_box_service.h"
 #include "session/language_session.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "ui/editors/key_editor.h"
 #include "ui/editors/macro_section.h"
 

@@ -15,7 +15,7 @@
 #include "keys/text_format.h"
 #include "persistence/app_settings.h"
 #include "platform/qt/message_box_service.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "ui/editors/macro_names.h"
 #include "ui/editors/step_cell_delegate.h"
 #include "ui/editors/step_list_model.h"
@@ -42,7 +42,7 @@ void MacroSection::CreateControls() {
   QWidget* dialog = &context_.dialog;
   for (int id : {kIdMacroAdd, kIdMacroDelete, kIdRecord, kIdStepDelete, kIdStepClear, kIdStepTop,
                  kIdStepUp, kIdStepDown, kIdStepBottom}) {
-    auto* button = new skin::CPngButton(dialog);
+    auto* button = new skin::PictureButton(dialog);
     button->setObjectName(QString::number(id));
     button->setFocusPolicy(Qt::NoFocus);
     buttons_[id] = button;
@@ -388,7 +388,6 @@ void MacroSection::OnNameEdited(const QString& text) {
 }
 
 bool MacroSection::StoredMacroInUse(uint16_t id) const {
-  auto guard = context_.model.locks.LockConfig();
   for (int number = 0; number < hostmodel::kAssignmentRecordCount; ++number) {
     if (number == kInUseSkippedRecord) continue;
     const hostmodel::KeyAssignment record = context_.model.table.RecordAt(number);

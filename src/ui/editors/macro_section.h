@@ -39,7 +39,7 @@ namespace vardex::platform::qt {
 class MessageBoxService;
 }
 namespace vardex::skin {
-class CPngButton;
+class PictureButton;
 }
 
 namespace vardex::ui::editors {
@@ -85,7 +85,7 @@ class MacroSection final : public QObject {
   // The section's controls by id (1017..1027, 1125, 1126, 1130, 1133, 1200) and the image buttons
   // among them.
   QWidget* Control(int id) const;
-  std::map<int, skin::CPngButton*> ImageButtons() const { return buttons_; }
+  std::map<int, skin::PictureButton*> ImageButtons() const { return buttons_; }
   void SetVisible(bool visible);
 
   // Opening: copies the library into working records and lists them (none chosen), reads the
@@ -161,7 +161,7 @@ class MacroSection final : public QObject {
   int recordDelayMode_ = 0;
   MacroRecorder recorder_;
   std::optional<uint64_t> recordClickMs_;
-  std::map<int, skin::CPngButton*> buttons_;
+  std::map<int, skin::PictureButton*> buttons_;
   QComboBox* list_ = nullptr;
   QTableView* view_ = nullptr;
   QLineEdit* cycles_ = nullptr;

@@ -8,7 +8,7 @@
 
 #include "persistence/app_settings.h"
 #include "platform/qt/message_box_service.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "ui/editors/macro_section.h"
 #include "ui/editors/step_list_model.h"
 
@@ -69,7 +69,7 @@ void MacroSection::OnRecordButton() {
 void MacroSection::StartRecording(std::optional<uint64_t> startMs) {
   if (Recording() || chosen_ < 0) return;
   recorder_.Start(startMs);
-  skin::CPngButton* record = buttons_[kIdRecord];
+  skin::PictureButton* record = buttons_[kIdRecord];
   record->setText(Text("MACRO_ACTION_STOP_RECORD"));
   record->setDown(true);
   SetListControlsEnabled(false);
@@ -79,7 +79,7 @@ void MacroSection::StartRecording(std::optional<uint64_t> startMs) {
 void MacroSection::StopRecording() {
   if (!Recording()) return;
   recorder_.Stop();
-  skin::CPngButton* record = buttons_[kIdRecord];
+  skin::PictureButton* record = buttons_[kIdRecord];
   record->setText(Text("MACRO_ACTION_RECORD"));
   record->setDown(false);
   SetListControlsEnabled(true);

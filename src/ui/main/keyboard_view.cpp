@@ -2,7 +2,7 @@
 
 #include "persistence/app_settings.h"
 #include "skin/core/skin_rect.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/skin_placement.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
@@ -19,16 +19,16 @@
 namespace vardex::ui {
 namespace {
 
-using skin::CPngButton;
 using skin::KeyboardPart;
 using skin::KeyboardSkinButton;
+using skin::PictureButton;
 
 constexpr int kFlipGroupKeys = 4;  // F1..F4, exchanged with D1..D6
 
 // What a button drew last: its look, the canvas it copied from and where it sits.
 using DrawnLook = std::tuple<skin::Look, qint64, QRect>;
 
-DrawnLook DrawnLookOf(const CPngButton& button) {
+DrawnLook DrawnLookOf(const PictureButton& button) {
   const skin::Look look = button.CurrentLook();
   return {look, button.CanvasFor(look).cacheKey(), button.geometry()};
 }
@@ -48,8 +48,8 @@ class KeyboardView::Impl {
  public:
   struct Entry {
     const KeyboardSkinButton* spec = nullptr;
-    QPointer<CPngButton> button;  // owned by the window; the view deletes it when it goes first
-    bool parked = false;          // placed at (1,1): stays disabled whatever enables it
+    QPointer<PictureButton> button;  // owned by the window; the view deletes it when it goes first
+    bool parked = false;             // placed at (1,1): stays disabled whatever enables it
   };
 
   Impl(KeyboardView& view, QWidget& window, const persistence::AppSettings& settings,
@@ -59,7 +59,7 @@ class KeyboardView::Impl {
     // Created bottom first: a later sibling is drawn over an earlier one.
     for (const KeyboardSkinButton& spec : skin::KeyboardSkinButtons()) {
       const int id = ControlIdOf(spec);
-      auto* button = new CPngButton(&window);
+      auto* button = new PictureButton(&window);
       button->setObjectName(QString::number(id));
       button->setVisible(false);
       button->setEnabled(!StartsDisabled(id));
@@ -67,7 +67,7 @@ class KeyboardView::Impl {
         // The arrow lies on its Flip button; a click on it is a click on the Flip button.
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
       } else {
-        QObject::connect(button, &CPngButton::clicked, &view, [this, id] { view_.Click(id); });
+        QObject::connect(button, &PictureButton::clicked, &view, [this, id] { view_.Click(id); });
       }
       entries_[id] = Entry{&spec, button, false};
     }
@@ -135,7 +135,7 @@ class KeyboardView::Impl {
     ButtonOf(kIdFlipRight)->update();
   }
 
-  CPngButton* Button(int controlId) const {
+  PictureButton* Button(int controlId) const {
     const auto it = entries_.find(controlId);
     return it == entries_.end() ? nullptr : it->second.button;
   }
@@ -145,7 +145,7 @@ class KeyboardView::Impl {
       OpenKeyEditor(kIdG9);
       return;
     }
-    const CPngButton* button = Button(id);
+    const PictureButton* button = Button(id);
     if (button == nullptr || !button->isEnabled()) return;
     if (GKeyOfControl(id) != 0) {
       OpenKeyEditor(id);
@@ -163,7 +163,7 @@ class KeyboardView::Impl {
     if (GKeyOfControl(id) == 0 && !ViewKeyOfControl(id)) return;
     const auto it = entries_.find(id);
     if (!placed_ || it == entries_.end()) return;
-    CPngButton& button = *it->second.button;
+    PictureButton& button = *it->second.button;
     if (!editing) {
       const skin::LookCanvases looks = StandardLooks(*it->second.spec);
       button.SetCanvases(looks[0], looks[1], looks[2], looks[3], looks[4]);
@@ -183,7 +183,7 @@ class KeyboardView::Impl {
       std::span<const uint8_t> changed) {
     QRegion dirty;
     QWidget* window = nullptr;
-    const auto tint = [&](CPngButton& button, const QColor& colour) {
+    const auto tint = [&](PictureButton& button, const QColor& colour) {
       if (!button.SetTint(colour, kPreviewTintInset, false)) return;
       if (!button.isVisible()) return;
       dirty += button.geometry();
@@ -193,10 +193,10 @@ class KeyboardView::Impl {
       if (index >= colours.size()) continue;
       const QColor colour = PreviewTint(colours[index]);
       if (index == devicemodel::preview::kGKeysButton) {
-        for (const QPointer<CPngButton>& button : gKeyButtons_) {
+        for (const QPointer<PictureButton>& button : gKeyButtons_) {
           if (button) tint(*button, colour);
         }
-      } else if (const QPointer<CPngButton>& button = previewButtons_[index]) {
+      } else if (const QPointer<PictureButton>& button = previewButtons_[index]) {
         tint(*button, colour);
       }
     }
@@ -207,7 +207,7 @@ class KeyboardView::Impl {
 
   void ShowAssignment(const hostmodel::KeyButton& key,
                       const hostmodel::AssignmentDisplay& display) {
-    CPngButton* button = nullptr;
+    PictureButton* button = nullptr;
     if (key.type == hostmodel::KeyButton::Type::ExtraKey) {
       if (key.extraPosition < 0 || key.extraPosition >= kGKeyCount) return;
       button = Button(kGKeyControlIds[static_cast<std::size_t>(key.extraPosition)]);
@@ -230,7 +230,7 @@ class KeyboardView::Impl {
   }
 
  private:
-  CPngButton* ButtonOf(int id) const { return entries_.at(id).button; }
+  PictureButton* ButtonOf(int id) const { return entries_.at(id).button; }
 
   skin::LookCanvases StandardLooks(const KeyboardSkinButton& spec) const {
     return skin::LooksFrom(pictures_.first, spec.looks);
@@ -271,7 +271,7 @@ class KeyboardView::Impl {
   // repaints them. When the lower one changes its look they are asked to repaint as well; a
   // repaint of the lower one that its own look did not change (it is redrawn under a control
   // above it) asks nothing, so the two never keep each other repainting.
-  void RepaintOverWhenChanged(CPngButton* lower, const std::vector<int>& upper) {
+  void RepaintOverWhenChanged(PictureButton* lower, const std::vector<int>& upper) {
     const DrawnLook drawn = DrawnLookOf(*lower);
     auto& last = lastDrawn_[lower];
     if (last == drawn) return;
@@ -293,14 +293,14 @@ class KeyboardView::Impl {
   void InstallDrawCallbacks() {
     const std::vector<int> gKeys(kGKeyControlIds.begin(), kGKeyControlIds.end());
     ButtonOf(kIdLockAb)->SetDrawCallback(
-        [this, gKeys](CPngButton* b, bool) { RepaintOverWhenChanged(b, gKeys); });
+        [this, gKeys](PictureButton* b, bool) { RepaintOverWhenChanged(b, gKeys); });
     ButtonOf(kIdEnter)->SetDrawCallback(
-        [this](CPngButton* b, bool) { RepaintOverWhenChanged(b, {kIdBracketRight}); });
-    ButtonOf(kIdFlipIndicator)->SetDrawCallback([this](CPngButton* b, bool) {
+        [this](PictureButton* b, bool) { RepaintOverWhenChanged(b, {kIdBracketRight}); });
+    ButtonOf(kIdFlipIndicator)->SetDrawCallback([this](PictureButton* b, bool) {
       RepaintOverWhenChanged(b, FlipIndicatorCovers());
     });
     for (int side = 0; side < 2; ++side) {
-      ButtonOf(kIdFlipLeft + side)->SetDrawCallback([this, side](CPngButton*, bool drewNormal) {
+      ButtonOf(kIdFlipLeft + side)->SetDrawCallback([this, side](PictureButton*, bool drewNormal) {
         if (drewNormal && placed_) PlaceArrow(side);
       });
     }
@@ -321,10 +321,10 @@ class KeyboardView::Impl {
   std::array<skin::SkinRect, 2> arrowRect_{};
   std::array<std::array<skin::SkinRect, 2>, 2> arrowSource_{};  // [side][flip]
   std::array<int, 2> arrowShown_{-1, -1};
-  std::map<const CPngButton*, DrawnLook> lastDrawn_;
+  std::map<const PictureButton*, DrawnLook> lastDrawn_;
   // The buttons of the preview's button indexes (kGKeysButton stands for every G key).
-  std::array<QPointer<CPngButton>, devicemodel::preview::kGKeysButton> previewButtons_;
-  std::array<QPointer<CPngButton>, kGKeyCount> gKeyButtons_;
+  std::array<QPointer<PictureButton>, devicemodel::preview::kGKeysButton> previewButtons_;
+  std::array<QPointer<PictureButton>, kGKeyCount> gKeyButtons_;
 };
 
 QColor PreviewTint(const devicemodel::Rgb& colour) {
@@ -349,7 +349,7 @@ void KeyboardView::Place(const skin::IniSource& skin, const KeyViewPictures& pic
 void KeyboardView::ToggleFlip() { impl_->ToggleFlip(); }
 void KeyboardView::ApplyFlipGroups() { impl_->ApplyFlipGroups(); }
 int KeyboardView::FlipState() const { return impl_->FlipState(); }
-skin::CPngButton* KeyboardView::Button(int controlId) const { return impl_->Button(controlId); }
+skin::PictureButton* KeyboardView::Button(int controlId) const { return impl_->Button(controlId); }
 void KeyboardView::Click(int controlId) { impl_->Click(controlId); }
 void KeyboardView::ShowPreviewColours(
     std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,

@@ -26,7 +26,7 @@ namespace vardex::persistence {
 class AppSettings;
 }
 namespace vardex::skin {
-class CPngButton;
+class PictureButton;
 }
 
 namespace vardex::ui {
@@ -77,7 +77,7 @@ class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   int FlipState() const;
 
   // The button of a control id of the view, or null.
-  skin::CPngButton* Button(int controlId) const;
+  skin::PictureButton* Button(int controlId) const;
   // The click of a control id, as a press on its button would run it (tests, key editor); a
   // disabled button does nothing. The main window routes its macro entry button here too:
   // Click(kIdMacroEntry) opens the key editor for G9 (1143), disabled as G9 is.

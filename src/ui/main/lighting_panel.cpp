@@ -11,8 +11,8 @@
 #include "devicemodel/lighting_record.h"
 #include "persistence/language.h"
 #include "skin/core/skin_catalogue.h"
-#include "skin/qt/png_button.h"
-#include "skin/qt/skin_color_button.h"
+#include "skin/qt/colour_swatch_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/skin_placement.h"
 #include "skin/qt/state_canvas.h"
 #include "ui/main/control_ids.h"
@@ -88,11 +88,11 @@ dm::Rgb ToRgb(const QColor& c) {
                  static_cast<uint8_t>(c.blue())};
 }
 
-void ShowPicture(skin::CPngButton& button, const QPixmap& picture) {
+void ShowPicture(skin::PictureButton& button, const QPixmap& picture) {
   button.SetPictures(0, 0, picture, picture, picture, picture, picture);
 }
 
-void ShowLooks(skin::CPngButton& button, const TwoLooks& looks, bool on) {
+void ShowLooks(skin::PictureButton& button, const TwoLooks& looks, bool on) {
   ShowPicture(button, on ? looks.on : looks.off);
 }
 
@@ -119,7 +119,7 @@ LightingPanel::~LightingPanel() { model_.SetObserver(nullptr); }
 void LightingPanel::CreateWidgets() {
   QWidget* parent = &window_;
   const auto picture = [&](int id) {
-    auto* button = new skin::CPngButton(parent);
+    auto* button = new skin::PictureButton(parent);
     button->setObjectName(QString::number(id));
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
@@ -127,7 +127,7 @@ void LightingPanel::CreateWidgets() {
     return button;
   };
   const auto colour = [&](int id) {
-    auto* button = new skin::CSkinColorBtn(parent);
+    auto* button = new skin::ColourSwatchButton(parent);
     button->setObjectName(QString::number(id));
     button->hide();
     return button;
@@ -171,7 +171,7 @@ void LightingPanel::CreateWidgets() {
   });
 
   singleColour_ = colour(kIdSingleColour);
-  connect(singleColour_, &skin::CSkinColorBtn::ColourChosen, this, [this](const QColor& c) {
+  connect(singleColour_, &skin::ColourSwatchButton::ColourChosen, this, [this](const QColor& c) {
     model_.ChooseSingleColour(ToRgb(c));
     ShowValues();
   });
@@ -181,7 +181,7 @@ void LightingPanel::CreateWidgets() {
     ShowValues();
   });
   groupColour_ = colour(kIdGroupColour);
-  connect(groupColour_, &skin::CSkinColorBtn::ColourChosen, this, [this](const QColor& c) {
+  connect(groupColour_, &skin::ColourSwatchButton::ColourChosen, this, [this](const QColor& c) {
     model_.ChooseGroupColour(ToRgb(c));
     ShowValues();
   });
@@ -209,10 +209,10 @@ void LightingPanel::CreateWidgets() {
           [this](const QString& text) { OnSchemeNameEdited(text); });
 
   baseColour_ = colour(kIdBaseColour);
-  connect(baseColour_, &skin::CSkinColorBtn::ColourChosen, this,
+  connect(baseColour_, &skin::ColourSwatchButton::ColourChosen, this,
           [this](const QColor& c) { model_.ChooseBaseColour(ToRgb(c)); });
   secondColour_ = colour(kIdSecondColour);
-  connect(secondColour_, &skin::CSkinColorBtn::ColourChosen, this,
+  connect(secondColour_, &skin::ColourSwatchButton::ColourChosen, this,
           [this](const QColor& c) { model_.ChooseSecondColour(ToRgb(c)); });
   secondColourLabel_ = new QLabel(parent);
   secondColourLabel_->setObjectName(QString::number(kIdSecondColourLabel));
@@ -297,7 +297,7 @@ void LightingPanel::Place() {
   std::array<QPixmap, LightingSlider::kPositions> levels = pictures_->levels;
   brightness_->SetPictures(levels);
   speed_->SetPictures(levels);
-  for (skin::CSkinColorBtn* button : {singleColour_, groupColour_, baseColour_, secondColour_})
+  for (skin::ColourSwatchButton* button : {singleColour_, groupColour_, baseColour_, secondColour_})
     button->SetAutomaticColour(Qt::white);
   placed_ = true;
   Refresh();

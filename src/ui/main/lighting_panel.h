@@ -26,8 +26,8 @@ namespace vardex::persistence {
 class Language;
 }
 namespace vardex::skin {
-class CPngButton;
-class CSkinColorBtn;
+class PictureButton;
+class ColourSwatchButton;
 }  // namespace vardex::skin
 
 namespace vardex::ui {
@@ -117,23 +117,23 @@ class LightingPanel final : public QObject, public session::LightingPanelObserve
   std::unique_ptr<Pictures> pictures_;
   int languageIndex_ = 0;
 
-  skin::CPngButton* switch_ = nullptr;
+  skin::PictureButton* switch_ = nullptr;
   QComboBox* effectList_ = nullptr;
   LightingSlider* brightness_ = nullptr;
   LightingSlider* speed_ = nullptr;
-  skin::CPngButton* directionLeft_ = nullptr;
-  skin::CPngButton* directionRight_ = nullptr;
-  skin::CSkinColorBtn* singleColour_ = nullptr;
-  skin::CPngButton* singleMulti_ = nullptr;
-  skin::CSkinColorBtn* groupColour_ = nullptr;
-  skin::CPngButton* groupMulti_ = nullptr;
-  std::array<skin::CPngButton*, 4> options_{};
+  skin::PictureButton* directionLeft_ = nullptr;
+  skin::PictureButton* directionRight_ = nullptr;
+  skin::ColourSwatchButton* singleColour_ = nullptr;
+  skin::PictureButton* singleMulti_ = nullptr;
+  skin::ColourSwatchButton* groupColour_ = nullptr;
+  skin::PictureButton* groupMulti_ = nullptr;
+  std::array<skin::PictureButton*, 4> options_{};
   QComboBox* schemeList_ = nullptr;
-  skin::CSkinColorBtn* baseColour_ = nullptr;
-  skin::CSkinColorBtn* secondColour_ = nullptr;
+  skin::ColourSwatchButton* baseColour_ = nullptr;
+  skin::ColourSwatchButton* secondColour_ = nullptr;
   QLabel* secondColourLabel_ = nullptr;
-  skin::CPngButton* toolSecond_ = nullptr;
-  skin::CPngButton* toolBase_ = nullptr;
+  skin::PictureButton* toolSecond_ = nullptr;
+  skin::PictureButton* toolBase_ = nullptr;
   std::array<QLineEdit*, 3> rgb_{};
   bool placed_ = false;
 };

@@ -1,17 +1,14 @@
 #include "ui/main/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLabel>
 
 #include <algorithm>
 #include <string>
 
-#include "devicemodel/keyboard_writer.h"
-#include "devicemodel/lighting_io.h"
 #include "hostmodel/host_model.h"
-#include "hostmodel/message_port.h"
 #include "persistence/profile_file.h"
 #include "persistence/user_data_folder.h"
 #include "platform/qt/icon_family.h"
@@ -19,10 +16,8 @@
 #include "platform/qt/shell_service.h"
 #include "platform/qt/tray_service.h"
 #include "session/language_session.h"
-#include "session/sequence_adapters.h"
-#include "session/sequence_controller.h"
 #include "skin/core/skin_catalogue.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/skin_placement.h"
 #include "skin/qt/state_canvas.h"
 #include "ui/main/about_dialog.h"
@@ -33,15 +28,28 @@
 #include "ui/main/lighting_preview_driver.h"
 #include "ui/main/main_window_busy.h"
 #include "ui/main/main_window_core.h"
-#include "ui/main/main_window_device_port.h"
 #include "ui/main/main_window_layout.h"
 #include "ui/main/tray_icon.h"
 
 namespace vardex::ui {
 MainWindow::MainWindow(MainWindowContext context)
-    : skin::CBaseDialog(nullptr, context.mainSkinFile, context.skinFolder),
+    : skin::SkinnedDialog(nullptr, context.mainSkinFile, context.skinFolder),
       context_(std::move(context)),
-      port_(std::make_unique<MainWindowDevicePort>(*this)) {
+      core_(std::make_unique<MainWindowCore>()) {
+  session::KeyboardSession& session = context_.session;
+  keyEditorDialog_.SetWatcher([&session](bool open) {
+    if (open) {
+      session.EditorOpened();
+    } else {
+      session.EditorClosed();
+    }
+  });
+  session.SetJobListener([this](session::JobKind kind, bool done) {
+    if (kind == session::JobKind::Apply || kind == session::JobKind::Restore) {
+      emit ApplyFinished(done);
+    }
+  });
+  CreateActions();
   CreateCommandButtons();
   CreatePlaceholders();
   busy_ = new BusyPicture(this);
@@ -49,33 +57,30 @@ MainWindow::MainWindow(MainWindowContext context)
       *this, context_.language.Settings(),
       KeyViewActions{[this](int controlId) { return OpenKeyEditor(controlId); },
                      [this](int controlId) { panel_->PaintKey(controlId); },
-                     [this] { return core_->panelModel.LightingSwitchOn(); },
-                     [this] { SetApplyEnabled(true); }});
-  core_ = std::make_unique<MainWindowCore>(*this, context_, *port_, *keyView_, *busy_);
+                     [&session] { return session.Panel().LightingSwitchOn(); },
+                     [&session] { session.SetChangesPending(true); }});
   preview_ = std::make_unique<LightingPreviewDriver>(
-      *keyView_,
-      PreviewSources{
-          [this] { return core_->panelModel.LightingSwitchOn(); },
-          [this]() -> const devicemodel::LightingPanelState& { return core_->lighting.panel; },
-          [this]() -> std::span<const uint8_t> {
-            const int profile =
-                std::clamp(context_.link.currentProfileIndex.load(), 0, device::kMaxProfiles - 1);
-            return core_->schemes.Colours().ProfileBytes(profile);
-          }});
-  previewStep_ = [this] { preview_->Step(); };
-  panel_ = std::make_unique<LightingPanel>(*this, core_->panelModel, context_.language.Language());
+      *keyView_, PreviewSources{[&session] { return session.Panel().LightingSwitchOn(); },
+                                [&session]() -> const devicemodel::LightingPanelState& {
+                                  return session.Lighting().panel;
+                                },
+                                [&session]() -> std::span<const uint8_t> {
+                                  const int profile =
+                                      std::clamp(session.Link().currentProfileIndex.load(), 0,
+                                                 device::kMaxProfiles - 1);
+                                  return session.Panel().Colours().ProfileBytes(profile);
+                                }});
+  panel_ = std::make_unique<LightingPanel>(*this, session.Panel(), context_.language.Language());
   modeList_ = &panel_->EffectList();
-  SetLightingHooks([this] { panel_->Refresh(); }, [this] { core_->panelModel.RecomputeMarks(); });
   const auto texts = [this](const char* key) { return Text(key); };
-  tray_ =
-      std::make_unique<TrayIcon>(context_.tray, LoadTrayPictures(SkinIni(), SkinFolder()), texts);
-  connect(tray_.get(), &TrayIcon::Command, this, &MainWindow::OnCommand);
+  tray_ = std::make_unique<TrayIcon>(context_.tray, LoadTrayPictures(SkinIni(), SkinFolder()),
+                                     texts, [this](int id) { return Action(id); });
   about_ = std::make_unique<AboutDialog>(
       [this](const char* key, int index) {
         return QString::fromStdU16String(context_.language.Language().GetText(key, index));
       },
       [this] { return context_.language.Language().GetLanguageIndex(); });
-  connect(about_.get(), &AboutDialog::HelpRequested, this, [this] { OnCommand(kIdHelp); });
+  connect(about_.get(), &AboutDialog::HelpRequested, Action(kIdHelp), &QAction::trigger);
   connect(about_.get(), &AboutDialog::LinkActivated, this,
           [this](const QString& address) { context_.shell.OpenAddress(address); });
   previewTimer_.setSingleShot(true);
@@ -83,20 +88,35 @@ MainWindow::MainWindow(MainWindowContext context)
 }
 
 MainWindow::~MainWindow() {
-  WaitForApply();
-  StopDeviceThreads();
+  context_.session.Stop();
   if (qApp) qApp->removeEventFilter(this);
+}
+
+void MainWindow::CreateActions() {
+  for (const WindowCommand& command : kWindowCommands) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(command.name));
+    action->setData(command.id);
+    const int id = command.id;
+    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
+    actions_[id] = action;
+  }
+}
+
+QAction* MainWindow::Action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
 }
 
 void MainWindow::CreateCommandButtons() {
   for (const CommandControl& control : kCommandControls) {
-    auto* button = new skin::CPngButton(this);
-    button->setObjectName(QString::number(control.id));
+    auto* button = new skin::PictureButton(this);
+    button->setObjectName(QString::fromLatin1(CommandName(control.id)));
     button->setFocusPolicy(Qt::NoFocus);
     button->hide();
     buttons_[control.id] = button;
-    const int id = control.id;
-    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    if (QAction* action = Action(control.id))
+      connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
   }
 }
 
@@ -104,31 +124,23 @@ void MainWindow::CreatePlaceholders() {
   // The lighting panel's captions: the panel places and shows them.
   for (const LanguageStatic& text : kLanguageStatics) {
     auto* label = new QLabel(this);
-    label->setObjectName(QString::number(text.id));
+    label->setObjectName(QStringLiteral("label-%1").arg(text.id));
     label->hide();
     statics_[text.id] = label;
   }
 }
 
-void MainWindow::SetLightingHooks(std::function<void()> refreshPanel,
-                                  std::function<void()> keyMarks) {
-  refreshLightingPanel_ = std::move(refreshPanel);
-  recomputeKeyMarks_ = std::move(keyMarks);
-}
-
-bool MainWindow::OnInitDialog() {
-  if (!CBaseDialog::OnInitDialog()) return false;
+bool MainWindow::Initialise() {
+  if (!SkinnedDialog::Initialise()) return false;
   // This platform's frameless window has no system menu: "&About..." (command 16) stays a
   // command reached from the tray menu.
   setWindowIcon(LoadApplicationIcon(SkinIni(), SkinFolder()));
-  context_.app.currentProfile = -1;
-  StartDeviceThreads();
-  {
-    auto guard = context_.model.locks.LockConfig();
-    context_.model.strings.Clear();
-  }
-  persistence::ResetHostModel(context_.model);
-  SetApplyEnabled(false);
+  session::KeyboardSession& session = context_.session;
+  session.Active().Forget();
+  session.Model().strings.Clear();
+  persistence::ResetHostModel(session.Model());
+  session.AttachView(*this);
+  session.SetChangesPending(false);
   LoadPictures();
   linkAddress_ = QString::fromStdString(
       SkinIni().GetString(skin::kScreenSection, "Link", kDefaultLinkAddress));
@@ -142,8 +154,15 @@ bool MainWindow::OnInitDialog() {
   tray_->Create();
   qApp->installEventFilter(this);
   QMetaObject::invokeMethod(
-      this, [this] { OnUmInit(); }, Qt::QueuedConnection);
-  OnUmLang(kTagLang, context_.language.Language().GetLanguageIndex());
+      this,
+      [this] {
+        // The tray menu relabels itself each time it opens (TrayIcon): only the hiding is left.
+        hide();
+        emit Initialised();
+      },
+      Qt::QueuedConnection);
+  Relabel(context_.language.Language().GetLanguageIndex());
+  session.Start();
   previewArmed_ = true;
   previewTimer_.setInterval(kPreviewFirstMs);
   if (isVisible()) previewTimer_.start();
@@ -165,19 +184,20 @@ void MainWindow::LoadPictures() {
 void MainWindow::PlaceCommandControls() {
   const skin::CanvasSet& set = core_->pictures.first;
   for (const CommandControl& control : kCommandControls) {
-    skin::CPngButton& button = *buttons_.at(control.id);
+    skin::PictureButton& button = *buttons_.at(control.id);
     skin::PlaceImageButton(button, SkinIni(), skin::kButtonSection, control.skinKey,
                            skin::LooksFrom(set, LooksOf(control.skinKey)));
     button.show();
     if (control.tooltipKey != nullptr) button.SetTooltipText(Text(control.tooltipKey));
   }
   buttons_.at(kIdLink)->SetTooltipText(linkAddress_);
-  skin::CPngButton& profiles = *buttons_.at(kIdProfileManager);
-  profiles.SetTextStyle(true, 10, QStringLiteral("Arial Unicode MS"), Qt::white, Qt::white,
-                        Qt::white, QColor(0x7F, 0x7F, 0x7F), Qt::white,
-                        skin::CPngButton::kFormatVCenter | skin::CPngButton::kFormatSingleLine);
+  skin::PictureButton& profiles = *buttons_.at(kIdProfileManager);
+  profiles.SetTextStyle(
+      true, 10, QStringLiteral("Arial Unicode MS"), Qt::white, Qt::white, Qt::white,
+      QColor(0x7F, 0x7F, 0x7F), Qt::white,
+      skin::PictureButton::kFormatVCenter | skin::PictureButton::kFormatSingleLine);
   profiles.SetTextAngle(268, true);
-  skin::CPngButton& version = *buttons_.at(kIdVersion);
+  skin::PictureButton& version = *buttons_.at(kIdVersion);
   version.setText(QString());
   version.SetTextStyle(true, 8, QStringLiteral("Verdana Unicode MS"), Qt::white, Qt::white,
                        Qt::white, Qt::white, Qt::white);
@@ -185,8 +205,7 @@ void MainWindow::PlaceCommandControls() {
   skin::PlaceControl(*busy_, SkinIni(), skin::kButtonSection, "CONTROL_JDTStatic");
 }
 
-void MainWindow::OnUmLang(unsigned tag, int languageIndex) {
-  if (tag != kTagLang) return;
+void MainWindow::Relabel(int languageIndex) {
   if (languageIndex < 0 || languageIndex > 5) languageIndex = 0;
   about_->OnLanguage(languageIndex);
   ApplyLanguageTexts(languageIndex);
@@ -207,7 +226,7 @@ void MainWindow::ApplyLanguageTexts(int languageIndex) {
   }
   const QColor white(255, 255, 255);
   for (const auto& [id, key] : kCaptionedButtons) {
-    skin::CPngButton& button = *buttons_.at(id);
+    skin::PictureButton& button = *buttons_.at(id);
     button.setText(text(key));
     button.SetTextStyle(true, 10, QStringLiteral("Arial Unicode MS"), white, QColor(255, 130, 0),
                         QColor(255, 155, 4), QColor(127, 127, 127), white);
@@ -219,39 +238,12 @@ QString MainWindow::Text(std::string_view key) const {
   return QString::fromStdU16String(language.GetText(key, language.GetLanguageIndex()));
 }
 
-void MainWindow::StartDeviceThreads() {
-  reader_ = std::make_unique<device::ConsumerReportReader>(
-      context_.link.SharedBackend(), *port_, core_->trayState, context_.readerScanInterval);
-  monitor_ = std::make_unique<device::DeviceMonitor>(context_.link, context_.app, *port_,
-                                                     core_->trayState, context_.monitorTiming);
-  threadsStopped_ = false;
-  reader_->Start();
-  monitor_->Start();
-}
-
-void MainWindow::StopDeviceThreads() {
-  if (threadsStopped_) return;
-  threadsStopped_ = true;
-  port_->Close();
-  // A device thread may be blocked in a send to this thread right now: keep the event loop
-  // running (the closed port lets it go) while another thread waits for both to end.
-  QEventLoop loop;
-  std::thread stopper([this, &loop] {
-    reader_->Stop();
-    monitor_->Stop();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  stopper.join();
-}
-
-device::MainWindowPort& MainWindow::DevicePort() { return *port_; }
 KeyboardView& MainWindow::KeyView() { return *keyView_; }
 TrayIcon& MainWindow::Tray() { return *tray_; }
 AboutDialog& MainWindow::About() { return *about_; }
 const BusyPicture& MainWindow::Busy() const { return *busy_; }
 
-skin::CPngButton* MainWindow::CommandButton(int id) const {
+skin::PictureButton* MainWindow::CommandButton(int id) const {
   const auto it = buttons_.find(id);
   return it == buttons_.end() ? nullptr : it->second;
 }

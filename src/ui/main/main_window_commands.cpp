@@ -1,24 +1,24 @@
-// The main window's commands, private messages, timers and key filtering.
+// The main window's commands, the session's view steps and key filtering.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 
-#include "device/main_window_port.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/key_button_text.h"
 #include "platform/qt/message_box_service.h"
 #include "platform/qt/shell_service.h"
 #include "session/language_session.h"
-#include "session/sequence_controller.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/lighting_panel.h"
+#include "ui/main/lighting_preview_driver.h"
 #include "ui/main/main_window.h"
+#include "ui/main/main_window_busy.h"
 #include "ui/main/main_window_core.h"
-#include "ui/main/main_window_device_port.h"
 #include "ui/main/main_window_layout.h"
 #include "ui/main/tray_icon.h"
 
@@ -35,12 +35,13 @@ bool IsArrow(int key) {
 
 }  // namespace
 
-void MainWindow::OnCommand(int id) {
+void MainWindow::Run(int id) {
   if (exiting_) return;
+  session::KeyboardSession& session = context_.session;
   switch (id) {
-    case kIdOk: StartApply([this](bool /*done*/) { hide(); }); break;
+    case kIdOk: session.Apply([this](bool /*done*/) { hide(); }); break;
     case kIdCancel: hide(); break;
-    case kIdApply: StartApply(); break;
+    case kIdApply: session.Apply(); break;
     case kIdLink: context_.shell.OpenAddress(linkAddress_); break;
     case kIdHelp: context_.shell.OpenPath(context_.helpFolder / "index.html"); break;
     case kIdMinimize: showMinimized(); break;
@@ -52,20 +53,20 @@ void MainWindow::OnCommand(int id) {
     case kIdMacroEntry: keyView_->Click(kIdMacroEntry); break;
     case kIdProfile1:
     case kIdProfile2:
-    case kIdProfile3: OnProfileButton(id - kIdProfile1); break;
-    case kIdDefault: OnDefaultButton(); break;
-    case kIdReport1: OnReportRateButton(0); break;
-    case kIdReport2: OnReportRateButton(1); break;
-    case kIdReport3: OnReportRateButton(2); break;
-    case kIdReport4: OnReportRateButton(3); break;
+    case kIdProfile3: session.ProfileButton(id - kIdProfile1); break;
+    case kIdDefault: session.RestoreDefaults(true); break;
+    case kIdReport1: session.SetReportRate(0); break;
+    case kIdReport2: session.SetReportRate(1); break;
+    case kIdReport3: session.SetReportRate(2); break;
+    case kIdReport4: session.SetReportRate(3); break;
     case kIdBackupMenu: OnBackupMenuButton(); break;
     case kMenuRestore: OnRestore(); break;
     case kMenuBackup: OnBackup(); break;
     case kIdProfileManager:
-      if (!applyRunning_ && profileList_.open) profileList_.open();
+      if (!session.Busy() && profileList_.open) profileList_.open();
       break;
     case kIdUpdate:
-      if (!applyRunning_ && updateDialog_) updateDialog_();
+      if (!session.Busy() && updateDialog_) updateDialog_();
       break;
     case kMenuOpen: OpenAction(); break;
     case kMenuAbout:
@@ -78,12 +79,12 @@ void MainWindow::SetUpdateDialog(std::function<void()> open) {
   const bool offered = static_cast<bool>(updateDialog_);
   updateDialog_ = std::move(open);
   // This frameless window has no system menu: the tray menu offers the update.
-  if (!offered && updateDialog_) tray_->AddCommand(kIdUpdate, "MENU_4");
+  if (!offered && updateDialog_) tray_->AddCommand(Action(kIdUpdate), "MENU_4");
 }
 
-void MainWindow::accept() { OnCommand(kIdOk); }
+void MainWindow::accept() { Action(kIdOk)->trigger(); }
 
-void MainWindow::reject() { OnCommand(kIdCancel); }
+void MainWindow::reject() { Action(kIdCancel)->trigger(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The close request hides the window; only the exit sequence ends it.
@@ -92,7 +93,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::OpenAction() {
-  if (!context_.app.deviceConnected) {
+  if (!context_.session.Connected()) {
     context_.messages.ShowMessage(Text("MAIN_NO_DEVICE_PROMPT"), nullptr);
     return;
   }
@@ -102,38 +103,11 @@ void MainWindow::OpenAction() {
   activateWindow();
 }
 
-void MainWindow::OnUmInit() {
-  // The tray menu relabels itself each time it opens (TrayIcon), so only the hiding is left.
-  hide();
-  emit Initialised();
+void MainWindow::OpenRequested() {
+  if (!exiting_) context_.session.Open();
 }
 
-void MainWindow::OnUmOpen(unsigned tag) {
-  if (tag != device::kTagOpen || exiting_) return;
-  if (applyRunning_) {
-    OpenAction();  // the wake-up read of the device block waits for no one and is skipped
-    return;
-  }
-  core_->controller.OnOpen();
-}
-
-void MainWindow::OnUmProfile(unsigned tag) {
-  if (tag != device::kTagProf || exiting_) return;
-  if (applyRunning_) {
-    connectionPending_ = true;  // read back once Apply has let configLock go
-    return;
-  }
-  ReadBackFromKeyboard();
-  reloadPending_ = false;  // the keyboard's data were just read
-}
-
-void MainWindow::ReadBackFromKeyboard() {
-  core_->controller.OnConnected();
-  // The profile manager button names the active profile.
-  SetProfileMenu(session::BuildProfileMenu(core_->profiles));
-}
-
-void MainWindow::OnUmDeviceLost() {
+void MainWindow::CloseKeyboardDialogs() {
   about_->CloseIfOpen();
   profileDialog_.CountCloseRequest();
   profileDialog_.CloseIfOpen();
@@ -143,44 +117,11 @@ void MainWindow::OnUmDeviceLost() {
   if (QWidget* first = CommandButton(kIdProfile1)) first->setFocus();
 }
 
-void MainWindow::OnUmKill(unsigned tag) {
-  if (tag == kTagKill) ExitSequence();
-}
-
-void MainWindow::OnReloadRequest() {
-  if (exiting_ || !context_.app.deviceConnected) return;  // a connection reads everything anyway
-  reloadPending_ = true;
-  RunPendingReloadIfAllowed();
-}
-
-bool MainWindow::ReloadAllowed() const {
-  return !applyRunning_ && !changesPending_ && !keyEditorDialog_.IsOpen() && !exiting_;
-}
-
-void MainWindow::RunPendingReloadIfAllowed() {
-  if (!reloadPending_ || !ReloadAllowed()) return;
-  reloadPending_ = false;
-  if (context_.app.deviceConnected) ReadBackFromKeyboard();
-}
-
-void MainWindow::OnOneShotTimer(int timerId) {
-  if (exiting_) return;
-  const bool lighting = timerId == device::kTimerLightingChanged;
-  const bool profile = timerId == device::kTimerProfileChanged;
-  if (applyRunning_) {
-    lightingChangePending_ = lightingChangePending_ || lighting;
-    profileChangePending_ = profileChangePending_ || profile;
-    return;
-  }
-  if (lighting) core_->controller.KeyboardLightingChanged();
-  if (profile) core_->controller.KeyboardProfileChanged();
-}
-
-void MainWindow::SetTrayPicture(int iconId) {
-  if (iconId == device::kTrayIconActivity) {
-    tray_->ShowRequest();
-  } else {
-    tray_->SetBase(iconId);
+void MainWindow::SetTrayPicture(session::TrayPicture picture) {
+  switch (picture) {
+    case session::TrayPicture::Activity: tray_->ShowRequest(); break;
+    case session::TrayPicture::Connected: tray_->SetBase(kTrayPictureConnected); break;
+    case session::TrayPicture::Disconnected: tray_->SetBase(kTrayPictureDisconnected); break;
   }
 }
 
@@ -188,28 +129,23 @@ void MainWindow::ExitSequence() {
   if (exiting_) return;
   exiting_ = true;
   hide();
-  WaitForApply();
+  // A running job ends first; nothing it posts runs after this.
+  context_.session.Stop();
   about_->CloseIfOpen();
   profileDialog_.CloseIfOpen();
   keyEditorDialog_.CloseIfOpen();
   if (releaseInstance_) releaseInstance_();
   tray_->Remove();
-  SetApplyEnabled(false);
-  {
-    auto guard = context_.model.locks.LockConfig();
-    context_.model.strings.Clear();
-    context_.model.macros = {};
-    context_.model.table = hostmodel::AssignmentTable::MakeDefault();
-  }
-  {
-    auto guard = context_.model.locks.LockHostAction();
-    context_.model.snapshot.Release();
-  }
+  ShowApplyEnabled(false);
+  hostmodel::HostModel& model = context_.session.Model();
+  model.strings.Clear();
+  model.macros = {};
+  model.table = hostmodel::AssignmentTable::MakeDefault();
+  model.snapshot.Release();
   previewTimer_.stop();
   previewArmed_ = false;
   qApp->removeEventFilter(this);
   done(QDialog::Rejected);
-  StopDeviceThreads();
   emit ExitFinished();
 }
 
@@ -217,24 +153,24 @@ int MainWindow::OpenKeyEditor(int controlId) {
   const bool key = ViewKeyOfControl(controlId).has_value() || GKeyOfControl(controlId) != 0 ||
                    controlId == kIdMacroEntry;
   if (!key) return kNotAKey;
-  if (applyRunning_ || !keyEditor_) return 0;  // no editor while Apply writes, or none yet
+  if (context_.session.Busy() || !keyEditor_) return 0;  // none while a job writes, or none yet
   return keyEditor_(controlId);
 }
 
 bool MainWindow::PreviewOnScreen() const { return isVisible() && !isMinimized(); }
 
 void MainWindow::showEvent(QShowEvent* event) {
-  CBaseDialog::showEvent(event);
+  SkinnedDialog::showEvent(event);
   if (previewArmed_ && PreviewOnScreen() && !previewTimer_.isActive()) previewTimer_.start();
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
-  CBaseDialog::hideEvent(event);
+  SkinnedDialog::hideEvent(event);
   previewTimer_.stop();  // the preview only animates what is on the screen
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-  CBaseDialog::changeEvent(event);
+  SkinnedDialog::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
   if (!PreviewOnScreen()) {
     previewTimer_.stop();
@@ -244,7 +180,13 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::OnPreviewTimer() {
-  if (previewStep_ && core_->panelModel.LightingSwitchOn()) previewStep_();
+  if (context_.session.Panel().LightingSwitchOn()) {
+    if (previewStep_) {
+      previewStep_();
+    } else {
+      preview_->Step();
+    }
+  }
   previewTimer_.setInterval(kPreviewPeriodMs);
   if (PreviewOnScreen() && previewArmed_) previewTimer_.start();
 }
@@ -258,7 +200,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The help key opens the help page; a dialog of its own (the key editor) answers it itself.
   if (key == Qt::Key_F1 || key == Qt::Key_Help) {
     if (widget->window() != this) return false;
-    if (type == QEvent::KeyPress) OnCommand(kIdHelp);
+    if (type == QEvent::KeyPress) Action(kIdHelp)->trigger();
     return true;
   }
   // The window never closes or applies by keyboard.
@@ -267,40 +209,41 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return IsArrow(key) && (widget == modeList_ || modeList_->isAncestorOf(widget));
 }
 
-// --- session::SequenceWindow
+// --- session::SessionView
 
-void MainWindow::SetApplyEnabled(bool enabled) {
-  OnUi([this, enabled] {
-    changesPending_ = enabled;
-    if (skin::CPngButton* apply = CommandButton(kIdApply)) apply->setEnabled(enabled);
-    if (!enabled && !applyRunning_) RunPendingReloadIfAllowed();
-  });
+void MainWindow::ShowApplyEnabled(bool enabled) {
+  if (skin::PictureButton* apply = CommandButton(kIdApply)) apply->setEnabled(enabled);
 }
 
 bool MainWindow::AskYesNo(std::string_view languageKey) {
-  bool yes = false;
-  OnUi([&] { yes = context_.messages.AskYesNo(Text(languageKey), this); });
-  return yes;
+  return context_.messages.AskYesNo(Text(languageKey), this);
 }
 
 void MainWindow::ShowMessage(std::string_view languageKey) {
-  OnUi([&] { context_.messages.ShowMessage(Text(languageKey), isVisible() ? this : nullptr); });
+  context_.messages.ShowMessage(Text(languageKey), isVisible() ? this : nullptr);
+}
+
+void MainWindow::ShowBusy(bool busy) {
+  if (busy) {
+    busy_->RequestShow();
+  } else {
+    busy_->RequestHide();
+  }
 }
 
 void MainWindow::RefreshKeyView() {
-  OnUi([this] {
-    hostmodel::RefreshKeyButtons(context_.model, *keyView_, context_.language.Texts(),
-                                 context_.app.currentProfile.load());
-  });
+  session::KeyboardSession& session = context_.session;
+  hostmodel::RefreshKeyButtons(session.Model(), *keyView_, context_.language.Texts(),
+                               session.Active().Get());
 }
 
+hostmodel::KeyButtonPanel& MainWindow::KeyButtons() { return *keyView_; }
+
 void MainWindow::SetProfileMenu(const session::ProfileMenu& menu) {
-  OnUi([&] {
-    skin::CPngButton& button = *buttons_.at(kIdProfileManager);
-    button.setText(QString::fromStdU16String(menu.buttonText));
-    button.SetTooltipText(QString::fromStdU16String(menu.buttonTooltip));
-    if (profileList_.menu) profileList_.menu(menu);
-  });
+  skin::PictureButton& button = *buttons_.at(kIdProfileManager);
+  button.setText(QString::fromStdU16String(menu.buttonText));
+  button.SetTooltipText(QString::fromStdU16String(menu.buttonTooltip));
+  if (profileList_.menu) profileList_.menu(menu);
 }
 
 bool MainWindow::ProfileListChanged() const {
@@ -308,36 +251,24 @@ bool MainWindow::ProfileListChanged() const {
 }
 
 void MainWindow::ProfileListSelect(int slot) {
-  OnUi([this, slot] {
-    if (profileList_.select) profileList_.select(slot);
-  });
+  if (profileList_.select) profileList_.select(slot);
 }
 
 void MainWindow::ShowReportRate(int code) {
   static constexpr int kRateButtons[] = {kIdReport1, kIdReport2, kIdReport3, kIdReport4};
   const int lit = code < 0 ? 0 : code > 3 ? 3 : code;
   for (int k = 0; k < 4; ++k) {
-    if (skin::CPngButton* button = CommandButton(kRateButtons[k])) button->SetSelected(k == lit);
+    if (skin::PictureButton* button = CommandButton(kRateButtons[k])) button->SetSelected(k == lit);
   }
 }
 
 void MainWindow::MarkProfileButton(int profile) {
-  OnUi([this, profile] {
-    for (int p = 0; p < device::kMaxProfiles; ++p)
-      buttons_.at(kIdProfile1 + p)->SetSelected(p == profile);
-  });
+  for (int p = 0; p < device::kMaxProfiles; ++p)
+    buttons_.at(kIdProfile1 + p)->SetSelected(p == profile);
 }
 
-void MainWindow::RefreshLightingPanel() {
-  OnUi([this] {
-    if (refreshLightingPanel_) refreshLightingPanel_();
-  });
-}
+void MainWindow::RefreshLightingPanel() { panel_->Refresh(); }
 
-void MainWindow::RecomputeKeyMarks() {
-  OnUi([this] {
-    if (recomputeKeyMarks_) recomputeKeyMarks_();
-  });
-}
+void MainWindow::RecomputeKeyMarks() { context_.session.Panel().RecomputeMarks(); }
 
 }  // namespace vardex::ui

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "device/main_window_port.h"
 #include "platform/qt/icon_family.h"
 
 namespace vardex::ui {

@@ -15,10 +15,52 @@
 
 namespace vardex::ui {
 
-// Tags of the private messages that carry one (wParam).
-inline constexpr unsigned kTagInit = 0x494E4954;  // "INIT"
-inline constexpr unsigned kTagLang = 0x4C414E47;  // "LANG"
-inline constexpr unsigned kTagKill = 0x4C4C494B;  // "KILL", least significant byte first
+// Every user command of the main window: one action each, named for tests, style sheets and
+// accessibility; buttons, menus and the tray trigger the same action.
+struct WindowCommand {
+  int id;
+  const char* name;
+};
+
+inline constexpr WindowCommand kWindowCommands[] = {
+    {kIdOk, "ok"},
+    {kIdCancel, "cancel"},
+    {kIdApply, "apply"},
+    {kIdLink, "link"},
+    {kIdHelp, "help"},
+    {kIdMinimize, "minimise"},
+    {kIdClose, "close"},
+    {kIdWebSite, "web-site"},
+    {kIdWebSocial1, "web-social-1"},
+    {kIdWebSocial2, "web-social-2"},
+    {kIdMacroEntry, "macro-entry"},
+    {kIdProfile1, "profile-1"},
+    {kIdProfile2, "profile-2"},
+    {kIdProfile3, "profile-3"},
+    {kIdDefault, "default"},
+    {kIdReport1, "report-rate-1"},
+    {kIdReport2, "report-rate-2"},
+    {kIdReport3, "report-rate-3"},
+    {kIdReport4, "report-rate-4"},
+    {kIdBackupMenu, "backup-menu"},
+    {kMenuRestore, "restore"},
+    {kMenuBackup, "backup"},
+    {kIdProfileManager, "profile-manager"},
+    {kIdUpdate, "update"},
+    {kIdVersion, "version"},
+    {kMenuOpen, "open"},
+    {kMenuAbout, "about"},
+    {kIdSystemAbout, "system-about"},
+    {kMenuExit, "exit"},
+};
+
+// The name of a command; "" for an id that is no command.
+constexpr const char* CommandName(int id) {
+  for (const WindowCommand& command : kWindowCommands) {
+    if (command.id == id) return command.name;
+  }
+  return "";
+}
 
 struct CommandControl {
   int id;

@@ -1,7 +1,6 @@
-// The profile buttons, the default button, the report-rate buttons and the backup menu with its
-// backup and restore of profile files. Every handler runs on the user-interface thread and does
-// nothing while the worker writes the keyboard (Apply or a restore): the worker holds configLock
-// then, and these handlers take it or start device sequences of their own.
+// The backup menu with its backup and restore of profile files, and the key buttons' toggle looks.
+// Every handler runs on the user-interface thread and does nothing while the session is busy
+// with a keyboard job.
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
@@ -18,7 +17,7 @@
 #include "session/language_session.h"
 #include "session/menu_relabel.h"
 #include "session/profile_transfers.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
@@ -56,27 +55,13 @@ class QMenuLabels final : public session::RelabelableMenu {
   QMenu& menu_;
 };
 
-void SwitchToggleLooksOff(skin::CPngButton* button) {
+void SwitchToggleLooksOff(skin::PictureButton* button) {
   if (button == nullptr) return;
   button->SetToggleLooks(button->CanvasFor(skin::Look::ToggleOff),
                          button->CanvasFor(skin::Look::ToggleOn), false, false);
 }
 
 }  // namespace
-
-enum class MainWindow::RestoreOutcome : int {
-  Restored,
-  NotLoaded,   // the file does not load: the host model is unchanged
-  NotWritten,  // loaded, but the cache or the keyboard did not take it
-  Refused,     // no default key map of this keyboard: nothing changed (the guard said why)
-};
-
-// --- Profile, default and report-rate buttons
-
-void MainWindow::OnProfileButton(int profile) {
-  if (applyRunning_) return;
-  if (core_->controller.ProfileButton(profile)) SwitchKeyToggleLooksOff();
-}
 
 void MainWindow::SwitchKeyToggleLooksOff() {
   for (const ViewKey& key : kViewKeys) SwitchToggleLooksOff(keyView_->Button(key.controlId));
@@ -85,26 +70,17 @@ void MainWindow::SwitchKeyToggleLooksOff() {
   SwitchToggleLooksOff(keyView_->Button(kIdFn));
 }
 
-void MainWindow::OnDefaultButton() {
-  if (applyRunning_) return;
-  core_->controller.RestoreDefaults(true);
-}
-
-void MainWindow::OnReportRateButton(int code) {
-  if (applyRunning_) return;
-  ShowReportRate(code);
-  // Written at once in its own bracket; a device error is not reported.
-  devicemodel::WriteReportRate(context_.link, core_->lighting.panel, static_cast<uint8_t>(code));
-}
-
 // --- Backup menu
 
 QMenu& MainWindow::BackupMenu() {
   if (backupMenu_ == nullptr) {
     backupMenu_ = new QMenu(this);
-    backupMenu_->setObjectName(QString::number(kBackupMenuId));
-    for (int command : {kMenuRestore, kMenuBackup})
-      backupMenu_->addAction(QString())->setData(command);
+    backupMenu_->setObjectName(QStringLiteral("backup-menu"));
+    for (int command : {kMenuRestore, kMenuBackup}) {
+      QAction* action = Action(command);
+      action->setData(command);
+      backupMenu_->addAction(action);
+    }
     // The items take the language of the moment each time the menu opens.
     connect(backupMenu_, &QMenu::aboutToShow, this, [this] {
       QMenuLabels labels(*backupMenu_);
@@ -117,21 +93,21 @@ QMenu& MainWindow::BackupMenu() {
 }
 
 void MainWindow::OnBackupMenuButton() {
-  if (applyRunning_) return;
-  // The chosen command runs once the menu has closed.
-  if (QAction* chosen = BackupMenu().exec(QCursor::pos())) OnCommand(chosen->data().toInt());
+  if (context_.session.Busy()) return;
+  // The menu's items are the window's own actions: the chosen one runs once the menu has closed.
+  BackupMenu().exec(QCursor::pos());
 }
 
 void MainWindow::OnBackup() {
-  if (applyRunning_) return;
+  session::KeyboardSession& session = context_.session;
+  if (session.Busy()) return;
   const auto chosen =
       context_.fileDialogs.ChooseSaveFile(ProfileSaveRequest(QStringLiteral("*.zpr")), this);
-  if (!chosen) return;
-  WaitForApply();  // one may have started in the dialog's event loop: it holds configLock
-  if (exiting_) return;
+  // A job may have started in the dialog's event loop: its copy of the model comes back later.
+  if (!chosen || exiting_ || session.Busy()) return;
   // A backup the user believes made but that is not on disk loses data silently: say so. The
   // write is atomic, so a file already there stays whole.
-  if (persistence::SaveProfileFile(context_.model, *chosen, true) != 1) {
+  if (persistence::SaveProfileFile(session.Model(), *chosen) != 1) {
     ShowMessage(kBackupFailedText);
   }
 }
@@ -139,11 +115,10 @@ void MainWindow::OnBackup() {
 // --- Restore
 
 void MainWindow::OnRestore() {
-  if (applyRunning_) return;
+  session::KeyboardSession& session = context_.session;
+  if (session.Busy()) return;
   const auto chosen = context_.fileDialogs.ChooseOpenFile(ProfileOpenRequest({}), this);
-  if (!chosen) return;
-  WaitForApply();
-  if (exiting_) return;
+  if (!chosen || exiting_ || session.Busy()) return;
   const auto formatError = [this](const fs::path& file) {
     context_.messages.ShowMessage(
         QString::fromStdU16String(context_.language.ProfileFormatError(file)), this);
@@ -152,54 +127,28 @@ void MainWindow::OnRestore() {
     ShowMessage("MAIN_PROMPT_INPORT");
     return;
   }
-  // Three key maps and the macro area take long: they are written on the worker while the busy
+  // Three key maps and the macro area take long: they are written by a job while the busy
   // picture runs and the window refuses other work.
-  busy_->RequestShow();
-  auto outcome = std::make_shared<RestoreOutcome>(RestoreOutcome::NotWritten);
-  StartTransfer(
-      [this, file = *chosen, outcome] {
-        *outcome = WriteRestoredFile(file);
-        return *outcome == RestoreOutcome::Restored;
+  auto outcome = std::make_shared<session::RestoreOutcome>(session::RestoreOutcome::NotWritten);
+  const fs::path cache = persistence::ProfileCachePath(context_.language.Paths().userDataFolder);
+  session.RunRestore(
+      [file = *chosen, cache, outcome](session::JobEnvironment& job) {
+        *outcome = session::RestoreFileToKeyboard(job, file, cache);
+        return *outcome == session::RestoreOutcome::Restored;
       },
       [this, outcome](bool /*done*/) { FinishRestore(*outcome); });
 }
 
-MainWindow::RestoreOutcome MainWindow::WriteRestoredFile(const fs::path& file) {
-  // The key maps are built against the keyboard's own default key map, as for Apply.
-  if (!session::EnsureDefaultKeyMapForApply(context_.link, core_->writerMessages)) {
-    return RestoreOutcome::Refused;
-  }
-  hostmodel::HostModel& model = context_.model;
-  auto guard = model.locks.LockConfig();
-  if (persistence::LoadProfileFile(model, file) != 1) return RestoreOutcome::NotLoaded;
-  bool written = true;
-  // Like every save of the profile cache, only a cache that exists is rewritten.
-  const fs::path cache = persistence::ProfileCachePath(context_.language.Paths().userDataFolder);
-  std::error_code error;
-  if (fs::exists(cache, error)) written = persistence::SaveProfileFile(model, cache, false) == 1;
-  if (written) {
-    written = session::SendRestoredModel(model, core_->writer) == session::RestoreResult::Restored;
-  }
-  // The keyboard may now hold any part of the file: the next Apply rewrites every profile's key
-  // map, not only the current one.
-  if (!written) model.macroNumberingChanged = true;
-  return written ? RestoreOutcome::Restored : RestoreOutcome::NotWritten;
-}
-
-void MainWindow::FinishRestore(RestoreOutcome outcome) {
-  busy_->RequestHide();
-  if (outcome == RestoreOutcome::NotLoaded) {
+void MainWindow::FinishRestore(session::RestoreOutcome outcome) {
+  if (outcome == session::RestoreOutcome::NotLoaded) {
     ShowMessage("MAIN_PROMPT_INPORT");
     return;
   }
-  if (outcome == RestoreOutcome::Refused) return;
-  {
-    auto guard = context_.model.locks.LockConfig();
-    RefreshKeyView();
-  }
-  const bool restored = outcome == RestoreOutcome::Restored;
+  if (outcome == session::RestoreOutcome::Refused) return;
+  RefreshKeyView();
+  const bool restored = outcome == session::RestoreOutcome::Restored;
   // Not written: the restored file stays pending, so that Apply sends it again.
-  SetApplyEnabled(!restored);
+  context_.session.SetChangesPending(!restored);
   if (!restored) ShowMessage(kRestoreNotWrittenText);
 }
 

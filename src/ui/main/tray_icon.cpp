@@ -45,18 +45,18 @@ std::map<int, QIcon> LoadTrayPictures(const skin::IniSource& mainSkin,
 }
 
 TrayIcon::TrayIcon(platform::qt::TrayService& tray, std::map<int, QIcon> pictures, TextLookup texts,
-                   QObject* parent)
+                   ActionLookup actions, QObject* parent)
     : QObject(parent),
       tray_(tray),
       pictures_(std::move(pictures)),
       texts_(std::move(texts)),
+      actions_(std::move(actions)),
       menu_(std::make_unique<QMenu>()) {
   for (const MenuItem& item : kMenuItems) {
-    QAction* action = menu_->addAction(QString());
+    QAction* action = actions_(item.command);
     action->setData(item.command);
     action->setProperty(kTextKeyProperty, QByteArray(item.textKey));
-    connect(action, &QAction::triggered, this,
-            [this, command = item.command] { emit Command(command); });
+    menu_->addAction(action);
   }
   // The first item is the default one (what a double-click does), shown bold.
   QAction* first = menu_->actions().front();
@@ -65,8 +65,8 @@ TrayIcon::TrayIcon(platform::qt::TrayService& tray, std::map<int, QIcon> picture
   first->setFont(bold);
   menu_->setDefaultAction(first);
   connect(menu_.get(), &QMenu::aboutToShow, this, &TrayIcon::Relabel);
-  connect(&tray_, &platform::qt::TrayService::DoubleClicked, this,
-          [this] { emit Command(kMenuOpen); });
+  connect(&tray_, &platform::qt::TrayService::DoubleClicked, actions_(kMenuOpen),
+          &QAction::trigger);
   // The service has added the icon to the new tray; make sure it shows the picture of now.
   connect(&tray_, &platform::qt::TrayService::TrayReturned, this, [this] {
     if (current_ != 0) tray_.SetPicture(pictures_[current_]);
@@ -105,11 +105,8 @@ void TrayIcon::Show(int iconId) {
   tray_.SetPicture(pictures_[iconId]);
 }
 
-void TrayIcon::AddCommand(int commandId, const char* textKey) {
-  auto* action = new QAction(menu_.get());
-  action->setData(commandId);
+void TrayIcon::AddCommand(QAction* action, const char* textKey) {
   action->setProperty(kTextKeyProperty, QByteArray(textKey));
-  connect(action, &QAction::triggered, this, [this, commandId] { emit Command(commandId); });
   menu_->insertAction(menu_->actions().back(), action);
   Relabel();
 }

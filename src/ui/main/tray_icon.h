@@ -22,6 +22,8 @@ namespace vardex::skin {
 class IniSource;
 }
 
+class QAction;
+
 namespace vardex::ui {
 
 inline constexpr int kTrayPictureDisconnected = 128;  // also the application icon
@@ -41,9 +43,13 @@ class TrayIcon final : public QObject {
   // The text of a "TEXT" key in the current language.
   using TextLookup = std::function<QString(const char* key)>;
 
-  // pictures: icon id (128, 141, 142) -> picture. The icon is not shown until Create.
+  // The window's action of a command id (Open, About, Exit, ...).
+  using ActionLookup = std::function<QAction*(int commandId)>;
+
+  // pictures: icon id (128, 141, 142) -> picture. The icon is not shown until Create. The menu
+  // shows the window's own actions of Open, About and Exit.
   TrayIcon(platform::qt::TrayService& tray, std::map<int, QIcon> pictures, TextLookup texts,
-           QObject* parent = nullptr);
+           ActionLookup actions, QObject* parent = nullptr);
   ~TrayIcon() override;
 
   // Shows the icon with picture 128 and the tooltip "KEYBOARD_TRAY_DESC" (taken now). When the
@@ -65,12 +71,8 @@ class TrayIcon final : public QObject {
   // The popup menu (first item default and bold); relabelled with "MENU_11", "MENU_22" and
   // "MENU_33" (and the text keys of added commands) each time it is about to show.
   QMenu& Menu();
-  // Adds a command before the last item (Exit), labelled with the text of `textKey`.
-  void AddCommand(int commandId, const char* textKey);
-
- signals:
-  // A menu command (32771, 32773, 32774 or an added one); a double-click sends 32771.
-  void Command(int commandId);
+  // Adds an action before the last item (Exit), labelled with the text of `textKey`.
+  void AddCommand(QAction* action, const char* textKey);
 
  private:
   void Show(int iconId);
@@ -79,6 +81,7 @@ class TrayIcon final : public QObject {
   platform::qt::TrayService& tray_;
   std::map<int, QIcon> pictures_;
   TextLookup texts_;
+  ActionLookup actions_;
   std::unique_ptr<QMenu> menu_;
   int current_ = 0;
   int base_ = 128;

@@ -13,7 +13,7 @@
 #include "persistence/profile_file.h"
 #include "platform/qt/file_dialog_service.h"
 #include "skin/core/skin_catalogue.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/skin_placement.h"
 #include "skin/qt/state_canvas.h"
 #include "ui/main/main_window.h"
@@ -51,7 +51,7 @@ QTableWidgetItem* TextItem(const QString& text) {
 }  // namespace
 
 ProfileListDialog::ProfileListDialog(ProfileListContext context)
-    : skin::CBaseDialog(nullptr, context.skinFile, context.skinFolder),
+    : skin::SkinnedDialog(nullptr, context.skinFile, context.skinFolder),
       context_(std::move(context)) {
   setObjectName(QStringLiteral("131"));
   CreateControls();
@@ -65,7 +65,7 @@ void ProfileListDialog::CreateControls() {
   for (const skin::SkinKeySpec& key : skin::WindowSkin(skin::WindowId::Profile).keys) {
     const int id = CommandOfKey(key.key);
     if (id == 0) continue;
-    auto* button = new skin::CPngButton(this);
+    auto* button = new skin::PictureButton(this);
     button->setObjectName(QString::number(id));
     button->setFocusPolicy(Qt::NoFocus);
     buttons_[id] = button;
@@ -106,8 +106,8 @@ void ProfileListDialog::Open() {
   activateWindow();
 }
 
-bool ProfileListDialog::OnInitDialog() {
-  if (!CBaseDialog::OnInitDialog()) return false;
+bool ProfileListDialog::Initialise() {
+  if (!SkinnedDialog::Initialise()) return false;
   context_.slot.Opened();
   setWindowTitle(QStringLiteral("Vardex Tolmar"));
   PlaceControls();
@@ -134,9 +134,9 @@ void ProfileListDialog::PlaceControls() {
 void ProfileListDialog::Fill() {
   filling_ = true;
   list_->setRowCount(0);
-  const std::filesystem::path& folder = context_.profiles.paths.userDataFolder;
+  const std::filesystem::path& folder = context_.session.Profiles().paths.userDataFolder;
   for (int slot = 0; slot < kSlots; ++slot) AppendRow(persistence::ProfileCachePath(folder, slot));
-  const int current = context_.profiles.app.currentProfile.load();
+  const int current = context_.session.Active().Get();
   if (current >= 0 && current < kSlots) {
     list_->item(current, kColumnActive)->setCheckState(Qt::Checked);
   }
@@ -180,7 +180,7 @@ int ProfileListDialog::TickedRow() const {
   return -1;
 }
 
-skin::CPngButton* ProfileListDialog::Button(int id) const {
+skin::PictureButton* ProfileListDialog::Button(int id) const {
   const auto it = buttons_.find(id);
   return it == buttons_.end() ? nullptr : it->second;
 }
@@ -218,13 +218,13 @@ void ProfileListDialog::OnCommand(int id) {
 
 void ProfileListDialog::Add() {
   // The suggested file lies inside the user data folder.
-  const QString initialName =
-      FromPath(context_.profiles.paths.userDataFolder / Text("PROFILE_NEW").toStdU16String());
+  const QString initialName = FromPath(context_.session.Profiles().paths.userDataFolder /
+                                       Text("PROFILE_NEW").toStdU16String());
   const auto chosen = context_.files.ChooseSaveFile(ProfileSaveRequest(initialName), this);
   if (!chosen || !isVisible()) return;  // cancelled, or the dialog was closed meanwhile
   if (persistence::CreateProfileFile(*chosen) != 1) {
     // No row for a file that is not there.
-    context_.profiles.window.ShowMessage("PROFILE_CREATE_FAILED");
+    context_.session.Profiles().window.ShowMessage("PROFILE_CREATE_FAILED");
     return;
   }
   AppendRow(*chosen);
@@ -233,7 +233,7 @@ void ProfileListDialog::Add() {
 
 void ProfileListDialog::Load() {
   const auto chosen = context_.files.ChooseOpenFile(
-      ProfileOpenRequest(context_.profiles.paths.userDataFolder), this);
+      ProfileOpenRequest(context_.session.Profiles().paths.userDataFolder), this);
   if (!chosen || !isVisible()) return;
   AppendRow(*chosen);  // the file is not read
   SetChanged(true);
@@ -258,15 +258,10 @@ void ProfileListDialog::Apply() {
     files.emplace_back(QFile::encodeName(path).toStdString());
   }
   context_.settings.WriteProfileList(files);
-  session::ProfileManagerContext& profiles = context_.profiles;
   const int ticked = TickedRow();
   // A ticked row beyond the slots selects profile 0, as the profile switch treats such a slot.
-  if (ticked >= 0)
-    devicemodel::SelectProfile(profiles.link, profiles.app, ticked >= kSlots ? 0 : ticked);
-  session::ReloadCurrentProfile(profiles);
-  profiles.window.SetProfileMenu(session::BuildProfileMenu(profiles));
+  context_.session.ApplyProfileList(ticked < 0 ? -1 : ticked >= kSlots ? 0 : ticked);
   SetChanged(false);
-  profiles.window.SetApplyEnabled(false);
 }
 
 void ProfileListDialog::done(int result) {
@@ -275,7 +270,7 @@ void ProfileListDialog::done(int result) {
   filling_ = true;
   list_->setRowCount(0);
   filling_ = false;
-  CBaseDialog::done(result);
+  SkinnedDialog::done(result);
 }
 
 void ProfileListDialog::keyPressEvent(QKeyEvent* event) {
@@ -283,11 +278,11 @@ void ProfileListDialog::keyPressEvent(QKeyEvent* event) {
     if (context_.help) context_.help();
     return;
   }
-  CBaseDialog::keyPressEvent(event);
+  SkinnedDialog::keyPressEvent(event);
 }
 
 QString ProfileListDialog::Text(std::string_view key) const {
-  return QString::fromStdU16String(context_.profiles.texts.GetText(key));
+  return QString::fromStdU16String(context_.session.Profiles().texts.GetText(key));
 }
 
 }  // namespace vardex::ui

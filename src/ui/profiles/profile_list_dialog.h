@@ -18,8 +18,9 @@
 #include <string_view>
 
 #include "persistence/app_settings.h"
+#include "session/keyboard_session.h"
 #include "session/profile_manager.h"
-#include "skin/qt/base_dialog.h"
+#include "skin/qt/skinned_dialog.h"
 
 class QTableWidget;
 class QTableWidgetItem;
@@ -28,7 +29,7 @@ namespace vardex::platform::qt {
 class FileDialogService;
 }
 namespace vardex::skin {
-class CPngButton;
+class PictureButton;
 }
 
 namespace vardex::ui {
@@ -50,8 +51,8 @@ inline constexpr int kColumnFolder = 2;  // the file's folder, ending in a separ
 inline constexpr int kColumnWidths[] = {60, 120, 230};
 
 struct ProfileListContext {
-  // The profile manager over the main window (its Apply button, key view and profile menu).
-  session::ProfileManagerContext profiles;
+  // The keyboard session: its profile manager, and the profile switch of Apply.
+  session::KeyboardSession& session;
   const persistence::AppSettings& settings;
   platform::qt::FileDialogService& files;
   // The main window's open counter and close-if-open of this dialog.
@@ -62,7 +63,7 @@ struct ProfileListContext {
   std::filesystem::path skinFolder;  // Skins/
 };
 
-class ProfileListDialog final : public skin::CBaseDialog {
+class ProfileListDialog final : public skin::SkinnedDialog {
   Q_OBJECT
 
  public:
@@ -75,7 +76,7 @@ class ProfileListDialog final : public skin::CBaseDialog {
 
   // Skin, the three slot rows with the active profile ticked, Apply disabled, the open counter
   // raised. Runs at each opening.
-  bool OnInitDialog() override;
+  bool Initialise() override;
 
   // A command of the dialog (button id).
   void OnCommand(int id);
@@ -85,11 +86,11 @@ class ProfileListDialog final : public skin::CBaseDialog {
   // The keyboard's active profile changed elsewhere: tick that slot's row, disable Apply.
   void SelectSlot(int slot);
 
-  const session::ProfileManagerContext& Profiles() const { return context_.profiles; }
+  const session::ProfileManagerContext& Profiles() const { return context_.session.Profiles(); }
 
   // Parts, for tests and screenshots.
   QTableWidget& List() const { return *list_; }
-  skin::CPngButton* Button(int id) const;
+  skin::PictureButton* Button(int id) const;
   // The ticked row, -1 when none.
   int TickedRow() const;
 
@@ -116,7 +117,7 @@ class ProfileListDialog final : public skin::CBaseDialog {
 
   ProfileListContext context_;
   QTableWidget* list_ = nullptr;
-  std::map<int, skin::CPngButton*> buttons_;
+  std::map<int, skin::PictureButton*> buttons_;
   std::atomic<bool> changed_{false};
   bool filling_ = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/update/update_dialog.h"
 
+#include <memory>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,7 @@
 #include "platform/qt/message_box_service.h"
 #include "session/update_handoff.h"
 #include "skin/core/skin_catalogue.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/skin_placement.h"
 #include "skin/qt/state_canvas.h"
 #include "ui/main/profile_file_requests.h"
@@ -45,13 +47,13 @@ platform::qt::FileDialogRequest UpdaterRequest(const std::filesystem::path& pack
 }  // namespace
 
 UpdateDialog::UpdateDialog(UpdateDialogContext context)
-    : skin::CBaseDialog(nullptr, context.skinFile, context.skinFolder),
+    : skin::SkinnedDialog(nullptr, context.skinFile, context.skinFolder),
       context_(std::move(context)) {
   setObjectName(QStringLiteral("149"));
   for (const skin::SkinKeySpec& key : skin::WindowSkin(skin::WindowId::Update).keys) {
     if (key.kind != skin::PlacementKind::ImageButton) continue;
     const int id = ControlOfKey(key.key);
-    auto* button = new skin::CPngButton(this);
+    auto* button = new skin::PictureButton(this);
     button->setObjectName(QString::number(id));
     button->setFocusPolicy(Qt::NoFocus);
     buttons_[id] = button;
@@ -75,8 +77,8 @@ void UpdateDialog::Open() {
   activateWindow();
 }
 
-bool UpdateDialog::OnInitDialog() {
-  if (!CBaseDialog::OnInitDialog()) return false;
+bool UpdateDialog::Initialise() {
+  if (!SkinnedDialog::Initialise()) return false;
   setWindowTitle(QStringLiteral("Vardex Tolmar"));
   const skin::WindowSkinSpec& spec = skin::WindowSkin(skin::WindowId::Update);
   // The two pictures are drawn once for the process; later openings reuse the canvases.
@@ -95,7 +97,7 @@ bool UpdateDialog::OnInitDialog() {
   return true;
 }
 
-skin::CPngButton* UpdateDialog::Button(int id) const {
+skin::PictureButton* UpdateDialog::Button(int id) const {
   const auto it = buttons_.find(id);
   return it == buttons_.end() ? nullptr : it->second;
 }
@@ -123,9 +125,19 @@ void UpdateDialog::ChooseUpdater() {
 }
 
 void UpdateDialog::StartUpdate() {
+  // The boot-loader command is a keyboard transfer: it runs on the session's worker, behind any
+  // job before it, and the dialog hears the outcome afterwards.
+  auto result = std::make_shared<session::HandOffResult>();
+  context_.session.RunTransfer(
+      [result, updater = updater_, folder = context_.packageFolder](device::DeviceLink& link) {
+        *result = session::HandOffToUpdater(link, updater, folder);
+        return 0;
+      },
+      [this, result](int32_t /*unused*/) { FinishUpdate(*result); });
+}
+
+void UpdateDialog::FinishUpdate(const session::HandOffResult& result) {
   using Step = session::HandOffResult::Step;
-  const session::HandOffResult result =
-      session::HandOffToUpdater(context_.link, updater_, context_.packageFolder);
   if (result.step == Step::NoUpdater && result.check == session::UpdaterCheck::Missing) {
     Say(kUpdateNoFile);
     return;
@@ -148,7 +160,7 @@ void UpdateDialog::Backup() {
   const auto chosen =
       context_.files.ChooseSaveFile(ProfileSaveRequest(QStringLiteral("*.zpr")), this);
   if (!chosen) return;
-  const bool written = persistence::SaveProfileFile(context_.model, *chosen, true) == 1;
+  const bool written = persistence::SaveProfileFile(context_.session.Model(), *chosen) == 1;
   Say(written ? kBackupWritten : kBackupFailed);
 }
 

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <map>
 
-#include "skin/qt/base_dialog.h"
+#include "session/keyboard_session.h"
+#include "session/update_handoff.h"
+#include "skin/qt/skinned_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -29,7 +31,7 @@ class FileDialogService;
 class MessageBoxService;
 }  // namespace vardex::platform::qt
 namespace vardex::skin {
-class CPngButton;
+class PictureButton;
 }
 
 namespace vardex::ui {
@@ -50,8 +52,9 @@ inline constexpr const char16_t* kBackupWritten = u"备份成功!";
 inline constexpr const char16_t* kBackupFailed = u"备份失败,请重新备份!";
 
 struct UpdateDialogContext {
-  device::DeviceLink& link;
-  hostmodel::HostModel& model;  // saved by the backup under configLock
+  // The keyboard session: its host model is saved by the backup, its worker sends the boot-loader
+  // command.
+  session::KeyboardSession& session;
   platform::qt::MessageBoxService& messages;
   platform::qt::FileDialogService& files;
   std::filesystem::path packageFolder;  // Package/ of the installation
@@ -59,7 +62,7 @@ struct UpdateDialogContext {
   std::filesystem::path skinFolder;     // Skins/
 };
 
-class UpdateDialog final : public skin::CBaseDialog {
+class UpdateDialog final : public skin::SkinnedDialog {
   Q_OBJECT
 
  public:
@@ -70,7 +73,7 @@ class UpdateDialog final : public skin::CBaseDialog {
   bool IsOpen() const { return isVisible(); }
 
   // Skin, the four image buttons and the path text; runs at each opening.
-  bool OnInitDialog() override;
+  bool Initialise() override;
 
   // A command of the dialog (button id).
   void OnCommand(int id);
@@ -79,19 +82,20 @@ class UpdateDialog final : public skin::CBaseDialog {
   const std::filesystem::path& UpdaterPath() const { return updater_; }
 
   // Parts, for tests and screenshots.
-  skin::CPngButton* Button(int id) const;
+  skin::PictureButton* Button(int id) const;
   QLabel& PathText() const { return *pathText_; }
 
  private:
   void ChooseUpdater();
   void StartUpdate();
+  void FinishUpdate(const session::HandOffResult& result);
   void Backup();
   void SetUpdaterPath(std::filesystem::path updater);
   void Say(const char16_t* text);
 
   UpdateDialogContext context_;
   std::filesystem::path updater_;
-  std::map<int, skin::CPngButton*> buttons_;
+  std::map<int, skin::PictureButton*> buttons_;
   QLabel* pathText_ = nullptr;
   QComboBox* combo_ = nullptr;
 };

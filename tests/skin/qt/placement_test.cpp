@@ -1,7 +1,7 @@
 #include "skin/qt/skin_placement.h"
 
 #include "qt_test_support.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/state_canvas.h"
 
 #include <QLabel>
@@ -28,7 +28,7 @@ class PlacementTest : public test::QtTest {
 };
 
 TEST_F(PlacementTest, ImageButtonTakesItsRectangleAndSourcePosition) {
-  CPngButton button(&window_);
+  PictureButton button(&window_);
   const SkinRect r = PlaceImageButton(button, ini_, kButtonSection, "KEY_01E", canvas_, canvas_,
                                       canvas_, canvas_, canvas_);
   EXPECT_EQ(r, (SkinRect{10, 20, 30, 40}));
@@ -38,9 +38,9 @@ TEST_F(PlacementTest, ImageButtonTakesItsRectangleAndSourcePosition) {
 }
 
 TEST_F(PlacementTest, OnlyARectangleStartingAtOneOneDisablesTheButton) {
-  CPngButton parked(&window_);
-  CPngButton besideIt(&window_);
-  CPngButton missing(&window_);
+  PictureButton parked(&window_);
+  PictureButton besideIt(&window_);
+  PictureButton missing(&window_);
   PlaceImageButton(parked, ini_, kButtonSection, "KEY_0B7", canvas_, canvas_, canvas_, canvas_,
                    canvas_);
   PlaceImageButton(besideIt, ini_, kButtonSection, "FUNC_G1", canvas_, canvas_, canvas_, canvas_,
@@ -64,7 +64,7 @@ TEST_F(PlacementTest, PlainControlIsSizedAndPositionOnlyKeepsItsSize) {
 }
 
 TEST_F(PlacementTest, SpriteButtonTakesItsPicturePositionFromTheSecondSection) {
-  CPngButton arrow(&window_);
+  PictureButton arrow(&window_);
   PlaceSpriteButton(arrow, ini_, "LEFT_ARROW", "DOWN_ARROW_LEFT1", test::PositionCanvas(100, 40));
   EXPECT_EQ(arrow.geometry(), QRect(50, 60, 10, 12));
   EXPECT_EQ(arrow.SourcePosition(), QPoint(19, 4));
@@ -101,7 +101,7 @@ QImage WindowWithButton(const QPixmap& canvas, QPoint source) {
   palette.setColor(QPalette::Window, QColor(200, 30, 160));
   window.setPalette(palette);
   window.setAutoFillBackground(true);
-  CPngButton button(&window);
+  PictureButton button(&window);
   button.setGeometry(5, 5, 40, 30);
   button.SetPictures(source.x(), source.y(), canvas, canvas, canvas, canvas, canvas);
   return window.grab().toImage().convertToFormat(QImage::Format_RGB32);

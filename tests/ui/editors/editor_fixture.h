@@ -109,7 +109,8 @@ class EditorTest : public ::testing::Test {
     ASSERT_TRUE(app_->Start());
     ASSERT_TRUE(Eventually([&] { return app_->IsReady(); }));
     ASSERT_TRUE(Eventually([&] {
-      return app_->State().currentProfile.load() >= 0 && app_->State().deviceConnected.load();
+      return app_->Session().Active().Get() >= 0 && app_->Session().Connected() &&
+             app_->Session().JobsPending() == 0;
     }));
     Window().OpenAction();
   }
@@ -118,7 +119,7 @@ class EditorTest : public ::testing::Test {
   KeyEditor& Editor() { return app_->KeyEditor(); }
   MacroSection& Macros() { return Editor().Macros(); }
   hostmodel::HostModel& Model() { return app_->Model(); }
-  int Profile() { return app_->State().currentProfile.load(); }
+  int Profile() { return app_->Session().Active().Get(); }
   hostmodel::KeyAssignment Record(int row) {
     return *hostmodel::ReadRecord(Model(), Profile(), row);
   }
@@ -127,7 +128,6 @@ class EditorTest : public ::testing::Test {
   }
   // Installs macros in the library as if loaded from a file.
   void InstallMacros(std::vector<hostmodel::MacroRecord> macros) {
-    auto guard = Model().locks.LockConfig();
     ASSERT_TRUE(Model().macros.Install(std::move(macros)));
   }
   static hostmodel::MacroRecord Macro(std::u16string name, uint16_t id,

@@ -57,7 +57,7 @@ TEST_F(EditorTest, AssignmentsMadeInTheEditorReachTheKeyboardByApply) {
   ASSERT_EQ(boxes_.messages.size(), 0) << boxes_.messages.join("|").toStdString();
 
   QSignalSpy applied(&Window(), &ui::MainWindow::ApplyFinished);
-  ASSERT_TRUE(Window().StartApply());
+  ASSERT_TRUE(Window().Session().Apply());
   ASSERT_TRUE(Eventually([&] { return applied.count() == 1; }));
   EXPECT_TRUE(applied.at(0).at(0).toBool());
 

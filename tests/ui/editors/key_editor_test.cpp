@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "editor_fixture.h"
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
@@ -153,11 +153,11 @@ TEST_F(EditorTest, ApplyWithoutAKnownProfileStoresNothing) {
   ASSERT_TRUE(Editor().Begin(kControlA));
   SendKey(Focus(), kEvB, true, 10);
   const int profile = Profile();
-  app_->State().currentProfile = -1;
+  app_->Session().Active().Forget();
   EXPECT_FALSE(Editor().Apply());
   ASSERT_EQ(boxes_.messages.size(), 1) << boxes_.messages.join("|").toStdString();
   EXPECT_EQ(boxes_.messages[0], Window().Text("APPLY_PROMPT"));
-  app_->State().currentProfile = profile;
+  app_->Session().Active().Set(profile);
   EXPECT_EQ(Record(kRowA).kind, 0);
   EXPECT_TRUE(Editor().IsOpen());
 }
@@ -168,7 +168,7 @@ TEST_F(EditorTest, KeyClickRunsTheEditorModallyAndOtherControlsAreRefused) {
   bool wasOpen = false;
   QTimer::singleShot(0, [&] {
     wasOpen = Window().KeyEditorDialog().IsOpen() && Editor().isModal();
-    Window().OnUmDeviceLost();  // the main window brings its dialogs down
+    Window().CloseKeyboardDialogs();  // the main window brings its dialogs down
   });
   Window().KeyView().Click(kControlA);
   EXPECT_TRUE(wasOpen);

@@ -199,7 +199,7 @@ TEST_F(MacroEditorTest, DeletingAsksOnlyForAStoredMacroThatAKeyUses) {
   Macros().OnDelete();  // "Used"
   EXPECT_EQ(boxes_.questions.size(), 1);
   EXPECT_EQ(Macros().MacroCount(), 1);
-  EXPECT_TRUE(Model().macroDeletedInUse.load());
+  EXPECT_TRUE(Model().macroDeletedInUse);
   boxes_.answers = {true};
   Macros().OnDelete();
   EXPECT_EQ(Macros().MacroCount(), 0);

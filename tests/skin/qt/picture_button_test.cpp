@@ -1,4 +1,4 @@
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 
 #include "qt_test_support.h"
 
@@ -30,7 +30,7 @@ class PngButtonTest : public test::QtTest {
   QPixmap selected_ = test::SolidCanvas(QColor(50, 0, 0));
   QPixmap toggleOff_ = test::SolidCanvas(QColor(60, 0, 0));
   QPixmap toggleOn_ = test::SolidCanvas(QColor(70, 0, 0));
-  CPngButton button_;
+  PictureButton button_;
 };
 
 TEST_F(PngButtonTest, CopiesItsLooksFromOnePixelUpAndLeftOfItsSourcePosition) {
@@ -78,7 +78,8 @@ TEST_F(PngButtonTest, OutlinePercentageIsCappedOnlyInOutlineModeAndReplacesThePi
 TEST_F(PngButtonTest, DrawCallbackSaysWhetherTheNormalCanvasWasDrawn) {
   std::vector<bool> calls;
   button_.SetPictures(10, 20, normal_, hover_, pressed_, normal_, selected_);
-  button_.SetDrawCallback([&calls](CPngButton*, bool drewNormal) { calls.push_back(drewNormal); });
+  button_.SetDrawCallback(
+      [&calls](PictureButton*, bool drewNormal) { calls.push_back(drewNormal); });
   button_.grab();
   button_.SetSelected(true);
   button_.grab();
@@ -88,7 +89,7 @@ TEST_F(PngButtonTest, DrawCallbackSaysWhetherTheNormalCanvasWasDrawn) {
 }
 
 TEST_F(PngButtonTest, ButtonWithoutCanvasesDrawsOnlyItsText) {
-  CPngButton bare;
+  PictureButton bare;
   bare.resize(60, 20);
   bare.setText(QStringLiteral("Wide text"));
   bare.SetTextStyle(true, 9, QStringLiteral("Arial Unicode MS"), QColor(255, 255, 255), Qt::white,
@@ -108,7 +109,7 @@ TEST_F(PngButtonTest, TooltipEmptyTextChangesNothingAndShowsAfterItsDelay) {
   Enter();
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < CPngButton::kTooltipDelayMs + 400 && !QToolTip::isVisible()) {
+  while (clock.elapsed() < PictureButton::kTooltipDelayMs + 400 && !QToolTip::isVisible()) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   EXPECT_TRUE(QToolTip::isVisible());

@@ -1,4 +1,4 @@
-#include "skin/qt/base_dialog.h"
+#include "skin/qt/skinned_dialog.h"
 
 #include "persistence/store_ini_source.h"
 #include "skin/core/skin_catalogue.h"
@@ -20,19 +20,19 @@ QString DisplayPath(const std::filesystem::path& folder, const std::string& name
 
 }  // namespace
 
-CBaseDialog::CBaseDialog(QWidget* parent, const std::filesystem::path& skinFile,
-                         std::filesystem::path skinFolder)
-    : CBaseDialog(parent, persistence::OpenSkinIni(skinFile), std::move(skinFolder)) {}
+SkinnedDialog::SkinnedDialog(QWidget* parent, const std::filesystem::path& skinFile,
+                             std::filesystem::path skinFolder)
+    : SkinnedDialog(parent, persistence::OpenSkinIni(skinFile), std::move(skinFolder)) {}
 
-CBaseDialog::CBaseDialog(QWidget* parent, std::unique_ptr<IniSource> skin,
-                         std::filesystem::path skinFolder)
+SkinnedDialog::SkinnedDialog(QWidget* parent, std::unique_ptr<IniSource> skin,
+                             std::filesystem::path skinFolder)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       skin_(std::move(skin)),
       skinFolder_(std::move(skinFolder)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool CBaseDialog::OnInitDialog() {
+bool SkinnedDialog::Initialise() {
   initialising_ = true;
   initialised_ = true;
   const std::string mainName = skin_->GetString(kScreenSection, "Main", "");
@@ -62,25 +62,25 @@ bool CBaseDialog::OnInitDialog() {
   return true;
 }
 
-void CBaseDialog::setVisible(bool visible) {
-  if (visible && !initialised_ && !OnInitDialog()) return;
+void SkinnedDialog::setVisible(bool visible) {
+  if (visible && !initialised_ && !Initialise()) return;
   QDialog::setVisible(visible);
 }
 
-void CBaseDialog::done(int result) {
+void SkinnedDialog::done(int result) {
   background_ = QPixmap();
   mask_ = QImage();
   initialised_ = false;
   QDialog::done(result);
 }
 
-void CBaseDialog::paintEvent(QPaintEvent* /*event*/) {
+void SkinnedDialog::paintEvent(QPaintEvent* /*event*/) {
   if (background_.isNull()) return;
   QPainter painter(this);
   painter.drawPixmap(QPoint(0, 0), background_);
 }
 
-void CBaseDialog::mousePressEvent(QMouseEvent* event) {
+void SkinnedDialog::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     if (QWindow* window = windowHandle()) window->startSystemMove();
     event->accept();

@@ -1,4 +1,4 @@
-#include "skin/qt/skin_color_button.h"
+#include "skin/qt/colour_swatch_button.h"
 
 #include <QColorDialog>
 #include <QGridLayout>
@@ -35,27 +35,27 @@ QList<QColor> BuildPalette() {
 
 }  // namespace
 
-CSkinColorBtn::CSkinColorBtn(QWidget* parent) : QAbstractButton(parent) {
+ColourSwatchButton::ColourSwatchButton(QWidget* parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QAbstractButton::clicked, this, [this] { ShowPalette(); });
 }
 
-void CSkinColorBtn::SetColour(const QColor& colour) {
+void ColourSwatchButton::SetColour(const QColor& colour) {
   colour_ = colour;
   update();
 }
 
-void CSkinColorBtn::SetAutomaticColour(const QColor& colour) {
+void ColourSwatchButton::SetAutomaticColour(const QColor& colour) {
   automatic_ = colour;
   update();
 }
 
-const QList<QColor>& CSkinColorBtn::PaletteColours() {
+const QList<QColor>& ColourSwatchButton::PaletteColours() {
   static const QList<QColor> kColours = BuildPalette();
   return kColours;
 }
 
-QFrame* CSkinColorBtn::ShowPalette() {
+QFrame* ColourSwatchButton::ShowPalette() {
   auto* popup = new QFrame(this, Qt::Popup);
   popup->setAttribute(Qt::WA_DeleteOnClose);
   popup->setFrameShape(QFrame::StyledPanel);
@@ -91,13 +91,13 @@ QFrame* CSkinColorBtn::ShowPalette() {
   return popup;
 }
 
-void CSkinColorBtn::Pick(const QColor& colour) {
+void ColourSwatchButton::Pick(const QColor& colour) {
   SetColour(colour);
   emit ColourChosen(colour);
   update();
 }
 
-void CSkinColorBtn::paintEvent(QPaintEvent* /*event*/) {
+void ColourSwatchButton::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const QRect item = rect();
   const int middleX = item.center().x();
@@ -128,19 +128,19 @@ void CSkinColorBtn::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void CSkinColorBtn::enterEvent(QEnterEvent* event) {
+void ColourSwatchButton::enterEvent(QEnterEvent* event) {
   hover_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
-void CSkinColorBtn::leaveEvent(QEvent* event) {
+void ColourSwatchButton::leaveEvent(QEvent* event) {
   hover_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }
 
-void CSkinColorBtn::focusOutEvent(QFocusEvent* event) {
+void ColourSwatchButton::focusOutEvent(QFocusEvent* event) {
   if (QWidget* grabber = mouseGrabber(); grabber == this) releaseMouse();
   hover_ = false;
   setDown(false);

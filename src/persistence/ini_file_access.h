@@ -14,11 +14,11 @@ namespace vardex::persistence {
 inline constexpr size_t kIniFilePathCapacity = 260;
 inline constexpr size_t kIniFileReadCapacity = 2047;
 
-class CIniFile {
+class IniFileAccess {
  public:
-  CIniFile() = default;
-  explicit CIniFile(std::u16string_view path) { SetPath(path); }
-  virtual ~CIniFile() = default;
+  IniFileAccess() = default;
+  explicit IniFileAccess(std::u16string_view path) { SetPath(path); }
+  virtual ~IniFileAccess() = default;
 
   // Keeps the path, cut to 259 characters.
   void SetPath(std::u16string_view path);

@@ -1,4 +1,4 @@
-#include "skin/qt/base_dialog.h"
+#include "skin/qt/skinned_dialog.h"
 
 #include "qt_test_support.h"
 #include "skin/qt/fatal_exit.h"
@@ -44,10 +44,10 @@ class BaseDialogTest : public test::QtTest {
     SetFatalExitHook(previous_);
     fs::remove_all(folder_);
   }
-  std::unique_ptr<CBaseDialog> DialogWith(std::map<std::string, std::string> screen) {
+  std::unique_ptr<SkinnedDialog> DialogWith(std::map<std::string, std::string> screen) {
     auto ini = std::make_unique<test::MapIni>();
     for (const auto& [key, value] : screen) ini->values["SCREEN/" + key] = value;
-    return std::make_unique<CBaseDialog>(nullptr, std::move(ini), folder_);
+    return std::make_unique<SkinnedDialog>(nullptr, std::move(ini), folder_);
   }
 
   fs::path folder_;
@@ -57,7 +57,7 @@ class BaseDialogTest : public test::QtTest {
 
 TEST_F(BaseDialogTest, MissingMaskKeyUsesTheBackgroundAsMask) {
   auto dialog = DialogWith({{"Main", "back.bmp"}});
-  ASSERT_TRUE(dialog->OnInitDialog());
+  ASSERT_TRUE(dialog->Initialise());
   EXPECT_EQ(dialog->size(), QSize(40, 30));
   EXPECT_EQ(dialog->Shape().boundingRect(), QRect(5, 5, 30, 20));
   EXPECT_EQ(dialog->mask(), dialog->Shape());
@@ -67,7 +67,7 @@ TEST_F(BaseDialogTest, MissingMaskKeyUsesTheBackgroundAsMask) {
 
 TEST_F(BaseDialogTest, SeparateMaskGivesTheShape) {
   auto dialog = DialogWith({{"Main", "back.bmp"}, {"Mask", "dot.bmp"}});
-  ASSERT_TRUE(dialog->OnInitDialog());
+  ASSERT_TRUE(dialog->Initialise());
   EXPECT_EQ(dialog->Shape(), QRegion(20, 10, 1, 1));
 }
 
@@ -76,7 +76,7 @@ TEST_F(BaseDialogTest, AllWhiteMaskKeepsTheWindowRectangular) {
   white.fill(Qt::white);
   white.save(QString::fromStdString((folder_ / "white.bmp").string()), "BMP");
   auto dialog = DialogWith({{"Main", "back.bmp"}, {"Mask", "white.bmp"}});
-  ASSERT_TRUE(dialog->OnInitDialog());
+  ASSERT_TRUE(dialog->Initialise());
   EXPECT_TRUE(dialog->mask().isEmpty());
 }
 
@@ -94,7 +94,7 @@ class MissingPictureTest : public BaseDialogTest,
 TEST_P(MissingPictureTest, EndsStartUpWithAFailureCodeAndNamesTheFile) {
   auto dialog = DialogWith(GetParam().screen);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(dialog->OnInitDialog());
+  EXPECT_FALSE(dialog->Initialise());
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_EQ(exitCodes_, std::vector<int>{kMissingSkinExitCode});
   EXPECT_NE(message.find(GetParam().named), std::string::npos) << message;

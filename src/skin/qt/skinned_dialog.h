@@ -1,5 +1,5 @@
 #pragma once
-// CBaseDialog: a borderless dialog drawn from its skin's background picture and cut to the shape
+// SkinnedDialog: a borderless dialog drawn from its skin's background picture and cut to the shape
 // of its mask picture; it can be dragged from anywhere that is not a control.
 #include "skin/core/ini_source.h"
 
@@ -13,20 +13,20 @@
 
 namespace vardex::skin {
 
-class CBaseDialog : public QDialog {
+class SkinnedDialog : public QDialog {
   Q_OBJECT
  public:
   // `skinFile` is the window's skin INI file; picture names in it are relative to `skinFolder`.
-  CBaseDialog(QWidget* parent, const std::filesystem::path& skinFile,
-              std::filesystem::path skinFolder);
+  SkinnedDialog(QWidget* parent, const std::filesystem::path& skinFile,
+                std::filesystem::path skinFolder);
   // The same with the skin file already opened (any IniSource).
-  CBaseDialog(QWidget* parent, std::unique_ptr<IniSource> skin, std::filesystem::path skinFolder);
+  SkinnedDialog(QWidget* parent, std::unique_ptr<IniSource> skin, std::filesystem::path skinFolder);
 
   // Loads [SCREEN] "Main" (background) and "Mask" (outline; defaults to "Main"), sizes the
   // window to the background and sets its shape. Runs before the dialog is first shown in each
   // opening; subclasses extend it and call it first. A background or mask that cannot be loaded
   // ends start-up (see fatal_exit.h); when the exit hook returns, the result is false.
-  virtual bool OnInitDialog();
+  virtual bool Initialise();
 
   const IniSource& SkinIni() const { return *skin_; }
   const std::filesystem::path& SkinFolder() const { return skinFolder_; }

@@ -1,4 +1,4 @@
-#include "skin/qt/png_button.h"
+#include "skin/qt/picture_button.h"
 
 #include "skin/qt/skin_fonts.h"
 
@@ -13,42 +13,42 @@ namespace {
 
 int QtTextFlags(unsigned format) {
   int flags = 0;
-  if (format & CPngButton::kFormatRight) {
+  if (format & PictureButton::kFormatRight) {
     flags |= Qt::AlignRight;
-  } else if (format & CPngButton::kFormatCenter) {
+  } else if (format & PictureButton::kFormatCenter) {
     flags |= Qt::AlignHCenter;
   } else {
     flags |= Qt::AlignLeft;
   }
-  if (format & CPngButton::kFormatSingleLine) {
+  if (format & PictureButton::kFormatSingleLine) {
     flags |= Qt::TextSingleLine;
-    if (format & CPngButton::kFormatBottom) {
+    if (format & PictureButton::kFormatBottom) {
       flags |= Qt::AlignBottom;
-    } else if (format & CPngButton::kFormatVCenter) {
+    } else if (format & PictureButton::kFormatVCenter) {
       flags |= Qt::AlignVCenter;
     } else {
       flags |= Qt::AlignTop;
     }
   } else {
     flags |= Qt::AlignTop;
-    if (format & CPngButton::kFormatWordBreak) flags |= Qt::TextWordWrap;
+    if (format & PictureButton::kFormatWordBreak) flags |= Qt::TextWordWrap;
   }
   return flags;
 }
 
 }  // namespace
 
-CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
+PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_Hover, false);
   setFocusPolicy(Qt::NoFocus);
   tooltipTimer_.setSingleShot(true);
   tooltipTimer_.setInterval(kTooltipDelayMs);
-  connect(&tooltipTimer_, &QTimer::timeout, this, &CPngButton::ShowTooltip);
+  connect(&tooltipTimer_, &QTimer::timeout, this, &PictureButton::ShowTooltip);
 }
 
-void CPngButton::SetPictures(int x, int y, const QPixmap& normal, const QPixmap& hover,
-                             const QPixmap& pressed, const QPixmap& disabled,
-                             const QPixmap& selected, bool redraw) {
+void PictureButton::SetPictures(int x, int y, const QPixmap& normal, const QPixmap& hover,
+                                const QPixmap& pressed, const QPixmap& disabled,
+                                const QPixmap& selected, bool redraw) {
   source_ = QPoint(x, y);
   SetCanvases(normal, hover, pressed, disabled, selected, false);
   hover_ = false;
@@ -56,16 +56,16 @@ void CPngButton::SetPictures(int x, int y, const QPixmap& normal, const QPixmap&
   RedrawIf(redraw);
 }
 
-void CPngButton::SetCanvases(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
-                             const QPixmap& disabled, const QPixmap& selected, bool redraw) {
+void PictureButton::SetCanvases(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
+                                const QPixmap& disabled, const QPixmap& selected, bool redraw) {
   canvases_ = {normal, hover, pressed, disabled, selected};
   hover_ = false;
   setDown(false);
   RedrawIf(redraw);
 }
 
-void CPngButton::SetToggleLooks(const QPixmap& offCanvas, const QPixmap& onCanvas,
-                                bool toggleEnabled, bool isOn, bool redraw) {
+void PictureButton::SetToggleLooks(const QPixmap& offCanvas, const QPixmap& onCanvas,
+                                   bool toggleEnabled, bool isOn, bool redraw) {
   toggleOff_ = offCanvas;
   toggleOn_ = onCanvas;
   toggleEnabled_ = toggleEnabled;
@@ -73,21 +73,21 @@ void CPngButton::SetToggleLooks(const QPixmap& offCanvas, const QPixmap& onCanva
   RedrawIf(redraw);
 }
 
-void CPngButton::SetSelected(bool selected, bool redraw) {
+void PictureButton::SetSelected(bool selected, bool redraw) {
   selected_ = selected;
   RedrawIf(redraw);
 }
 
-void CPngButton::SetOutline(const QColor& colour, int percentage, bool enabled) {
+void PictureButton::SetOutline(const QColor& colour, int percentage, bool enabled) {
   outlineColour_ = colour;
   outline_ = enabled;
   outlinePercent_ = (enabled && percentage > kOutlineCap) ? kOutlineCap : percentage;
   update();
 }
 
-void CPngButton::SetTextStyle(bool enabled, int points, const QString& face, const QColor& normal,
-                              const QColor& hover, const QColor& pressed, const QColor& disabled,
-                              const QColor& selected, unsigned format) {
+void PictureButton::SetTextStyle(bool enabled, int points, const QString& face,
+                                 const QColor& normal, const QColor& hover, const QColor& pressed,
+                                 const QColor& disabled, const QColor& selected, unsigned format) {
   textEnabled_ = enabled;
   fontPoints_ = points;
   fontFace_ = face;
@@ -97,7 +97,7 @@ void CPngButton::SetTextStyle(bool enabled, int points, const QString& face, con
   update();
 }
 
-void CPngButton::SetTextOffsets(int left, int right, int top, int bottom) {
+void PictureButton::SetTextOffsets(int left, int right, int top, int bottom) {
   offsetLeft_ = left;
   offsetRight_ = right;
   offsetTop_ = top;
@@ -106,14 +106,14 @@ void CPngButton::SetTextOffsets(int left, int right, int top, int bottom) {
   update();
 }
 
-void CPngButton::SetTextAngle(int tenthsOfDegree, bool rotated) {
+void PictureButton::SetTextAngle(int tenthsOfDegree, bool rotated) {
   textAngle_ = tenthsOfDegree;
   rotatedText_ = rotated;
   ++textStyleVersion_;
   update();
 }
 
-void CPngButton::SetTooltipText(const QString& text, bool activate) {
+void PictureButton::SetTooltipText(const QString& text, bool activate) {
   if (text.isEmpty()) return;
   tooltipText_ = text;
   tooltipActive_ = activate;
@@ -123,9 +123,9 @@ void CPngButton::SetTooltipText(const QString& text, bool activate) {
   }
 }
 
-void CPngButton::SetDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
+void PictureButton::SetDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
 
-bool CPngButton::SetTint(const QColor& colour, int inset, bool redraw) {
+bool PictureButton::SetTint(const QColor& colour, int inset, bool redraw) {
   const QColor tint = (colour.isValid() && colour.alpha() > 0) ? colour : QColor();
   if (tint == tint_ && inset == tintInset_) return false;
   tint_ = tint;
@@ -135,11 +135,11 @@ bool CPngButton::SetTint(const QColor& colour, int inset, bool redraw) {
   return true;
 }
 
-Look CPngButton::CurrentLook() const {
+Look PictureButton::CurrentLook() const {
   return ChooseLook({isEnabled(), toggleEnabled_, toggleIsOn_, isDown(), hover_, selected_});
 }
 
-const QPixmap& CPngButton::CanvasFor(Look look) const {
+const QPixmap& PictureButton::CanvasFor(Look look) const {
   switch (look) {
     case Look::Disabled: return canvases_[kDisabled];
     case Look::ToggleOn: return toggleOn_;
@@ -152,13 +152,13 @@ const QPixmap& CPngButton::CanvasFor(Look look) const {
   return canvases_[kNormal];
 }
 
-QSize CPngButton::sizeHint() const { return size(); }
+QSize PictureButton::sizeHint() const { return size(); }
 
-void CPngButton::RedrawIf(bool redraw) {
+void PictureButton::RedrawIf(bool redraw) {
   if (redraw) update();
 }
 
-void CPngButton::paintEvent(QPaintEvent* /*event*/) {
+void PictureButton::paintEvent(QPaintEvent* /*event*/) {
   const Look look = CurrentLook();
   const QPixmap& canvas = CanvasFor(look);
   QPainter painter(this);
@@ -188,12 +188,12 @@ void CPngButton::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void CPngButton::DrawCanvas(QPainter& painter, const QPixmap& canvas) const {
+void PictureButton::DrawCanvas(QPainter& painter, const QPixmap& canvas) const {
   const QPoint origin = source_ - QPoint(kSourceShift, kSourceShift);
   painter.drawPixmap(QPoint(0, 0), canvas, QRect(origin, size()));
 }
 
-const QPixmap& CPngButton::ComposedFace(Look look, const QPixmap& canvas) {
+const QPixmap& PictureButton::ComposedFace(Look look, const QPixmap& canvas) {
   const qreal ratio = devicePixelRatioF();
   const FaceKey key{look,   canvas.cacheKey(), source_,    size(), ratio,
                     text(), textStyleVersion_, isEnabled()};
@@ -210,7 +210,7 @@ const QPixmap& CPngButton::ComposedFace(Look look, const QPixmap& canvas) {
   return face_;
 }
 
-void CPngButton::DrawText(QPainter& painter, Look look) const {
+void PictureButton::DrawText(QPainter& painter, Look look) const {
   const QString caption = text().left(kMaxTextLength);
   if (caption.isEmpty()) return;
   const auto colourIndex = static_cast<std::size_t>(TextColourLook(look));
@@ -241,14 +241,14 @@ void CPngButton::DrawText(QPainter& painter, Look look) const {
   painter.restore();
 }
 
-void CPngButton::enterEvent(QEnterEvent* event) {
+void PictureButton::enterEvent(QEnterEvent* event) {
   hover_ = true;
   update();
   if (tooltipActive_ && !tooltipText_.isEmpty()) tooltipTimer_.start();
   QAbstractButton::enterEvent(event);
 }
 
-void CPngButton::leaveEvent(QEvent* event) {
+void PictureButton::leaveEvent(QEvent* event) {
   hover_ = false;
   tooltipTimer_.stop();
   if (QToolTip::isVisible() && QToolTip::text() == tooltipText_) QToolTip::hideText();
@@ -256,13 +256,13 @@ void CPngButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
 }
 
-bool CPngButton::event(QEvent* event) {
+bool PictureButton::event(QEvent* event) {
   // The tooltip has its own 300 ms delay; the style's default delay is not used.
   if (event->type() == QEvent::ToolTip) return true;
   return QAbstractButton::event(event);
 }
 
-void CPngButton::ShowTooltip() {
+void PictureButton::ShowTooltip() {
   if (!hover_ || !tooltipActive_ || tooltipText_.isEmpty()) return;
   QToolTip::showText(QCursor::pos(), tooltipText_, this, rect());
 }

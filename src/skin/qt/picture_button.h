@@ -1,6 +1,6 @@
 #pragma once
-// CPngButton: an image button whose five looks are cut from shared state canvases. Every paint is
-// one copy from a prepared canvas (plus optional text), never a picture decode.
+// PictureButton: an image button whose five looks are cut from shared state canvases. Every paint
+// is one copy from a prepared canvas (plus optional text), never a picture decode.
 #include "skin/core/button_look.h"
 
 #include <QAbstractButton>
@@ -15,11 +15,11 @@
 
 namespace vardex::skin {
 
-class CPngButton : public QAbstractButton {
+class PictureButton : public QAbstractButton {
   Q_OBJECT
  public:
   // Told after each paint whether the look drawn was the normal canvas.
-  using DrawCallback = std::function<void(CPngButton* button, bool drewNormal)>;
+  using DrawCallback = std::function<void(PictureButton* button, bool drewNormal)>;
 
   // Windows text-format flags understood by the text drawing (DT_*).
   static constexpr unsigned kFormatCenter = 0x01;
@@ -34,7 +34,7 @@ class CPngButton : public QAbstractButton {
   static constexpr int kRotatedWeight = 956;
   static constexpr int kMaxTextLength = 260;
 
-  explicit CPngButton(QWidget* parent = nullptr);
+  explicit PictureButton(QWidget* parent = nullptr);
 
   void SetPictures(int x, int y, const QPixmap& normal, const QPixmap& hover,
                    const QPixmap& pressed, const QPixmap& disabled, const QPixmap& selected,

@@ -1,5 +1,5 @@
 #pragma once
-// CSkinColorBtn: the colour button of the lighting panel. Left half: the colour in a sunken
+// ColourSwatchButton: the colour button of the lighting panel. Left half: the colour in a sunken
 // frame; right part: a grey drop-down face with a small black triangle. A click opens a palette of
 // 10 columns with an "other" button that opens the colour dialog.
 #include <QAbstractButton>
@@ -8,12 +8,12 @@
 
 namespace vardex::skin {
 
-class CSkinColorBtn : public QAbstractButton {
+class ColourSwatchButton : public QAbstractButton {
   Q_OBJECT
  public:
   static constexpr int kPaletteColumns = 10;
 
-  explicit CSkinColorBtn(QWidget* parent = nullptr);
+  explicit ColourSwatchButton(QWidget* parent = nullptr);
 
   // An invalid colour means "none": the automatic colour is shown instead.
   QColor Colour() const { return colour_; }

@@ -1,4 +1,4 @@
-#include "skin/qt/skin_color_button.h"
+#include "skin/qt/colour_swatch_button.h"
 
 #include "qt_test_support.h"
 
@@ -13,22 +13,22 @@ namespace {
 class SkinColorBtnTest : public test::QtTest {
  protected:
   SkinColorBtnTest() { button_.resize(80, 24); }
-  CSkinColorBtn button_;
+  ColourSwatchButton button_;
 };
 
 TEST_F(SkinColorBtnTest, PaletteHasTenColumnsAndAPickedSwatchBecomesTheColour) {
   QColor chosen;
-  QObject::connect(&button_, &CSkinColorBtn::ColourChosen,
+  QObject::connect(&button_, &ColourSwatchButton::ColourChosen,
                    [&chosen](const QColor& c) { chosen = c; });
   QFrame* popup = button_.ShowPalette();
   auto* grid = popup->findChild<QGridLayout*>();
   ASSERT_NE(grid, nullptr);
-  EXPECT_EQ(grid->columnCount(), CSkinColorBtn::kPaletteColumns);
+  EXPECT_EQ(grid->columnCount(), ColourSwatchButton::kPaletteColumns);
   EXPECT_NE(popup->findChild<QWidget*>(QStringLiteral("other")), nullptr);
   auto* swatch = popup->findChild<QToolButton*>(QStringLiteral("swatch12"));
   ASSERT_NE(swatch, nullptr);
   swatch->click();
-  EXPECT_EQ(chosen, CSkinColorBtn::PaletteColours().at(12));
+  EXPECT_EQ(chosen, ColourSwatchButton::PaletteColours().at(12));
   EXPECT_EQ(button_.Colour(), chosen);
 }
 
