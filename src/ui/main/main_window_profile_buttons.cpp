@@ -130,8 +130,10 @@ void MainWindow::OnBackup() {
   WaitForApply();  // one may have started in the dialog's event loop: it holds configLock
   if (exiting_) return;
   // A backup the user believes made but that is not on disk loses data silently: say so. The
-  // write is atomic, so a file already there stays whole.
-  if (persistence::SaveProfileFile(context_.model, *chosen, true) != 1) {
+  // write is atomic, so a file already there stays whole. Refused over a model read without the
+  // keyboard's default key map.
+  if (session::BackupHostModel(context_.link, context_.model, *chosen) !=
+      session::BackupResult::Written) {
     ShowMessage(kBackupFailedText);
   }
 }

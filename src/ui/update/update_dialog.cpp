@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QLabel>
 
-#include "persistence/profile_file.h"
 #include "platform/qt/file_dialog_service.h"
 #include "platform/qt/message_box_service.h"
+#include "session/profile_transfers.h"
 #include "session/update_handoff.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/png_button.h"
@@ -148,7 +148,8 @@ void UpdateDialog::Backup() {
   const auto chosen =
       context_.files.ChooseSaveFile(ProfileSaveRequest(QStringLiteral("*.zpr")), this);
   if (!chosen) return;
-  const bool written = persistence::SaveProfileFile(context_.model, *chosen, true) == 1;
+  const bool written = session::BackupHostModel(context_.link, context_.model, *chosen) ==
+                       session::BackupResult::Written;
   Say(written ? kBackupWritten : kBackupFailed);
 }
 
