@@ -101,24 +101,27 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
   if (!link.present) return kResultNoDevice;
   const FrameBytes frameBytes = CopyToFrame(request);
   HidDevice& channel = link.CommandChannel();
-  for (int attempt = 0; attempt < link.attempts; ++attempt) {
-    std::lock_guard<std::mutex> guard(link.commandLock);
-    std::optional<HidDevice::ExchangeLock> deviceLock;
-    switch (link.holdState.ModeFor(channel.OpenGeneration())) {
-      case HoldState::ExchangeMode::AlreadyHeld: break;
-      case HoldState::ExchangeMode::HolderLost: return kResultNoDevice;
-      case HoldState::ExchangeMode::TakeLock: {
-        const auto waitStart = std::chrono::steady_clock::now();
-        deviceLock.emplace(channel.LockExchange(link.exchangeLockWaitMs));
-        if (*deviceLock || !channel.IsOpen()) break;  // without a channel the write below fails
-        // A wait cut short was cancelled (the keyboard is going); one that ran out was not.
-        const bool ranOut = std::chrono::steady_clock::now() - waitStart >=
-                            std::chrono::milliseconds(link.exchangeLockWaitMs);
-        return ranOut ? kResultBusy : kResultNoDevice;
-      }
+  // Both locks are held across every attempt: a reply slower than the read time-out then
+  // arrives during this request's own next attempt, where it answers the same frame, instead of
+  // being thrown away by another exchange.
+  std::lock_guard<std::mutex> guard(link.commandLock);
+  std::optional<HidDevice::ExchangeLock> deviceLock;
+  switch (link.holdState.ModeFor(channel.OpenGeneration())) {
+    case HoldState::ExchangeMode::AlreadyHeld: break;
+    case HoldState::ExchangeMode::HolderLost: return kResultNoDevice;
+    case HoldState::ExchangeMode::TakeLock: {
+      const auto waitStart = std::chrono::steady_clock::now();
+      deviceLock.emplace(channel.LockExchange(link.exchangeLockWaitMs));
+      if (*deviceLock || !channel.IsOpen()) break;  // without a channel the write below fails
+      // A wait cut short was cancelled (the keyboard is going); one that ran out was not.
+      const bool ranOut = std::chrono::steady_clock::now() - waitStart >=
+                          std::chrono::milliseconds(link.exchangeLockWaitMs);
+      return ranOut ? kResultBusy : kResultNoDevice;
     }
-    // Whatever already waits answers an earlier request; it must not pass for this one's reply.
-    channel.DiscardPendingInput();
+  }
+  // Whatever already waits answers an earlier exchange; it must not pass for this one's reply.
+  channel.DiscardPendingInput();
+  for (int attempt = 0; attempt < link.attempts; ++attempt) {
     if (!channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs)) return kResultWriteFailed;
     size_t got = 0;
     if (ReadReplyTo(link, frameBytes, reply, got)) {

@@ -54,8 +54,8 @@ class DeviceLink {
 
   // True while the command channel is open on a supported keyboard.
   std::atomic<bool> present{false};
-  // Held across one attempt of an exchange: the write of a request and the read of its reply
-  // (never across retries or a chunked transfer), so that the threads of this program never
+  // Held across one exchange: the writes of a request and the reads of its reply, over all its
+  // attempts (never across a chunked transfer), so that the threads of this program never
   // interleave their exchanges. The device's exchange lock keeps other programs out meanwhile
   // (across a whole read-change-write while a KeyboardHold lives). Taken before holdState's
   // own mutex when both are needed.

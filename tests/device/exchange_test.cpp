@@ -275,11 +275,12 @@ TEST_F(TwoProgramsTest, TheExchangeLockKeepsTheOtherProgramWaiting) {
 // late replies of both programs arrive during the other's reads, and none of them may pass for
 // the answer to a key map or default key map chunk (the reads succeed or fail, never go wrong).
 TEST_F(TwoProgramsTest, AnotherProgramsLateRepliesNeverAnswerARead) {
+  std::vector<uint8_t> expectedDefaults(kImage);
+  ASSERT_EQ(ReadDefaultKeyMap(*links_[0], expectedDefaults), kResultOk);
+  std::array<uint8_t, kDeviceBlockSize> storedBlock{};
+  ASSERT_EQ(ReadDeviceBlock(*links_[0], storedBlock), kResultOk);
   for (auto& link : links_) link->readTimeoutMs = 30;
   keyboard_->SetLatencyMs(35);  // later than every read time-out: each answer comes late
-  const auto defaults = keyboard_->Storage().Area(kbsim::SimArea::DefaultKeyMap);
-  const std::vector<uint8_t> expectedDefaults(defaults.begin(), defaults.begin() + kImage);
-  const auto storedBlock = keyboard_->Storage().Area(kbsim::SimArea::DeviceBlock);
   std::atomic<bool> stop{false};
   std::atomic<int> wrongBlocks{0};
   std::thread lighting([&] {
@@ -295,10 +296,11 @@ TEST_F(TwoProgramsTest, AnotherProgramsLateRepliesNeverAnswerARead) {
   });
   Tally tally;
   int wrongDefaults = 0;
+  int rightDefaults = 0;
   for (int round = 0; round < 3; ++round) {
     std::vector<uint8_t> image(kImage, 0xEE);
-    if (ReadDefaultKeyMap(*links_[0], image) == kResultOk && image != expectedDefaults) {
-      ++wrongDefaults;
+    if (ReadDefaultKeyMap(*links_[0], image) == kResultOk) {
+      ++(image == expectedDefaults ? rightDefaults : wrongDefaults);
     }
     ReadAndCheck(*links_[0], static_cast<uint32_t>(round), tally);
   }
@@ -307,6 +309,9 @@ TEST_F(TwoProgramsTest, AnotherProgramsLateRepliesNeverAnswerARead) {
   EXPECT_EQ(wrongDefaults, 0);
   EXPECT_EQ(tally.wrong, 0);
   EXPECT_EQ(wrongBlocks, 0);
+  // A late answer arrives during its own request's next attempt and is taken there.
+  EXPECT_EQ(rightDefaults, 3);
+  EXPECT_EQ(tally.right, 3);
   keyboard_->SetLatencyMs(0);
   ASSERT_TRUE(testing::WaitUntil([&] { return keyboard_->Idle(); }));
 }
