@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
-#include <vector>
 
 #include "device/command_frame.h"
 #include "device/result_codes.h"
@@ -67,43 +67,27 @@ int32_t ChunkedTransfer(DeviceLink& link, uint8_t command, uint32_t base, size_t
   return kResultOk;
 }
 
-// Reads until the reply to request arrives or the read time-out ends; reports that the link's
-// echo rule shows to answer other requests are dropped, and one it cannot judge yet is taken
-// only when nothing better came in time. false when no reply came; got is the reply's length.
-// The caller holds the command lock.
+// Reads until the reply to request arrives or the read time-out ends. Every report that does
+// not answer request (device/reply_echo.h) is dropped. false when no answer came; got is the
+// answer's length. The caller holds the command lock.
 bool ReadReplyTo(DeviceLink& link, const FrameBytes& request, std::span<uint8_t> reply,
                  size_t& got) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(link.readTimeoutMs);
   HidDevice& channel = link.CommandChannel();
-  std::vector<uint8_t> held;
-  size_t heldLength = 0;
+  const uint32_t model = channel.OpenModel();
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     // A short reply leaves zeros, never a previous report's bytes, behind it.
     std::fill(reply.begin(), reply.end(), 0);
     got = 0;
-    const bool read =
-        channel.ReadReport(reply, &got, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-    if (read) {
-      switch (link.replyEcho.Judge(request, reply.first(std::min(got, reply.size())))) {
-        case ReplyEcho::Verdict::Take: return true;
-        case ReplyEcho::Verdict::Hold:
-          if (held.empty()) {
-            held.assign(reply.begin(), reply.end());
-            heldLength = got;
-          }
-          break;
-        case ReplyEcho::Verdict::Drop: break;
-      }
+    if (!channel.ReadReport(reply, &got, static_cast<int>(std::max<int64_t>(left.count(), 0)))) {
+      return false;
     }
-    if (!read || Clock::now() >= deadline) {
-      if (held.empty()) return false;
-      link.replyEcho.NoEchoCame();
-      std::copy(held.begin(), held.end(), reply.begin());
-      got = heldLength;
+    if (link.replyEcho.Answers(model, request, reply.first(std::min(got, reply.size())))) {
       return true;
     }
+    if (Clock::now() >= deadline) return false;
   }
 }
 
@@ -117,16 +101,28 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
   if (!link.present) return kResultNoDevice;
   const FrameBytes frameBytes = CopyToFrame(request);
   HidDevice& channel = link.CommandChannel();
+  // Both locks are held across every attempt: a reply slower than the read time-out then
+  // arrives during this request's own next attempt, where it answers the same frame, instead of
+  // being thrown away by another exchange.
+  std::lock_guard<std::mutex> guard(link.commandLock);
+  std::optional<HidDevice::ExchangeLock> deviceLock;
+  switch (link.holdState.ModeFor(channel.OpenGeneration())) {
+    case HoldState::ExchangeMode::AlreadyHeld: break;
+    case HoldState::ExchangeMode::HolderLost: return kResultNoDevice;
+    case HoldState::ExchangeMode::TakeLock: {
+      const auto waitStart = std::chrono::steady_clock::now();
+      deviceLock.emplace(channel.LockExchange(link.exchangeLockWaitMs));
+      if (*deviceLock || !channel.IsOpen()) break;  // without a channel the write below fails
+      // A wait cut short was cancelled (the keyboard is going); one that ran out was not.
+      const bool ranOut = std::chrono::steady_clock::now() - waitStart >=
+                          std::chrono::milliseconds(link.exchangeLockWaitMs);
+      return ranOut ? kResultBusy : kResultNoDevice;
+    }
+  }
+  // Whatever already waits answers an earlier exchange; it must not pass for this one's reply.
+  channel.DiscardPendingInput();
   for (int attempt = 0; attempt < link.attempts; ++attempt) {
-    std::lock_guard<std::mutex> guard(link.commandLock);
-    const HidDevice::ExchangeLock deviceLock = channel.LockExchange(link.exchangeLockWaitMs);
-    // Another program kept the keyboard too long. (Without an open channel the write below fails.)
-    if (!deviceLock && channel.IsOpen()) continue;
-    // Whatever already waits answers an earlier request; it must not pass for this one's reply.
-    channel.DiscardPendingInput();
-    const uint64_t connection = channel.OpenGeneration();
     if (!channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs)) return kResultWriteFailed;
-    link.replyEcho.NoteRequest(connection, frameBytes);
     size_t got = 0;
     if (ReadReplyTo(link, frameBytes, reply, got)) {
       if (bytesRead) *bytesRead = got;
@@ -141,8 +137,15 @@ int32_t SendOnly(DeviceLink& link, std::span<const uint8_t> request) {
   const FrameBytes frameBytes = CopyToFrame(request);
   HidDevice& channel = link.CommandChannel();
   std::lock_guard<std::mutex> guard(link.commandLock);
-  const HidDevice::ExchangeLock deviceLock = channel.LockExchange(link.exchangeLockWaitMs);
-  if (!deviceLock && channel.IsOpen()) return kResultNoDevice;
+  std::optional<HidDevice::ExchangeLock> deviceLock;
+  switch (link.holdState.ModeFor(channel.OpenGeneration())) {
+    case HoldState::ExchangeMode::AlreadyHeld: break;
+    case HoldState::ExchangeMode::HolderLost: return kResultNoDevice;
+    case HoldState::ExchangeMode::TakeLock:
+      deviceLock.emplace(channel.LockExchange(link.exchangeLockWaitMs));
+      if (!*deviceLock && channel.IsOpen()) return kResultNoDevice;
+      break;
+  }
   return channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs) ? kResultOk
                                                                        : kResultNoDevice;
 }

@@ -35,11 +35,12 @@ inline constexpr size_t kDeviceBlockSize = 44;
 inline constexpr size_t kParamsReplySize = 56;
 
 // Transport. The request is copied into a 64-byte frame (padded with zeros, or cut); the frame is
-// sent as given, so the caller computes the checksum. Transact: up to 4 attempts; each attempt
-// holds the command lock and the device's exchange lock, drops the input reports already
-// waiting, writes the frame (1000 ms) and reads its reply (300 ms; a report that the link's echo
-// rule shows to answer another request is dropped and the read goes on). 1 on a reply, 0 on no
-// device or no reply, -1 on a failed write.
+// sent as given, so the caller computes the checksum. Transact holds the command lock and the
+// device's exchange lock (unless this program holds the keyboard already, keyboard_hold.h)
+// across all of its attempts, drops the input reports already waiting, then up to 4 times
+// writes the frame (1000 ms) and reads until a report answers it (300 ms; every other report is
+// dropped, device/reply_echo.h). 1 on a reply, 0 on no device or no reply, -1 on a failed write,
+// kResultBusy when another program kept the keyboard longer than the link waits.
 int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<uint8_t> reply,
                  size_t* bytesRead = nullptr);
 int32_t SendOnly(DeviceLink& link, std::span<const uint8_t> request);

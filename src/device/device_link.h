@@ -10,6 +10,7 @@
 
 #include "device/hid_device.h"
 #include "device/initial_default_key_map.h"
+#include "device/keyboard_hold.h"
 #include "device/reply_echo.h"
 #include "platform/hid/hid_backend.h"
 
@@ -58,12 +59,16 @@ class DeviceLink {
 
   // True while the command channel is open on a supported keyboard.
   std::atomic<bool> present{false};
-  // Held across one attempt of an exchange: the write of a request and the read of its reply
-  // (never across retries or a chunked transfer), so that the threads of this program never
-  // interleave their exchanges. The device's exchange lock keeps other programs out meanwhile.
+  // Held across one exchange: the writes of a request and the reads of its reply, over all its
+  // attempts (never across a chunked transfer), so that the threads of this program never
+  // interleave their exchanges. The device's exchange lock keeps other programs out meanwhile
+  // (across a whole read-change-write while a KeyboardHold lives). Taken before holdState's
+  // own mutex when both are needed.
   std::mutex commandLock;
-  // Whether this connection's keyboard echoes requests in its replies. Guarded by commandLock.
+  // Which input reports answer which requests, per model. Guarded by commandLock.
   ReplyEcho replyEcho;
+  // Who in this process holds the keyboard across a read-change-write (KeyboardHold).
+  HoldState holdState;
   std::atomic<int> keyCount{kModel126.keyCount};
   std::atomic<int> imageLength{kModel126.imageLength};
   std::atomic<int> profileStride{kModel126.imageLength};
@@ -76,10 +81,12 @@ class DeviceLink {
   int writeTimeoutMs = 1000;
   int readTimeoutMs = 300;
   int attempts = 4;
-  // Wait for the device's exchange lock. Another program holds it for one attempt at most
-  // (write and read time-outs); an attempt that cannot get it in this time fails like one without
-  // a reply.
-  int exchangeLockWaitMs = 3000;
+  // Wait for the device's exchange lock, for one exchange (exchangeLockWaitMs) and for a hold
+  // (holdWaitMs). Another program keeps it for a whole read-change-write (a key map change, a
+  // restore, an Apply of many macros), and waiters get it in turn, so the waits are long; an
+  // exchange that cannot get it in time fails with kResultBusy.
+  int exchangeLockWaitMs = 120000;
+  int holdWaitMs = 120000;
 
  private:
   std::shared_ptr<platform::HidBackend> backend_;

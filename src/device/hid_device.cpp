@@ -98,6 +98,7 @@ bool HidDevice::Open(const std::string& path, bool readAccess, bool writeAccess,
   collectionNumber_ = static_cast<int>(platform::HexAfterMarker(path, "&col").value_or(0));
   std::lock_guard<std::mutex> guard(handleMutex_);
   channel_ = std::move(channel);
+  openModel_ = (static_cast<uint32_t>(attributes_.vendorId) << 16) | attributes_.productId;
   ++openGeneration_;
   return true;
 }

@@ -123,6 +123,8 @@ class HidDevice {
   HangupWait WaitForHangup(int wakeFd, int timeoutMs) const;
   // Changes at every successful open: tells one connection of the interface from the next.
   uint64_t OpenGeneration() const { return openGeneration_.load(); }
+  // Vendor id (high 16 bits) and product id of the last successful open; any thread may ask.
+  uint32_t OpenModel() const { return openModel_.load(); }
   // Fills the input data items from report (report[0] is its id). false when a value cannot be
   // read out of the report.
   bool UnpackInputReport(std::span<const uint8_t> report);
@@ -169,6 +171,7 @@ class HidDevice {
   std::atomic<bool> readPending_{false};
   std::atomic<bool> writePending_{false};
   std::atomic<uint64_t> openGeneration_{0};
+  std::atomic<uint32_t> openModel_{0};
   ReportTrace trace_;
 };
 

@@ -5,56 +5,39 @@
 #include "device/command_frame.h"
 
 namespace vardex::device {
+namespace {
 
-bool ReplyEcho::KeyOf(std::span<const uint8_t> frame, Key& key) {
-  if (frame.size() <= frame::kOffsetHigh) return false;
-  std::copy_n(frame.begin() + frame::kCommand, key.size(), key.begin());
-  return true;
+// The device-block read: command 3, length 44, offset 0, the same from every program.
+constexpr uint8_t kLearningCommand = 3;
+constexpr uint8_t kLearningLength = 44;
+
+bool SameBytes(std::span<const uint8_t> a, std::span<const uint8_t> b, size_t first, size_t last) {
+  return std::equal(a.begin() + static_cast<std::ptrdiff_t>(first),
+                    a.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                    b.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
-bool ReplyEcho::SentRecently(const Key& key) const {
-  return std::find(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_),
-                   key) != recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_);
+}  // namespace
+
+ReplyEcho::Header ReplyEcho::HeaderOf(uint32_t model) const {
+  const auto found = models_.find(model);
+  return found == models_.end() ? Header::Unknown : found->second;
 }
 
-void ReplyEcho::NoteRequest(uint64_t connection, std::span<const uint8_t> request) {
-  if (connection != connection_) {
-    connection_ = connection;
-    state_ = State::Unknown;
-    recentCount_ = 0;
-    next_ = 0;
+bool ReplyEcho::Answers(uint32_t model, std::span<const uint8_t> request,
+                        std::span<const uint8_t> reply) {
+  // A report too short to carry a header answers nothing.
+  if (request.size() <= frame::kStatus || reply.size() <= frame::kStatus) return false;
+  if (reply[frame::kCommand] != request[frame::kCommand]) return false;
+  const bool headerMatches = SameBytes(request, reply, frame::kLength, frame::kOffsetHigh);
+  Header header = HeaderOf(model);
+  if (header == Header::Unknown && request[frame::kCommand] == kLearningCommand &&
+      request[frame::kLength] == kLearningLength && request[frame::kOffsetLow] == 0 &&
+      request[frame::kOffsetHigh] == 0) {
+    header = headerMatches ? Header::Echoed : Header::CommandOnly;
+    models_[model] = header;
   }
-  Key key{};
-  if (!KeyOf(request, key)) return;
-  recent_[next_] = key;
-  next_ = (next_ + 1) % kRecentRequests;
-  recentCount_ = std::min(recentCount_ + 1, kRecentRequests);
-}
-
-ReplyEcho::Verdict ReplyEcho::Judge(std::span<const uint8_t> request,
-                                    std::span<const uint8_t> reply) {
-  Key wanted{};
-  Key got{};
-  if (KeyOf(request, wanted) && KeyOf(reply, got)) {
-    if (got == wanted) {
-      state_ = State::Echoing;
-      return Verdict::Take;
-    }
-    if (SentRecently(got)) {  // a late reply to an earlier request
-      state_ = State::Echoing;
-      return Verdict::Drop;
-    }
-  }
-  switch (state_) {
-    case State::Echoing: return Verdict::Drop;
-    case State::NotEchoing: return Verdict::Take;
-    case State::Unknown: break;
-  }
-  return Verdict::Hold;
-}
-
-void ReplyEcho::NoEchoCame() {
-  if (state_ == State::Unknown) state_ = State::NotEchoing;
+  return header == Header::CommandOnly || headerMatches;
 }
 
 }  // namespace vardex::device

@@ -1,55 +1,44 @@
-// Tells replies to this request from replies to other requests, on keyboards that make it
-// possible. Nothing relies on what a keyboard puts in reply bytes 1 to 6, but many echo bytes 3 to
-// 6 of the request (command, length, offset). Once a connection's replies are seen to do that, a
-// reply whose bytes 3 to 6 differ from its request's belongs to another request (a late reply,
-// another thread's or another program's) and is dropped. Until the connection's first reply
-// tells, a reply that does not echo is held while the read goes on: the keyboard's own, echoing
-// reply may still come (a copy of another program's reply can arrive first). When none comes in
-// the read time, the keyboard does not echo, and from then on its replies are taken as they come,
-// as the held one is.
+// Tells the reply to a request from every other input report on the command channel: a late
+// reply to an earlier attempt or chunk, another thread's, another program's (every reader of the
+// interface gets a copy of every reply).
+//
+// A reply answers a request only when its command byte (byte 3) equals the request's, and, on a
+// model that echoes the rest of the request header, its length and offset (bytes 4 to 6) too.
+// Whether a model echoes the header is learned once per model from a reply to the device-block
+// read: every program sends that request with the same header (length 44, offset 0), so any
+// reply carrying its command byte answers a request equal to this one, and its bytes 4 to 6 show
+// how the model fills them. No other reply teaches anything, and until a model has taught, the
+// whole header must match. A report that does not answer is dropped; the caller reads on, and
+// retries the request when its read time ends.
 //
 // Not thread-safe: the command lock guards it.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 
 namespace vardex::device {
 
 class ReplyEcho {
  public:
-  // Starts learning afresh when connection (HidDevice::openGeneration) differs from the last one
-  // seen. Remembers the request as sent on this connection.
-  void NoteRequest(uint64_t connection, std::span<const uint8_t> request);
-  enum class Verdict {
-    Take,  // the reply to request
-    Drop,  // the reply to another request
-    Hold,  // not known yet: keep it, read on, and take it when nothing better comes in time
+  enum class Header {
+    Unknown,      // nothing learned yet: command, length and offset must all match
+    Echoed,       // the model echoes command, length and offset
+    CommandOnly,  // the model echoes the command byte only
   };
-  // What to do with reply, read after request was written. A reply that echoes request, or one
-  // of the requests sent shortly before it on this connection, teaches that the keyboard echoes.
-  Verdict Judge(std::span<const uint8_t> request, std::span<const uint8_t> reply);
-  // The read time ended with a held reply and no echoing one: the keyboard does not echo (until
-  // a reply shows otherwise).
-  void NoEchoCame();
-  bool Echoes() const { return state_ == State::Echoing; }
+
+  // A model: vendor id in the high 16 bits, product id in the low 16 bits.
+  static uint32_t ModelKey(uint16_t vendorId, uint16_t productId) {
+    return (static_cast<uint32_t>(vendorId) << 16) | productId;
+  }
+
+  // True when reply answers request on a keyboard of model. May learn the model's header echo.
+  bool Answers(uint32_t model, std::span<const uint8_t> request, std::span<const uint8_t> reply);
+  Header HeaderOf(uint32_t model) const;
 
  private:
-  // Bytes 3 to 6 of a frame.
-  using Key = std::array<uint8_t, 4>;
-  static bool KeyOf(std::span<const uint8_t> frame, Key& key);
-  bool SentRecently(const Key& key) const;
-
-  // Late replies belong to the last few attempts; this many requests cover several commands.
-  static constexpr size_t kRecentRequests = 32;
-  enum class State { Unknown, Echoing, NotEchoing };
-  uint64_t connection_ = 0;
-  State state_ = State::Unknown;
-  std::array<Key, kRecentRequests> recent_{};
-  size_t recentCount_ = 0;
-  size_t next_ = 0;
+  std::map<uint32_t, Header> models_;
 };
 
 }  // namespace vardex::device

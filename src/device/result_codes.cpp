@@ -7,6 +7,7 @@ std::string_view DescribeResult(int32_t code) {
     case kResultOk: return "success";
     case kResultNoDevice: return "no device or no reply";
     case kResultWriteFailed: return "writing the request failed";
+    case kResultBusy: return "another program kept the keyboard busy";
     case kResultStatusFF: return "keyboard reported error status 0xFF";
     case kResultStatusFE: return "keyboard reported error status 0xFE";
     case kResultProfileOutOfRange: return "profile index out of range";

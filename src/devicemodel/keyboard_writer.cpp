@@ -1,6 +1,7 @@
 #include "devicemodel/keyboard_writer.h"
 
 #include "device/command_protocol.h"
+#include "device/keyboard_hold.h"
 #include "device/result_codes.h"
 #include "devicemodel/device_block.h"
 #include "devicemodel/key_map_image.h"
@@ -19,12 +20,19 @@ DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link,
 
 int32_t DeviceKeyboardWriter::WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
                                                  bool allProfiles) {
+  lastResult_ = Write(snapshot, allProfiles);
+  return lastResult_;
+}
+
+int32_t DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) {
   if (!snapshot.table) return device::kResultWriteFailed;
   const auto image = BuildMacroImage(snapshot.macros, link_.MacroCapacity());
   if (!image) {
     messages_.ShowMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
     return kResultMacroImageTooLarge;
   }
+  const device::KeyboardHold hold(link_);
+  if (!hold) return hold.Busy() ? device::kResultBusy : device::kResultNoDevice;
   int firstProfile = 0;
   int lastProfile = device::kMaxProfiles - 1;
   if (!allProfiles && !macroDeletedInUse_) {

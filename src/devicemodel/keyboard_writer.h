@@ -10,6 +10,7 @@
 
 #include "device/active_profile.h"
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "hostmodel/device_snapshot.h"
 #include "hostmodel/message_port.h"
 
@@ -28,14 +29,19 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   // 1 when the macro area and every key map were written. Otherwise the first failing result:
   // kResultMacroImageTooLarge (nothing sent), kResultProfileOutOfRange when only the current
   // profile is to be written and the keyboard's active profile is unknown (nothing sent), or the
-  // code of the failing transfer (the group is closed with EndConfig and the rest not sent).
+  // code of the failing transfer (the group is closed with EndConfig and the rest not sent), or
+  // kResultBusy when another program kept the keyboard (nothing sent). The keyboard is held
+  // (device/keyboard_hold.h) from the read of its active profile to the closing EndConfig.
   int32_t WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override;
+  // The result of the last WriteConfiguration; kResultWriteFailed before the first.
+  int32_t LastResult() const { return lastResult_; }
 
   // The result of the last write's closing EndConfig (not part of WriteConfiguration's result:
   // the windows ignore bracket results); kResultNoDevice before any EndConfig was sent.
   int32_t EndConfigResult() const { return endConfigResult_; }
 
  private:
+  int32_t Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles);
   int32_t WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot, int firstProfile,
                        int lastProfile);
 
@@ -44,6 +50,7 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   hostmodel::MessagePort& messages_;
   bool& macroDeletedInUse_;
   int32_t endConfigResult_ = 0;
+  int32_t lastResult_ = device::kResultWriteFailed;
 };
 
 }  // namespace vardex::devicemodel

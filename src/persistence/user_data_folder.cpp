@@ -32,4 +32,10 @@ bool EnsureUserDataFolder(const SettingsPaths& paths) {
   return true;
 }
 
+void RemoveAbandonedSaves(const SettingsPaths& paths) {
+  for (const auto* folder : {&paths.userDataFolder, &paths.configFolder}) {
+    if (!folder->empty()) platform::os::RemoveAbandonedSaves(*folder);
+  }
+}
+
 }  // namespace vardex::persistence

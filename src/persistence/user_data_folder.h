@@ -22,4 +22,8 @@ bool EnsureUserDataFolder(const SettingsPaths& paths);
 // gives an empty file.
 bool ResetUserColourFile(const SettingsPaths& paths, int profile);
 
+// Removes what saves killed midway left in the folders the programs save to (the user data
+// folder and the settings folder); saves still running in other programs keep theirs.
+void RemoveAbandonedSaves(const SettingsPaths& paths);
+
 }  // namespace vardex::persistence

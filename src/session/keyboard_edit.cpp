@@ -33,6 +33,8 @@ KeyboardEdit::KeyboardEdit(device::DeviceLink& link, device::ActiveProfile& acti
 
 KeyboardEdit::Opened KeyboardEdit::Open(std::optional<int> profile) {
   if (!link_.DefaultKeyMapRead()) return Opened::NoDefaultKeyMap;
+  hold_.emplace(link_);
+  if (!hold_->Taken()) return hold_->Busy() ? Opened::Busy : Opened::ReadFailed;
   const int active = devicemodel::ReadCurrentProfile(link_, activeProfile_);
   profile_ = profile.value_or(active);
   if (profile_ < 0 || profile_ >= device::kMaxProfiles) return Opened::NoProfile;

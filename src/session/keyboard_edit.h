@@ -9,6 +9,7 @@
 
 #include "device/active_profile.h"
 #include "device/device_link.h"
+#include "device/keyboard_hold.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/message_port.h"
@@ -24,6 +25,7 @@ class KeyboardEdit {
                       // maps built or parsed against another image would be wrong
     NoProfile,        // neither the requested profile nor an active one is 0..2
     ReadFailed,       // a key map or the macro area could not be read or parsed
+    Busy,             // another program kept the keyboard; nothing was read
   };
   enum class Written {
     Done,
@@ -45,7 +47,9 @@ class KeyboardEdit {
   KeyboardEdit& operator=(const KeyboardEdit&) = delete;
 
   // Reads the key maps of all three profiles and the macros into Model(). The edited profile is
-  // profile, else the keyboard's active one; it becomes the profile that Write() writes.
+  // profile, else the keyboard's active one; it becomes the profile that Write() writes. The
+  // keyboard is held (device/keyboard_hold.h) from here until the edit ends, so no other program
+  // changes it between this read and Write().
   Opened Open(std::optional<int> profile);
   int Profile() const { return profile_; }
   // The host model; the caller changes it under its configLock (held by Open() until the edit
@@ -61,6 +65,7 @@ class KeyboardEdit {
   device::ActiveProfile& activeProfile_;
   const LanguageSession& languages_;
   hostmodel::HostModel model_;
+  std::optional<device::KeyboardHold> hold_;
   int profile_ = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "keys/text_encoding.h"
 #include "keys/text_format.h"
+#include "persistence/user_data_folder.h"
 
 namespace vardex::session {
 
@@ -10,7 +11,9 @@ LanguageSession::LanguageSession(persistence::SettingsPaths paths)
       language_(
           settings_.Paths().installFolder, settings_,
           [] { return persistence::SystemDefaultLanguageId(persistence::ProcessEnvironment()); }),
-      texts_(language_) {}
+      texts_(language_) {
+  persistence::RemoveAbandonedSaves(settings_.Paths());
+}
 
 std::u16string LanguageSession::ProfileFormatError(const std::filesystem::path& file) const {
   return keys::FormatWithText(texts_.GetText("PROFILE_FORMAT_ERROR"),

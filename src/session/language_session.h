@@ -1,6 +1,8 @@
 // Everything a program needs to look texts up the way the tray utility does: the settings paths,
 // the settings (for the stored language choice), the language, and the current-language "TEXT"
-// lookup the core takes. Built once per program; not copyable (its parts refer to each other).
+// lookup the core takes. Built once per program, at its start; not copyable (its parts refer to
+// each other). Building it also removes the temporary files that saves killed midway left in
+// the folders the programs save to.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "session/profile_transfers.h"
 
+#include "device/keyboard_hold.h"
 #include "device/result_codes.h"
 #include "devicemodel/device_block.h"
 #include "devicemodel/keyboard_writer.h"
@@ -12,14 +13,36 @@
 
 namespace vardex::session {
 
+namespace {
+
+// Whether a failed write of the configuration may still have reached the keyboard: no reply came
+// (or the write timed out), as opposed to the keyboard refusing it.
+bool Unconfirmed(int32_t result) {
+  return result == device::kResultNoDevice || result == device::kResultWriteFailed;
+}
+
+}  // namespace
+
 BackupResult BackupKeyboard(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                             const LanguageSession& languages, const std::filesystem::path& file) {
+  // Key maps parsed against any other image than the keyboard's own default key map come out
+  // wrong without any sign of it.
+  if (!link.DefaultKeyMapRead()) return BackupResult::NoDefaultKeyMap;
+  const device::KeyboardHold hold(link);
+  if (!hold) return hold.Busy() ? BackupResult::Busy : BackupResult::Failed;
   if (devicemodel::ReadCurrentProfile(link, activeProfile) < 0)
     return BackupResult::NoActiveProfile;
   if (BuildProfileFileFromDevice(link, activeProfile, languages.Texts(), file) != 1) {
     return BackupResult::Failed;
   }
   return BackupResult::Written;
+}
+
+BackupResult BackupHostModel(const device::DeviceLink& link, hostmodel::HostModel& model,
+                             const std::filesystem::path& file) {
+  if (!link.DefaultKeyMapRead()) return BackupResult::NoDefaultKeyMap;
+  return persistence::SaveProfileFile(model, file) == 1 ? BackupResult::Written
+                                                        : BackupResult::Failed;
 }
 
 std::filesystem::path RestoreCachePath(const LanguageSession& languages) {
@@ -31,6 +54,8 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::ActiveProfile
                                  const LanguageSession& languages,
                                  hostmodel::MessagePort& messages) {
   if (!link.DefaultKeyMapRead()) return RestoreResult::NoDefaultKeyMap;
+  const device::KeyboardHold hold(link);
+  if (!hold) return hold.Busy() ? RestoreResult::Busy : RestoreResult::NotTaken;
   devicemodel::ReadCurrentProfile(link, activeProfile);
   hostmodel::HostModel model;
   if (persistence::LoadProfileFile(model, file) != 1) return RestoreResult::FileIncomplete;
@@ -45,7 +70,10 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::ActiveProfile
 
 RestoreResult SendRestoredModel(hostmodel::HostModel& model,
                                 devicemodel::DeviceKeyboardWriter& writer) {
-  if (!hostmodel::TakeDeviceSnapshot(model, writer, true)) return RestoreResult::NotTaken;
+  if (!hostmodel::TakeDeviceSnapshot(model, writer, true)) {
+    if (writer.LastResult() == device::kResultBusy) return RestoreResult::Busy;
+    return Unconfirmed(writer.LastResult()) ? RestoreResult::Unconfirmed : RestoreResult::NotTaken;
+  }
   if (writer.EndConfigResult() != device::kResultOk) return RestoreResult::NotClosed;
   return RestoreResult::Restored;
 }
@@ -56,6 +84,11 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& 
   DefaultsResult result;
   if (!link.DefaultKeyMapRead()) {
     result.step = DefaultsResult::NoDefaultKeyMap;
+    return result;
+  }
+  const device::KeyboardHold hold(link);
+  if (!hold) {
+    result.step = hold.Busy() ? DefaultsResult::Busy : DefaultsResult::ReadFailed;
     return result;
   }
   const int active = devicemodel::ReadCurrentProfile(link, activeProfile);
@@ -88,7 +121,11 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& 
   persistence::EnsureUserDataFolder(languages.Paths());
   persistence::SaveProfileCache(model, languages.Paths().userDataFolder);
   devicemodel::DeviceKeyboardWriter writer(link, activeProfile, messages, model.macroDeletedInUse);
-  if (!hostmodel::TakeDeviceSnapshot(model, writer, false)) result.step = DefaultsResult::NotTaken;
+  if (!hostmodel::TakeDeviceSnapshot(model, writer, false)) {
+    result.step = writer.LastResult() == device::kResultBusy ? DefaultsResult::Busy
+                  : Unconfirmed(writer.LastResult())         ? DefaultsResult::Unconfirmed
+                                                             : DefaultsResult::NotTaken;
+  }
   return result;
 }
 

@@ -21,12 +21,23 @@ enum class BackupResult {
   Written,
   NoActiveProfile,  // the keyboard does not report its active profile
   Failed,           // its configuration could not be read, or the file could not be written
+  NoDefaultKeyMap,  // the keyboard's default key map was not read at this connection: the key
+                    // maps cannot be told from it, so nothing was read or written
+  Busy,             // another program kept the keyboard; nothing was written
 };
 
 // Writes the keyboard's key maps of all three profiles and its macros as a profile file (an
-// existing file is left unchanged on failure).
+// existing file is left unchanged on failure). The keyboard is held while it is read.
 BackupResult BackupKeyboard(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                             const LanguageSession& languages, const std::filesystem::path& file);
+
+// The backup of the windows: the host model, read from the keyboard at connection, saved as a
+// profile file. Refused (NoDefaultKeyMap, nothing written) when the link's default key map was
+// not read at this connection, since the model's key records were then parsed against the
+// wrong image. Written or Failed (the file could not be written) otherwise. The caller holds
+// nothing; the model's configLock is taken here.
+BackupResult BackupHostModel(const device::DeviceLink& link, hostmodel::HostModel& model,
+                             const std::filesystem::path& file);
 
 enum class RestoreResult {
   Restored,
@@ -36,20 +47,23 @@ enum class RestoreResult {
   NoDefaultKeyMap,  // the keyboard's default key map was not read at this connection; nothing
                     // was written (the key maps would disable keys)
   NotClosed,        // everything was written, but the closing EndConfig failed
+  Unconfirmed,      // a write got no reply: whether the keyboard took it is unknown
+  Busy,             // another program kept the keyboard; nothing was written
 };
 
 // The restore of the main window without the window, for a file that passed
 // ValidateProfileFile: the file is loaded into a host model, saved as the profile cache shared
 // with the tray utility (created when missing) and sent to the keyboard: the macros and the key
 // maps of all three profiles. messages shows the writer's messages. Refused before anything is
-// written when the link's default key map was not read from this keyboard.
+// written when the link's default key map was not read from this keyboard. The keyboard is held
+// from the read of its active profile to the last write.
 RestoreResult RestoreProfileFile(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                                  const std::filesystem::path& file,
                                  const LanguageSession& languages,
                                  hostmodel::MessagePort& messages);
 // The last step of every restore, for a host model that holds the restored file (the caller holds
 // its configLock): the macros and the key maps of all three profiles go to the keyboard through
-// writer. Restored, NotTaken or NotClosed.
+// writer. Restored, NotTaken, Unconfirmed, Busy or NotClosed.
 RestoreResult SendRestoredModel(hostmodel::HostModel& model,
                                 devicemodel::DeviceKeyboardWriter& writer);
 // The profile cache a restore writes.
@@ -64,6 +78,8 @@ struct DefaultsResult {
     NotTaken,         // the keyboard did not take the configuration
     NoDefaultKeyMap,  // the keyboard's default key map was not read at this connection; nothing
                       // was written (the key map would disable keys)
+    Unconfirmed,      // a write got no reply: whether the keyboard took it is unknown
+    Busy,             // another program kept the keyboard; nothing was written
   } step = Reset;
   int profile = -1;
   int32_t lightingResult = 0;
@@ -72,7 +88,7 @@ struct DefaultsResult {
 // The defaults of the main window without its question: the key assignments of profile
 // (default: the keyboard's active profile) return to the keys' own functions, the lighting record
 // too when withLighting, then Apply (profile cache saved, macros and the profile's key map
-// written).
+// written). The keyboard is held from the first read to the last write.
 DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                                std::optional<int> profile, bool withLighting,
                                const LanguageSession& languages, hostmodel::MessagePort& messages);

@@ -12,6 +12,7 @@
 
 #include "device/command_frame.h"
 #include "device/command_protocol.h"
+#include "device/keyboard_hold.h"
 #include "device/reply_echo.h"
 #include "device/result_codes.h"
 #include "kbsim/sim_keyboard.h"
@@ -133,43 +134,70 @@ TEST_F(SimulatedExchangeTest, TwoThreadsOnOneLinkGetOnlyTheirOwnReplies) {
   }
 }
 
-// Until a connection's replies tell, a reply that does not echo its request is held; the
-// keyboard's echoing reply wins over it, and when none comes the keyboard is taken for one that
-// does not echo, whose replies are then taken as they come.
-TEST(ReplyEchoTest, IsLearnedFromTheFirstRepliesOfAConnection) {
-  using Verdict = ReplyEcho::Verdict;
-  const FrameBytes request = MakeRequest(kCmdReadKeyMap, 56, 112);
-  const FrameBytes other = MakeRequest(kCmdReadKeyMap, 56, 168);
-  FrameBytes silent{};
-  silent[frame::kReportId] = kCommandReportId;
-  const FrameBytes echoed = request;
+// A reply answers only its own request: the command byte always, and the length and offset
+// unless the model has shown, in a reply to the device-block read (whose header every program
+// sends alike), that it does not echo them. No other reply teaches anything.
+TEST(ReplyEchoTest, AReplyAnswersOnlyTheRequestItEchoes) {
+  const FrameBytes chunk = MakeRequest(kCmdReadKeyMap, 56, 112);
+  const FrameBytes block = MakeRequest(kCmdReadDeviceBlock, 44, 0);
+  const FrameBytes lighting = MakeRequest(kCmdReadParams, 56, 42);
+  const FrameBytes earlierChunk = MakeRequest(kCmdReadKeyMap, 56, 56);
+  // Echoes only the command byte, zeros after it.
+  const auto bare = [](const FrameBytes& request) {
+    FrameBytes reply{};
+    reply[frame::kReportId] = kCommandReportId;
+    reply[frame::kCommand] = request[frame::kCommand];
+    return reply;
+  };
+  constexpr uint32_t kModel = 0x320F5000;
+  constexpr uint32_t kOther = 0x0C455004;
 
+  struct Case {
+    const char* what;
+    const FrameBytes& request;
+    FrameBytes reply;
+    bool answers;
+    ReplyEcho::Header learned;
+  };
+  const Case cases[] = {
+      // Nothing learned: the whole header must match; another command never answers.
+      {"own reply", chunk, chunk, true, ReplyEcho::Header::Unknown},
+      {"an earlier chunk's late reply", chunk, earlierChunk, false, ReplyEcho::Header::Unknown},
+      {"another program's lighting reply", chunk, lighting, false, ReplyEcho::Header::Unknown},
+      {"a header-less reply, not yet learned", chunk, bare(chunk), false,
+       ReplyEcho::Header::Unknown},
+      // A lighting reply to the device-block read teaches nothing.
+      {"lighting reply to the block read", block, lighting, false, ReplyEcho::Header::Unknown},
+      // The device-block reply echoing its header: the model echoes it, for good.
+      {"block reply with header", block, block, true, ReplyEcho::Header::Echoed},
+      {"header-less block reply afterwards", block, bare(block), false, ReplyEcho::Header::Echoed},
+      {"late chunk once learned", chunk, earlierChunk, false, ReplyEcho::Header::Echoed},
+  };
   ReplyEcho echo;
-  echo.NoteRequest(1, request);
-  EXPECT_EQ(echo.Judge(request, silent), Verdict::Hold);
-  EXPECT_EQ(echo.Judge(request, echoed), Verdict::Take);
-  EXPECT_TRUE(echo.Echoes());
-  EXPECT_EQ(echo.Judge(request, silent), Verdict::Drop);  // from now on a stranger is dropped
-  echo.NoteRequest(1, other);
-  EXPECT_EQ(echo.Judge(other, echoed), Verdict::Drop);  // a late reply to the previous request
+  for (const Case& c : cases) {
+    EXPECT_EQ(echo.Answers(kModel, c.request, c.reply), c.answers) << c.what;
+    EXPECT_EQ(echo.HeaderOf(kModel), c.learned) << c.what;
+  }
 
-  // A new connection learns afresh: a keyboard that never echoes keeps working.
-  echo.NoteRequest(2, request);
-  EXPECT_FALSE(echo.Echoes());
-  EXPECT_EQ(echo.Judge(request, silent), Verdict::Hold);
-  echo.NoEchoCame();
-  EXPECT_EQ(echo.Judge(request, silent), Verdict::Take);
-  // ... until a late reply to a recent request shows that it does echo.
-  echo.NoteRequest(2, other);
-  EXPECT_EQ(echo.Judge(other, echoed), Verdict::Drop);
-  EXPECT_TRUE(echo.Echoes());
+  // Another model that fills bytes 4..6 with zeros: learned from its block reply, after which
+  // the command byte decides, and still only the command byte of the same request.
+  EXPECT_EQ(echo.HeaderOf(kOther), ReplyEcho::Header::Unknown);
+  EXPECT_TRUE(echo.Answers(kOther, block, bare(block)));
+  EXPECT_EQ(echo.HeaderOf(kOther), ReplyEcho::Header::CommandOnly);
+  EXPECT_TRUE(echo.Answers(kOther, chunk, bare(chunk)));
+  EXPECT_FALSE(echo.Answers(kOther, chunk, bare(lighting)));
+  EXPECT_FALSE(echo.Answers(kOther, chunk, FrameBytes{}));
+  // A report too short to carry a header answers nothing.
+  EXPECT_FALSE(echo.Answers(kModel, chunk, std::span<const uint8_t>(chunk).first(5)));
 }
 
-// Two programs on one keyboard: two links, each with its own connection to the keyboard on the
-// virtual bus, so only the device's exchange lock and the echo rule keep them apart. The
-// keyboard gives every connection a copy of every reply.
+// Programs on one keyboard: links, each with its own connection to the keyboard on the virtual
+// bus, so only the device's exchange lock and the reply rule keep them apart. The keyboard gives
+// every connection a copy of every reply.
 class TwoProgramsTest : public ::testing::Test {
  protected:
+  static constexpr size_t kPrograms = 4;
+
   void SetUp() override {
     char pattern[] = "/tmp/vardex-xchg-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -186,8 +214,7 @@ class TwoProgramsTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    links_[0].reset();
-    links_[1].reset();
+    for (auto& link : links_) link.reset();
     server_.reset();
     std::error_code ec;
     std::filesystem::remove_all(bus_, ec);
@@ -196,7 +223,7 @@ class TwoProgramsTest : public ::testing::Test {
   std::filesystem::path bus_;
   std::shared_ptr<kbsim::SimKeyboard> keyboard_;
   std::unique_ptr<kbsim::VhidServer> server_;
-  std::unique_ptr<DeviceLink> links_[2];
+  std::unique_ptr<DeviceLink> links_[kPrograms];
 };
 
 TEST_F(TwoProgramsTest, EachGetsOnlyItsOwnReplies) {
@@ -242,6 +269,143 @@ TEST_F(TwoProgramsTest, TheExchangeLockKeepsTheOtherProgramWaiting) {
   EXPECT_FALSE(second.LockExchange(10000));
   EXPECT_LT(Clock::now() - start, 5s);
   cancel.join();
+}
+
+// A slow keyboard and a second program reading lighting and the device block in a loop: the
+// late replies of both programs arrive during the other's reads, and none of them may pass for
+// the answer to a key map or default key map chunk (the reads succeed or fail, never go wrong).
+TEST_F(TwoProgramsTest, AnotherProgramsLateRepliesNeverAnswerARead) {
+  std::vector<uint8_t> expectedDefaults(kImage);
+  ASSERT_EQ(ReadDefaultKeyMap(*links_[0], expectedDefaults), kResultOk);
+  std::array<uint8_t, kDeviceBlockSize> storedBlock{};
+  ASSERT_EQ(ReadDeviceBlock(*links_[0], storedBlock), kResultOk);
+  for (auto& link : links_) link->readTimeoutMs = 30;
+  keyboard_->SetLatencyMs(35);  // later than every read time-out: each answer comes late
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrongBlocks{0};
+  std::thread lighting([&] {
+    std::array<uint8_t, kParamsReplySize> params{};
+    std::array<uint8_t, kDeviceBlockSize> block{};
+    while (!stop) {
+      ReadParams(*links_[1], params, 42, 0);
+      if (ReadDeviceBlock(*links_[1], block) == kResultOk &&
+          !std::equal(block.begin(), block.end(), storedBlock.begin())) {
+        ++wrongBlocks;
+      }
+    }
+  });
+  Tally tally;
+  int wrongDefaults = 0;
+  int rightDefaults = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<uint8_t> image(kImage, 0xEE);
+    if (ReadDefaultKeyMap(*links_[0], image) == kResultOk) {
+      ++(image == expectedDefaults ? rightDefaults : wrongDefaults);
+    }
+    ReadAndCheck(*links_[0], static_cast<uint32_t>(round), tally);
+  }
+  stop = true;
+  lighting.join();
+  EXPECT_EQ(wrongDefaults, 0);
+  EXPECT_EQ(tally.wrong, 0);
+  EXPECT_EQ(wrongBlocks, 0);
+  // A late answer arrives during its own request's next attempt and is taken there.
+  EXPECT_EQ(rightDefaults, 3);
+  EXPECT_EQ(tally.right, 3);
+  keyboard_->SetLatencyMs(0);
+  ASSERT_TRUE(testing::WaitUntil([&] { return keyboard_->Idle(); }));
+}
+
+// Four programs change different bytes of one key map at once, each with a read, a change and a
+// write, while a fifth keeps exchanging: with the keyboard held across each read-change-write, no
+// change is lost, and every program gets its turn.
+TEST_F(TwoProgramsTest, ReadChangeWritesUnderAHoldLoseNothing) {
+  constexpr int kRounds = 8;
+  const std::vector<uint8_t> before = KeyMapPattern(0);
+  std::atomic<bool> stop{false};
+  std::thread busy([&] {
+    std::array<uint8_t, kDeviceBlockSize> block{};
+    auto& link = *links_[kPrograms - 1];
+    while (!stop) ReadDeviceBlock(link, block);
+  });
+  std::atomic<int> notHeld{0};
+  std::atomic<int> failed{0};
+  std::vector<std::thread> writers;
+  for (size_t t = 0; t + 1 < kPrograms; ++t) {
+    writers.emplace_back([&, t] {
+      DeviceLink& link = *links_[t];
+      link.holdWaitMs = 20000;
+      for (int round = 0; round < kRounds; ++round) {
+        const KeyboardHold hold(link);
+        if (!hold) {
+          ++notHeld;
+          continue;
+        }
+        std::vector<uint8_t> image(kImage);
+        if (ReadKeyMap(link, image, 0) != kResultOk) {
+          ++failed;
+          continue;
+        }
+        std::this_thread::sleep_for(2ms);  // the "change": others would read meanwhile
+        ++image[t];
+        if (WriteKeyMap(link, image, 0) != kResultOk) ++failed;
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  stop = true;
+  busy.join();
+  EXPECT_EQ(notHeld, 0);
+  EXPECT_EQ(failed, 0);
+  std::vector<uint8_t> stored(kImage);
+  ASSERT_EQ(ReadKeyMap(*links_[0], stored, 0), kResultOk);
+  for (size_t t = 0; t + 1 < kPrograms; ++t) {
+    EXPECT_EQ(stored[t], static_cast<uint8_t>(before[t] + kRounds)) << "program " << t;
+  }
+  EXPECT_EQ(stored[kPrograms], before[kPrograms]);
+}
+
+// Within one program: the holder may hold again (nested), another thread of the program still
+// exchanges while the keyboard is held but waits to hold it itself, and another program waits
+// for the outer hold to end.
+TEST_F(TwoProgramsTest, AHoldIsTheProgramsNestsAndEndsWithItsOutermostScope) {
+  DeviceLink& mine = *links_[0];
+  DeviceLink& other = *links_[1];
+  other.exchangeLockWaitMs = 30;
+  mine.holdWaitMs = 30;
+  std::array<uint8_t, kDeviceBlockSize> block{};
+  {
+    std::optional<KeyboardHold> outer(std::in_place, mine);
+    ASSERT_TRUE(*outer);
+    {
+      const KeyboardHold inner(mine);
+      EXPECT_TRUE(inner);
+      EXPECT_EQ(ReadDeviceBlock(mine, block), kResultOk);
+    }
+    EXPECT_EQ(ReadDeviceBlock(other, block), kResultBusy);  // the inner end let nothing go
+    std::thread sibling([&] {
+      EXPECT_EQ(ReadDeviceBlock(mine, block), kResultOk);
+      EXPECT_FALSE(KeyboardHold(mine).Taken());
+    });
+    sibling.join();
+    EXPECT_EQ(ReadDeviceBlock(other, block), kResultBusy);  // the sibling let nothing go either
+    outer.reset();
+  }
+  EXPECT_EQ(ReadDeviceBlock(other, block), kResultOk);
+}
+
+// A hold belongs to the connection it was taken on: after the keyboard was opened anew, the
+// holder's exchanges fail (its read-change-write must not finish on what it did not read),
+// while the program's other threads work on the new connection.
+TEST_F(TwoProgramsTest, AHoldEndsWithItsConnection) {
+  DeviceLink& link = *links_[0];
+  std::array<uint8_t, kDeviceBlockSize> block{};
+  const KeyboardHold hold(link);
+  ASSERT_TRUE(hold);
+  ASSERT_TRUE(Connect(link, link.Backend()));
+  EXPECT_EQ(ReadDeviceBlock(link, block), kResultNoDevice);
+  std::thread other([&] { EXPECT_EQ(ReadDeviceBlock(link, block), kResultOk); });
+  other.join();
 }
 
 }  // namespace

@@ -103,25 +103,29 @@ TEST_F(ProtocolTest, MissingRepliesAreRetriedFourTimes) {
   EXPECT_EQ(Written().size(), 4u);
 }
 
-// A keyboard whose replies do not echo the request keeps working: its replies are taken (the
-// first one once the read time showed that no echoing reply comes).
-TEST_F(ProtocolTest, KeyboardThatDoesNotEchoKeepsWorking) {
-  backend_->Plug(FakeInterface{kPath,
-                               {0x320F, 0x5000, 1},
-                               testing::VendorCommandDescriptor(),
-                               1,
-                               [this](const Bytes& request) {
-                                 auto reply = Respond(request);
-                                 std::fill(reply->begin() + 1, reply->begin() + 7, 0);
-                                 return reply;
-                               }});
-  ASSERT_TRUE(link_->CommandChannel().Open(kPath, true, true));
-  for (int i = 0; i < 3; ++i) {
+// A keyboard whose replies echo the command byte but not the length and offset keeps working:
+// its reply to the device-block read shows that, and from then on the command byte decides. One
+// that does not even echo the command byte gets no reply taken: a failure, never wrong data.
+TEST_F(ProtocolTest, KeyboardThatEchoesOnlyTheCommandKeepsWorking) {
+  for (const size_t firstZeroed : {size_t{frame::kLength}, size_t{frame::kChecksumLow}}) {
+    backend_->Plug(FakeInterface{kPath,
+                                 {0x320F, 0x5000, 1},
+                                 testing::VendorCommandDescriptor(),
+                                 1,
+                                 [this, firstZeroed](const Bytes& request) {
+                                   auto reply = Respond(request);
+                                   std::fill(reply->begin() + firstZeroed, reply->begin() + 7, 0);
+                                   return reply;
+                                 }});
+    ASSERT_TRUE(link_->CommandChannel().Open(kPath, true, true));
+    const bool echoesCommand = firstZeroed == frame::kLength;
     std::array<uint8_t, kDeviceBlockSize> block{};
-    ASSERT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
-    EXPECT_EQ(block[5], 5);
+    EXPECT_EQ(ReadDeviceBlock(*link_, block), echoesCommand ? kResultOk : kResultNoDevice);
+    std::vector<uint8_t> image(512);
+    EXPECT_EQ(ReadKeyMap(*link_, image, 1), echoesCommand ? kResultOk : kResultNoDevice);
+    if (echoesCommand) EXPECT_EQ(image[57], 57);  // from offset 512 + 57, not 512 + 1
+    backend_->Unplug(kPath);
   }
-  EXPECT_EQ(Written().size(), 3u);
 }
 
 TEST_F(ProtocolTest, FailedWriteIsNotRetried) {

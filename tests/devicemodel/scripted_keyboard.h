@@ -4,6 +4,7 @@
 // the read immediately instead of waiting for the time-out.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,14 @@ class ScriptedChannel : public platform::HidChannel {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->written.push_back(f);
     state_->pending = state_->responder(f);
+    // A keyboard echoes the request's command, length and offset in its reply; a responder
+    // that sets any of them itself keeps them.
+    if (state_->pending && std::all_of(state_->pending->begin() + device::frame::kCommand,
+                                       state_->pending->begin() + device::frame::kStatus,
+                                       [](uint8_t b) { return b == 0; })) {
+      std::copy(f.begin() + device::frame::kCommand, f.begin() + device::frame::kStatus,
+                state_->pending->begin() + device::frame::kCommand);
+    }
     return {true, report.size()};
   }
   platform::HidTransferResult Read(std::span<uint8_t> buffer, int) override {

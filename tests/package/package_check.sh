@@ -90,15 +90,15 @@ for file in /usr/bin/vardex-tolmar /usr/bin/vardexctl /usr/bin/vardex-kbsim \
   [ -f "$file" ] || fail "not installed: $file"
 done
 
-# The rule: hidraw only, our two ids, the seat's access and nothing wider.
+# The rule: hidraw only, our two ids, the utility's interface only, the seat's access and
+# nothing wider (tests/platform/udev_rule_test.cpp runs it against each model's interfaces).
 rule=/usr/lib/udev/rules.d/70-vardex-tolmar.rules
-rules=$(grep -v '^#' "$rule" | grep -v '^$')
-[ "$(wc -l <<<"$rules")" -eq 2 ] || fail "the rule has other lines: $rules"
-while read -r line; do
-  [[ $line == 'SUBSYSTEM=="hidraw", '*', TAG+="uaccess"' ]] || fail "rule line: $line"
-  grep -Eq 'ATTRS\{idVendor\}=="0c45", ATTRS\{idProduct\}=="5004"|ATTRS\{idVendor\}=="320f", ATTRS\{idProduct\}=="5000"' \
-    <<<"$line" || fail "rule line for another device: $line"
-done <<<"$rules"
+grep -q '^SUBSYSTEM!="hidraw", GOTO="vardex_tolmar_end"$' "$rule" || fail "the rule is not limited to hidraw"
+for ids in '"0c45", ATTRS{idProduct}=="5004"' '"320f", ATTRS{idProduct}=="5000"'; do
+  grep -qF "ATTRS{idVendor}==$ids, GOTO=" "$rule" || fail "the rule misses the keyboard $ids"
+done
+[ "$(grep -c 'TAG+=' "$rule")" = 1 ] && grep -qx 'ATTRS{bInterfaceNumber}=="01", TAG+="uaccess"' "$rule" ||
+  fail "the rule tags more than the utility's interface"
 ! grep -Eq 'MODE|GROUP|OWNER|RUN' "$rule" || fail "the rule widens access: $rule"
 
 desktop-file-validate /usr/share/applications/vardex-tolmar.desktop \

@@ -17,8 +17,9 @@ run() {
 "$ctl" backup "$top/backup.zpr" >/dev/null || fail "backup"
 
 # A refused first frame of the default key map read: no key map is written (it would disable
-# every key past the initial image), exit 1 with the reason.
-for command in "restore $top/backup.zpr" "defaults --profile 1"; do
+# every key past the initial image), and no backup is written either (its key maps could not be
+# told from the keys' own functions): exit 1 with the reason.
+for command in "restore $top/backup.zpr" "defaults --profile 1" "backup $top/doubtful.zpr"; do
   simctl status ff 1
   # shellcheck disable=SC2086
   run --trace $command
@@ -28,8 +29,10 @@ for command in "restore $top/backup.zpr" "defaults --profile 1"; do
   if echo "$err" | grep -Eq '^> 04 .. .. 08 '; then
     fail "$command wrote key maps without the keyboard's default key map"
   fi
-  [[ "$out" != *restored* && "$out" != *reset* ]] || fail "$command reported success: $out"
+  [[ "$out" != *restored* && "$out" != *reset* && "$out" != *"backed up"* ]] ||
+    fail "$command reported success: $out"
 done
+[ ! -e "$top/doubtful.zpr" ] || fail "a backup was written without the default key map"
 simctl clear
 
 # An unplug right after the last data frame: the closing EndConfig is never answered. The data

@@ -118,6 +118,22 @@ for _ in $(seq 100); do [ -f "$top/updater-ran" ] && break; sleep 0.05; done
   fail "the updater ran as: $(cat "$top/updater-ran" 2>&1)"
 [ "$(frame_commands | tail -1)" = ee ] || fail "the last frame was not the boot-loader frame"
 [ "$("$ctl" check "$top/before.zpr")" = valid ] || fail "no valid backup before the update"
+# A backup over a refused default key map read is not written, and the keyboard is not handed
+# over: no boot-loader frame, no updater, exit 1.
+on_bus
+rm -f "$top/updater-ran"
+"$sim" ctl "$top/ctl" status ff 1 >/dev/null
+"$sim" ctl "$top/ctl" reset-stats >/dev/null
+set +e
+message=$(cd "$top" && inst/bin/vardexctl update --updater ./updater.sh --backup "$top/doubtful.zpr" 2>&1 >/dev/null)
+rc=$?
+set -e
+[ "$rc" = 1 ] && [[ "$message" == *"default key map"*"nothing was sent"* ]] ||
+  fail "update over a refused default key map read: rc $rc ($message)"
+[ ! -e "$top/doubtful.zpr" ] || fail "update wrote a backup without the default key map"
+[ "$(frame_commands | tail -1)" != ee ] || fail "update handed the keyboard over after a failed backup"
+sleep 0.2
+[ ! -e "$top/updater-ran" ] || fail "update started the updater after a failed backup"
 # An updater that cannot start: the boot-loader frame went out, the failure is named, exit 1.
 printf '#!/nonexistent/interpreter\n' >"$top/broken.sh"
 chmod +x "$top/broken.sh"

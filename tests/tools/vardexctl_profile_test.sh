@@ -21,6 +21,36 @@ set -e
 [ "$rc2" = 1 ] && [ -n "$message" ] || fail "restore of a damaged file: rc $rc2"
 [ "$(frames)" = "$before" ] || fail "a refused restore talked to the keyboard"
 
+# Files whose header is right but whose body does not load: check refuses them as show and
+# restore do. (Header fields are little-endian; byte 31 is the sum of bytes 0..30.)
+put() {  # FILE OFFSET VALUE WIDTH
+  local bytes=
+  for ((i = 0; i < $4; i++)); do bytes+=$(printf '\\x%02x' $((($3 >> (8 * i)) & 255))); done
+  printf "$bytes" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+seal() { put "$1" 31 "$(od -An -tu1 -v -N31 "$1" | xargs -n1 | awk '{s += $1} END {print s % 256}')" 1; }
+cp "$top/backup.zpr" "$top/macro-short.zpr"  # one macro block, one byte short
+put "$top/macro-short.zpr" 8 $((32832 + 32512)) 4
+put "$top/macro-short.zpr" 14 1 2
+seal "$top/macro-short.zpr"
+head -c 32511 /dev/zero >>"$top/macro-short.zpr"
+cp "$top/backup.zpr" "$top/text-past-end.zpr"  # a text block whose offset lies past the strings
+put "$top/text-past-end.zpr" 8 $((32832 + 2)) 4
+put "$top/text-past-end.zpr" 16 2 4
+put "$top/text-past-end.zpr" 64 6 2
+put "$top/text-past-end.zpr" 68 100 4
+seal "$top/text-past-end.zpr"
+head -c 2 /dev/zero >>"$top/text-past-end.zpr"
+for file in macro-short text-past-end; do
+  for command in check show restore; do
+    set +e
+    message=$("$ctl" "$command" "$top/$file.zpr" 2>&1); rc=$?
+    set -e
+    [ "$rc" = 1 ] && [[ "$message" != *valid* || "$message" == *"not a valid"* ]] ||
+      fail "$command $file.zpr: rc $rc ($message)"
+  done
+done
+
 # Paths that cannot be examined, and files that are not regular files, get a message and exit 1
 # at once: no abort, no wait for a FIFO's writer.
 ln -s loop2 "$top/loop"

@@ -1,6 +1,7 @@
 // vardexctl backup FILE: writes the keyboard's key maps of all three profiles and its macros as a
 // profile file.
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
 #include "session/profile_transfers.h"
@@ -19,6 +20,12 @@ int RunBackup(CtlContext& context) {
     case session::BackupResult::Failed:
       return CtlContext::Fail("backup: the keyboard's configuration could not be read, or " +
                               positional[0] + " could not be written");
+    case session::BackupResult::NoDefaultKeyMap:
+      return CtlContext::Fail("backup: " + std::string(kNoDefaultKeyMapMessage) +
+                              "; nothing was written");
+    case session::BackupResult::Busy:
+      return CtlContext::Fail(
+          "backup: another program kept the keyboard busy; nothing was written");
     case session::BackupResult::Written: break;
   }
   std::printf("backed up to %s\n", positional[0].c_str());

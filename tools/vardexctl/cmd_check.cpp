@@ -1,5 +1,6 @@
-// vardexctl check FILE: checks a profile file's format. Prints "valid" and exits 0, or prints
-// the format message (or why the file could not be checked) and exits 1.
+// vardexctl check FILE: checks a profile file as restore does: its header's format, then that its
+// body loads (macros, steps and texts within the file). Prints "valid" and exits 0, or prints
+// the format message (or why the file could not be checked or loaded) and exits 1.
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "keys/language_texts.h"
 #include "keys/text_encoding.h"
 #include "persistence/profile_file.h"
+#include "persistence/profile_format.h"
 #include "session/language_session.h"
 
 namespace vardex::ctl {
@@ -29,6 +31,13 @@ int RunCheck(CtlContext& context) {
     messageShown = true;
   });
   if (result == persistence::kProfileValid) {
+    // The header is right; the body must load as restore and show load it (macros, steps and
+    // texts inside the file).
+    const auto bytes = persistence::ReadProfileBytes(file);
+    if (!bytes || !persistence::ParseProfileBytes(*bytes)) {
+      std::printf("%s: its macros or texts run past the end of the file\n", file.c_str());
+      return kExitFailure;
+    }
     std::printf("valid\n");
     return kExitOk;
   }

@@ -32,6 +32,13 @@ int RunDefaults(CtlContext& context) {
       return CtlContext::Fail(std::string("defaults: ") + kNoDefaultKeyMapMessage);
     case session::DefaultsResult::NotTaken:
       return CtlContext::Fail("defaults: the keyboard did not take the configuration");
+    case session::DefaultsResult::Unconfirmed:
+      return CtlContext::Fail(
+          "defaults: a write to the keyboard got no reply; it is unknown whether the keyboard took "
+          "the configuration");
+    case session::DefaultsResult::Busy:
+      return CtlContext::Fail(
+          "defaults: another program kept the keyboard busy; nothing was written");
     case session::DefaultsResult::Reset: break;
   }
   std::printf("profile %d reset to defaults%s\n", result.profile,

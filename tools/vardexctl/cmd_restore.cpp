@@ -45,6 +45,13 @@ int RunRestore(CtlContext& context) {
                               session::RestoreCachePath(languages).string());
     case session::RestoreResult::NotTaken:
       return CtlContext::Fail("restore: the keyboard did not take the configuration");
+    case session::RestoreResult::Unconfirmed:
+      return CtlContext::Fail(
+          "restore: a write to the keyboard got no reply; it is unknown whether the keyboard took "
+          "the configuration");
+    case session::RestoreResult::Busy:
+      return CtlContext::Fail(
+          "restore: another program kept the keyboard busy; nothing was written");
     case session::RestoreResult::Restored: break;
   }
   std::printf("restored %s\n", file.c_str());

@@ -37,10 +37,14 @@ int RunUpdate(CtlContext& context) {
   }
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   if (backup) {
-    if (session::BackupKeyboard(context.Link(), context.App(), languages, *backup) !=
-        session::BackupResult::Written) {
-      return CtlContext::Fail("update: the backup to " + *backup +
-                              " could not be written; nothing was sent");
+    switch (session::BackupKeyboard(context.Link(), context.App(), languages, *backup)) {
+      case session::BackupResult::Written: break;
+      case session::BackupResult::NoDefaultKeyMap:
+        return CtlContext::Fail("update: no backup to " + *backup + ": " + kNoDefaultKeyMapMessage +
+                                "; nothing was sent");
+      default:
+        return CtlContext::Fail("update: the backup to " + *backup +
+                                " could not be written; nothing was sent");
     }
     std::printf("backed up to %s\n", backup->c_str());
   }

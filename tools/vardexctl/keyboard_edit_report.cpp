@@ -1,10 +1,21 @@
 #include "keyboard_edit_report.h"
 
 #include "ctl_context.h"
+#include "device/result_codes.h"
 
 namespace vardex::ctl {
 
 using Edit = session::KeyboardEdit;
+
+namespace {
+
+// A write without an answer (no reply, or a write that timed out) may still have reached the
+// keyboard; a refusal did not.
+bool NoAnswer(int32_t result) {
+  return result == device::kResultNoDevice || result == device::kResultWriteFailed;
+}
+
+}  // namespace
 
 int ReportOpened(Edit::Opened opened, const std::string& what) {
   switch (opened) {
@@ -17,6 +28,9 @@ int ReportOpened(Edit::Opened opened, const std::string& what) {
                               "(name one with --profile)");
     case Edit::Opened::ReadFailed:
       return CtlContext::Fail(what + ": the keyboard's key maps or macros could not be read");
+    case Edit::Opened::Busy:
+      return CtlContext::Fail(what +
+                              ": another program kept the keyboard busy; nothing was written");
   }
   return kExitFailure;
 }
@@ -31,13 +45,23 @@ int ReportWritten(const Edit::WriteOutcome& outcome, const std::string& what) {
                                   std::to_string(outcome.capacity) + "; nothing was written",
                               kExitBadInput);
     case Edit::Written::NotTaken:
-      return CtlContext::FailWithResult(what + ": the keyboard did not take the configuration",
-                                        outcome.result);
+      if (outcome.result == device::kResultBusy) {
+        return CtlContext::Fail(what +
+                                ": another program kept the keyboard busy; nothing was written");
+      }
+      return CtlContext::FailWithResult(
+          what + (NoAnswer(outcome.result)
+                      ? ": a write got no reply; it is unknown whether the keyboard took the "
+                        "configuration"
+                      : ": the keyboard did not take the configuration"),
+          outcome.result);
     case Edit::Written::NotClosed:
       return CtlContext::FailWithResult(
-          what +
-              ": written, but the keyboard did not take the end of the configuration "
-              "(EndConfig); it may not keep it",
+          what + (NoAnswer(outcome.result)
+                      ? ": written, but the end of the configuration (EndConfig) got no reply; "
+                        "it is unknown whether the keyboard keeps it"
+                      : ": written, but the keyboard did not take the end of the configuration "
+                        "(EndConfig); it may not keep it"),
           outcome.result);
   }
   return kExitFailure;

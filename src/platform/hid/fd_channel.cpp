@@ -80,7 +80,7 @@ FdHidChannel::Received FdHidChannel::Receive(std::span<uint8_t> buffer, size_t& 
 
 bool FdHidChannel::LockExchange(int timeoutMs) {
   if (!Usable()) return false;
-  return os::LockExclusive(ExchangeLockFd(), os::Deadline::AfterMs(timeoutMs), CancelFd());
+  return os::LockExclusiveInTurn(ExchangeLockFd(), os::Deadline::AfterMs(timeoutMs), CancelFd());
 }
 
 void FdHidChannel::UnlockExchange() { os::Unlock(ExchangeLockFd()); }

@@ -134,8 +134,13 @@ std::unique_ptr<HidChannel> VhidBackend::Open(const std::string& path, HidAccess
     return std::make_unique<VhidChannel>(std::move(*setup));
   }
   // Every program that talks to this interface locks its description file around an exchange.
-  setup->exchangeLockFd.Reset(
-      ::open(WithSuffix(parts->node, ".desc").c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  // Open for writing (nothing is written) where allowed, so that the lock's turnstile works.
+  const fs::path descPath = WithSuffix(parts->node, ".desc");
+  setup->exchangeLockFd.Reset(::open(descPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!setup->exchangeLockFd.Valid()) {
+    setup->exchangeLockFd.Reset(
+        ::open(descPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  }
   if (!setup->exchangeLockFd.Valid()) return nullptr;
   setup->fd = ConnectSeqpacket(socketPath);
   if (!setup->fd.Valid()) return nullptr;

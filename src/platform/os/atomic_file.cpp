@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -94,9 +95,29 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
   }
 }
 
+// The file a save to path replaces: path itself, or the file a symbolic link at path finally
+// names (relative links count from their own folder). nullopt for a chain longer than the
+// kernel's own limit, which is a loop.
+std::optional<std::filesystem::path> SaveTarget(const std::filesystem::path& path) {
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path target = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)) || ec) {
+      return target;
+    }
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) return std::nullopt;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // A saver killed between creating its temporary file and the rename leaves it behind. Those in
 // folder whose lock can be taken (their saver is gone) are removed; those a live saver holds stay.
-void RemoveAbandonedTemporaries(const std::filesystem::path& folder) {
+void RemoveAbandonedSaves(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
   for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
@@ -115,10 +136,11 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& folder) {
   }
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::filesystem::path& path,
+bool WriteFileAtomically(const std::filesystem::path& link,
                          std::span<const std::span<const uint8_t>> pieces) {
+  const std::optional<std::filesystem::path> target = SaveTarget(link);
+  if (!target) return false;
+  const std::filesystem::path& path = *target;
   const std::filesystem::path folder = path.parent_path();
   std::string temp;
   UniqueFd fd = CreateTemporary(folder, temp);
@@ -136,7 +158,7 @@ bool WriteFileAtomically(const std::filesystem::path& path,
   }
   fd.Reset();
   SyncFolder(folder);
-  RemoveAbandonedTemporaries(folder);
+  RemoveAbandonedSaves(folder);
   RemoveStaleTemporaries(path);
   return true;
 }

@@ -12,4 +12,12 @@ namespace vardex::platform::os {
 bool LockExclusive(int fd, const Deadline& deadline, int cancelFd);
 void Unlock(int fd);
 
+// LockExclusive in turn: a waiter first takes the file's turnstile (an open-file-description
+// record lock on one byte far past any data, which does not interact with flock), then waits for
+// the flock while holding it, and lets the turnstile go once it has the flock. A holder that
+// lets the flock go and wants it again therefore queues behind the waiter already at the
+// turnstile instead of taking it straight back. A descriptor that cannot carry the record lock
+// (not open for writing, or a filesystem without it) waits without the turnstile.
+bool LockExclusiveInTurn(int fd, const Deadline& deadline, int cancelFd);
+
 }  // namespace vardex::platform::os

@@ -13,7 +13,9 @@ namespace vardex::platform::os {
 
 std::optional<std::vector<uint8_t>> ReadFileBounded(const std::filesystem::path& path,
                                                     size_t maxBytes) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: a FIFO (or a device) put in place of the file is refused below instead of
+  // waiting in open() for a writer; on a regular file the flag means nothing.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.Valid()) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -25,8 +25,10 @@ struct DeliveryLimits {
   // this long, every connectRetryStep.
   std::chrono::milliseconds connectWindow{2000};
   std::chrono::milliseconds connectRetryStep{20};
-  // The instance may show a message box before it answers; a person may take a while.
-  std::chrono::milliseconds answerLimit{std::chrono::minutes(5)};
+  // The instance answers once its user-interface thread has handled the message (a question it
+  // shows meanwhile runs an event loop that still handles it). One that has not answered in
+  // this time is stuck, and a second start or "/Kill" must not wait on it for minutes.
+  std::chrono::milliseconds answerLimit{std::chrono::seconds(10)};
 };
 
 // Sends `message` to the listener at `socketPath` and waits for the line `expectedMarker`.

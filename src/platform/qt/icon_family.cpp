@@ -2,14 +2,22 @@
 
 #include <QPixmap>
 
+#include "platform/os/file_read.h"
+
 #include <string>
 
 namespace vardex::platform::qt {
 namespace {
 
+// Far above any icon picture.
+constexpr size_t kMaxIconBytes = size_t{16} << 20;
+
+// Read through the bounded reader, which refuses a FIFO or device without waiting for it.
 void AddIfReadable(QIcon& icon, const std::filesystem::path& file) {
+  const auto bytes = os::ReadFileBounded(file, kMaxIconBytes);
+  if (!bytes) return;
   QPixmap pixmap;
-  if (pixmap.load(QString::fromStdString(file.string()))) icon.addPixmap(pixmap);
+  if (pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()))) icon.addPixmap(pixmap);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "skin/qt/state_canvas.h"
 
+#include "platform/os/file_read.h"
 #include "skin/core/button_look.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -11,6 +14,9 @@
 
 namespace vardex::skin {
 namespace {
+
+// Far above any skin picture; a larger file is not read.
+constexpr size_t kMaxSkinPictureBytes = size_t{64} << 20;
 
 QString PathOf(const std::filesystem::path& folder, std::string_view name) {
   std::string relative(name);
@@ -28,7 +34,16 @@ QHash<QString, QPixmap>& CanvasCache() {
 }  // namespace
 
 QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view name) {
-  QImageReader reader(PathOf(folder, name));
+  // Read through the bounded reader, which refuses anything but a regular file without waiting:
+  // a FIFO in place of a picture would otherwise hold the user interface in open().
+  const auto bytes = platform::os::ReadFileBounded(
+      QFile::encodeName(PathOf(folder, name)).toStdString(), kMaxSkinPictureBytes);
+  if (!bytes) return {};
+  QByteArray data(reinterpret_cast<const char*>(bytes->data()),
+                  static_cast<qsizetype>(bytes->size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
   return reader.read();

@@ -106,8 +106,10 @@ void MainWindow::OnBackup() {
   // A job may have started in the dialog's event loop: its copy of the model comes back later.
   if (!chosen || exiting_ || session.Busy()) return;
   // A backup the user believes made but that is not on disk loses data silently: say so. The
-  // write is atomic, so a file already there stays whole.
-  if (persistence::SaveProfileFile(session.Model(), *chosen) != 1) {
+  // write is atomic, so a file already there stays whole. Refused over a model read without the
+  // keyboard's default key map.
+  if (session::BackupHostModel(session.Link(), session.Model(), *chosen) !=
+      session::BackupResult::Written) {
     ShowMessage(kBackupFailedText);
   }
 }

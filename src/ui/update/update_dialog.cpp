@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QLabel>
 
-#include "persistence/profile_file.h"
 #include "platform/qt/file_dialog_service.h"
 #include "platform/qt/message_box_service.h"
+#include "session/profile_transfers.h"
 #include "session/update_handoff.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/picture_button.h"
@@ -160,7 +160,8 @@ void UpdateDialog::Backup() {
   const auto chosen =
       context_.files.ChooseSaveFile(ProfileSaveRequest(QStringLiteral("*.zpr")), this);
   if (!chosen) return;
-  const bool written = persistence::SaveProfileFile(context_.session.Model(), *chosen) == 1;
+  const bool written = session::BackupHostModel(context_.session.Link(), context_.session.Model(),
+                                                *chosen) == session::BackupResult::Written;
   Say(written ? kBackupWritten : kBackupFailed);
 }
 
