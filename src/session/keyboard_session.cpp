@@ -51,6 +51,11 @@ KeyboardSession::KeyboardSession(KeyboardSessionContext context)
       suppressAutoShow_(context.suppressAutoShow) {
   // Turning the lighting switch on runs the profile switch for the keyboard's active profile.
   panel_.SetProfileSwitch([this](int profile) { return SwitchProfile(profile); });
+  // The panel's writes are keyboard transfers like any other: jobs on the worker, in order.
+  panel_.SetTransferRunner(
+      [this](LightingPanelModel::Transfer transfer, std::function<void(int32_t)> done) {
+        RunTransfer(std::move(transfer), std::move(done));
+      });
 }
 
 KeyboardSession::~KeyboardSession() { Stop(); }

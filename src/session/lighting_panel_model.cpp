@@ -125,11 +125,48 @@ void LightingPanelModel::SelectEffect(uint8_t effect) {
   Notify([](LightingPanelObserver& o) { o.EffectSelected(); });
 }
 
+void LightingPanelModel::Run(Transfer transfer, std::function<void(int32_t)> done) {
+  if (runner_) {
+    runner_(std::move(transfer), std::move(done));
+    return;
+  }
+  const int32_t result = transfer(link_);
+  if (done) done(result);
+}
+
 void LightingPanelModel::WriteFields(std::span<const dm::LightingFieldWrite> fields) {
-  if (dm::WriteLightingFields(link_, fields) != device::kResultOk) return;
-  const auto record = dm::RecordSpan(lighting_.records, CurrentProfile());
+  struct Field {
+    size_t offset;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Field> owned;
   for (const auto& field : fields)
-    std::copy(field.bytes.begin(), field.bytes.end(), &record[field.offset]);
+    owned.push_back({field.offset, std::vector<uint8_t>(field.bytes.begin(), field.bytes.end())});
+  const int profile = CurrentProfile();
+  Run(
+      [owned](device::DeviceLink& link) {
+        std::vector<dm::LightingFieldWrite> writes;
+        for (const Field& field : owned) writes.push_back({field.offset, field.bytes});
+        return dm::WriteLightingFields(link, writes);
+      },
+      [this, owned, profile](int32_t result) {
+        if (result != device::kResultOk) return;
+        const auto record = dm::RecordSpan(lighting_.records, profile);
+        for (const Field& field : owned)
+          std::copy(field.bytes.begin(), field.bytes.end(), &record[field.offset]);
+      });
+}
+
+void LightingPanelModel::SendColours() {
+  Run([colours = colours_](device::DeviceLink& link) {
+    return dm::WriteKeyColourProfile(link, colours);
+  });
+}
+
+void LightingPanelModel::SendKeyColour(int colourIndex) {
+  Run([colours = colours_, colourIndex](device::DeviceLink& link) {
+    return dm::WriteKeyColour(link, colours, colourIndex);
+  });
 }
 
 void LightingPanelModel::WriteByte(size_t offset, uint8_t value) {
@@ -210,7 +247,9 @@ void LightingPanelModel::ChooseOption(int option) {
 
 bool LightingPanelModel::TurnLightingSwitchOn() {
   if (switchOn_) return true;
-  const int profile = dm::ReadCurrentProfile(link_, activeProfile_);
+  // Through a runner the cached profile is all there is: this thread asks the keyboard nothing.
+  const int profile =
+      runner_ ? activeProfile_.Get() : dm::ReadCurrentProfile(link_, activeProfile_);
   if (profile < 0 || profile >= device::kMaxProfiles) return false;
   if (profileSwitch_ && !profileSwitch_(profile)) return false;
   switchOn_ = true;
@@ -264,7 +303,7 @@ void LightingPanelModel::ChooseScheme(int scheme) {
   Saved(SchemeFile().WritePresentMode(scheme));
   schemeProfile_ = profile;
   LoadScheme(profile, scheme);  // the choice holds even when the file kept the old one
-  dm::WriteKeyColourProfile(link_, colours_);
+  SendColours();
   Notify([](LightingPanelObserver& o) { o.SchemesChanged(); });
 }
 
@@ -315,7 +354,7 @@ void LightingPanelModel::ChooseBaseColour(dm::Rgb colour) {
     recoloured.push_back({index, value, 1});
   }
   Saved(WriteSchemeKeyColours(SchemeFile().Path(), present_, recoloured));
-  dm::WriteKeyColourProfile(link_, colours_);
+  SendColours();
   Notify([](LightingPanelObserver& o) { o.SchemesChanged(); });
 }
 
@@ -331,7 +370,7 @@ bool LightingPanelModel::PaintKey(int colourIndex) {
   const dm::Rgb colour = ToolColour();
   colours_.SetColour(profile, colourIndex, colour);
   marks_[static_cast<size_t>(profile)][static_cast<size_t>(colourIndex)] = base;
-  dm::WriteKeyColour(link_, colours_, colourIndex);
+  SendKeyColour(colourIndex);
   Saved(
       SchemeFile().WriteKeyColour(present_, colourIndex, dm::ToColourValue(colour), base ? 1 : 0));
   Notify([](LightingPanelObserver& o) { o.SchemesChanged(); });
@@ -378,14 +417,16 @@ void LightingPanelModel::RestoreDefaultLighting(device::DeviceLink& /*link*/) {
     Saved(persistence::ResetUserColourFile(settings_.Paths(), profile));
     schemeProfile_ = profile;
     LoadScheme(profile, std::nullopt);
-    dm::WriteKeyColourProfile(link_, colours_);
+    SendColours();
     Notify([](LightingPanelObserver& o) { o.SchemesChanged(); });
   }
-  if (dm::WriteDefaultLighting(link_) == device::kResultOk) {
-    const dm::LightingRecord record = dm::DefaultLightingRecord();
-    std::copy_n(record.begin(), dm::kDefaultRecordWriteLength,
-                dm::RecordSpan(lighting_.records, CurrentProfile()).begin());
-  }
+  Run([](device::DeviceLink& link) { return dm::WriteDefaultLighting(link); },
+      [this, profile = CurrentProfile()](int32_t result) {
+        if (result != device::kResultOk) return;
+        const dm::LightingRecord record = dm::DefaultLightingRecord();
+        std::copy_n(record.begin(), dm::kDefaultRecordWriteLength,
+                    dm::RecordSpan(lighting_.records, profile).begin());
+      });
   Notify([](LightingPanelObserver& o) { o.ValuesChanged(); });
 }
 

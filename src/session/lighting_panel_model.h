@@ -63,6 +63,11 @@ class LightingPanelModel final : public UserSchemePort {
  public:
   // Runs the profile switch for the keyboard's active profile; true when it went through.
   using ProfileSwitch = std::function<bool(int profile)>;
+  // Runs one keyboard transfer of the panel and hands its result to `done` on this thread. By
+  // default the transfer runs at once; the tray utility's session queues it on its device worker,
+  // behind the jobs before it. A transfer owns copies of everything it writes.
+  using Transfer = std::function<int32_t(device::DeviceLink& link)>;
+  using TransferRunner = std::function<void(Transfer transfer, std::function<void(int32_t)> done)>;
 
   // The lighting switch is read from the settings once, here; afterwards it is kept in memory
   // and written on every change.
@@ -72,6 +77,7 @@ class LightingPanelModel final : public UserSchemePort {
 
   void SetObserver(LightingPanelObserver* observer) { observer_ = observer; }
   void SetProfileSwitch(ProfileSwitch profileSwitch) { profileSwitch_ = std::move(profileSwitch); }
+  void SetTransferRunner(TransferRunner runner) { runner_ = std::move(runner); }
 
   const devicemodel::LightingPanelState& Panel() const { return lighting_.panel; }
   int Effect() const { return lighting_.panel.effect; }
@@ -152,6 +158,10 @@ class LightingPanelModel final : public UserSchemePort {
   void RestoreDefaultLighting(device::DeviceLink& link) override;
 
  private:
+  void Run(Transfer transfer, std::function<void(int32_t)> done = {});
+  // The whole colour image of the current profile, and one key of it, to the keyboard.
+  void SendColours();
+  void SendKeyColour(int colourIndex);
   int CurrentProfile() const;
   persistence::UserColourFile SchemeFile() const;
   void SelectEffect(uint8_t effect);
@@ -175,6 +185,7 @@ class LightingPanelModel final : public UserSchemePort {
   const persistence::AppSettings& settings_;
   LightingPanelObserver* observer_ = nullptr;
   ProfileSwitch profileSwitch_;
+  TransferRunner runner_;
   bool switchOn_ = false;
 
   std::array<std::u16string, persistence::kSchemeCount> names_;

@@ -67,17 +67,24 @@ class LightingPanelTest : public testing::TrayUtilityHarness {
   void TurnSwitchOn() {
     Click(kIdLightingSwitch);
     ASSERT_TRUE(Panel().Model().LightingSwitchOn());
+    Settle();
+  }
+  // The panel's writes are jobs on the session's worker: lets them reach the keyboard.
+  void Settle() const {
+    ASSERT_TRUE(testing::WaitForJobs(const_cast<LightingPanelTest*>(this)->Window().Session()));
   }
   std::u16string StoredSwitch() const {
     return persistence::ReadIniString(UserData() / "zuza.ini", u"KEYCOLOR", u"DengCheck", u"-");
   }
   std::vector<uint8_t> Params(size_t offset, size_t length) const {
+    Settle();
     const kbsim::SimStorage storage = keyboard_->Storage();
     const auto bytes = storage.Area(kbsim::SimArea::Params).subspan(offset, length);
     return {bytes.begin(), bytes.end()};
   }
   // WriteParams and WriteKeyColours frames since the last reset: "<command>@<offset> <hex>".
   std::vector<std::string> Writes() const {
+    Settle();
     std::vector<std::string> out;
     for (const auto& f : keyboard_->LastFrames()) {
       const int command = f[kbsim::kFrameCommand];

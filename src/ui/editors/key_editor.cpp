@@ -76,7 +76,8 @@ bool KeyEditor::Begin(int controlId) {
   control_ = controlId;
   context_.window.KeyView().ShowEditing(control_, true);
   if (!Initialise()) return false;
-  setWindowModality(Qt::ApplicationModal);
+  // Modal to the main window only: the tray icon and its menu stay usable while it is open.
+  setWindowModality(Qt::WindowModal);
   show();
   return true;
 }
