@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) in build-fuzz/ and runs every
-# target for SECONDS seconds (default 60), one after another, starting from its committed corpus
-# fuzz/corpus/NAME. Prints executions, executions per second and findings per target.
+# Builds the libFuzzer targets with clang (AddressSanitizer and UBSan; preset "fuzz", build-fuzz/)
+# and runs every target for SECONDS seconds (default 60), one after another, starting from its
+# committed corpus fuzz/corpus/NAME. Prints executions, executions per second and findings per target.
 #
 # New corpus units and findings stay in build-fuzz/fuzz-runs/NAME/{new,artifacts}; the repository
 # is not touched. To keep units that add coverage, merge them into the committed corpus:
@@ -13,9 +13,7 @@ seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVARDEX_FUZZ=ON -DVARDEX_BUILD_QT=OFF -DVARDEX_BUILD_TESTS=OFF -DVARDEX_BUILD_BENCH=OFF \
-  "${launcher[@]}" >/dev/null
+cmake --preset fuzz -B "$dir" "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j"${JOBS:-2}"
 
 runs=$dir/fuzz-runs

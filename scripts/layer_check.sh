@@ -7,6 +7,10 @@
 # A file may include its own layer and the layers before it; skin/qt and platform/qt stand side
 # by side and include neither each other. Tools may include any layer and each other; nothing in
 # src/ includes a tool. Prints file:line for every include against that order and exits 1.
+#
+# Below the session layer nothing knows that windows exist: the device, devicemodel, hostmodel
+# and platform hid/os sources (comments included) use no word of the window vocabulary (window,
+# dialog, tray, timer, UM_ messages, MainWindow). Every such word is printed as file:line too.
 # Usage: layer_check.sh [ROOT]   (default: the repository holding this script)
 set -euo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
@@ -16,6 +20,19 @@ dirs=()
 for dir in src tools; do [ -d "$dir" ] && dirs+=("$dir"); done
 files=$( ((${#dirs[@]})) && find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 [ -n "$files" ] || { echo "layer_check: no sources under $root/src or $root/tools"; exit 1; }
+
+vocabulary=0
+below=()
+for dir in src/device src/devicemodel src/hostmodel src/platform/hid src/platform/os; do
+  [ -d "$dir" ] && below+=("$dir")
+done
+if ((${#below[@]})); then
+  words='window|windows|dialog|dialogs|tray|trays|timer|timers|UM_[A-Z_]+|MainWindow[A-Za-z]*'
+  if grep -rniwE --include='*.h' --include='*.cpp' "$words" "${below[@]}" |
+    sed 's/^\([^:]*:[0-9]*\):.*/\1: a word of the window vocabulary below the session layer/'; then
+    vocabulary=1
+  fi
+fi
 
 # shellcheck disable=SC2086
 awk '
@@ -50,4 +67,5 @@ awk '
     bad = 1
   }
   END { exit bad }
-' $files && echo "layer_check: every include points down the layer graph"
+' $files && ((vocabulary == 0)) &&
+  echo "layer_check: every include points down the layer graph; no window words below session"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the core and the tools with ThreadSanitizer in build-tsan/ and runs the tests of the
-# layers whose objects are shared between threads: device, kbsim and session,
+# Builds the core and the tools with ThreadSanitizer (preset "tsan", build-tsan/) and runs the
+# tests of the layers whose objects are shared between threads: device, kbsim and session (with
+# the session's device worker and its job queue),
 # and the vardexctl scripts, which run the simulator's and vardexctl's own threads. Any report of
 # ThreadSanitizer fails the run.
 set -euo pipefail
@@ -8,9 +9,7 @@ cd "$(dirname "$0")/.."
 dir=${TSAN_BUILD_DIR:-build-tsan}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEX_BUILD_QT=OFF \
-  -DVARDEX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}" >/dev/null
+cmake --preset tsan -B "$dir" "${launcher[@]}" >/dev/null
 
 # The target list is read once: grep -q on a pipe would end cmake with SIGPIPE, which pipefail
 # counts as a missing target.
@@ -29,13 +28,12 @@ done
 echo "== vardexctl scripts"
 (cd "$dir" && ctest --output-on-failure -R '^vardexctl_' --timeout 300)
 
-# The tray utility: the window and the device threads together (in-process, against the
-# simulated keyboard), in a second tree with the Qt parts. VARDEX_TSAN_QT=0 skips it.
+# The tray utility: the window, the session's worker and the device threads together
+# (in-process, offscreen, against the simulated keyboard), in a second tree with the Qt parts
+# (preset "tsan-qt"). VARDEX_TSAN_QT=0 skips it.
 if [ "${VARDEX_TSAN_QT:-1}" != 0 ]; then
   qtdir=${TSAN_QT_BUILD_DIR:-build-tsan-qt}
-  cmake -S . -B "$qtdir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEX_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}" >/dev/null
+  cmake --preset tsan-qt -B "$qtdir" "${launcher[@]}" >/dev/null
   # The skin generator runs during the build and paints with Qt's thread pool: the suppressions
   # apply to it too.
   export TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$PWD/scripts/tsan-qt.supp"

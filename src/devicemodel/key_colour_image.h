@@ -40,7 +40,7 @@ class KeyColourImage {
 
 // Colour index of the key at a position (0..104) of the keyboard view's key table.
 std::optional<int> ColourIndexOfViewPosition(int position);
-// Control ids of the main window's buttons that carry a light of their own.
+// Control ids of the keyboard view's buttons that carry a light of their own.
 inline constexpr int kFnButtonControl = 1174;
 inline constexpr int kGKeyBankAFirstControl = 1000;  // G-keys of bank A: 1000..1004
 inline constexpr int kGKeyBankALastControl = 1004;

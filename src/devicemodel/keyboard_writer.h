@@ -37,7 +37,7 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   int32_t LastResult() const { return lastResult_; }
 
   // The result of the last write's closing EndConfig (not part of WriteConfiguration's result:
-  // the windows ignore bracket results); kResultNoDevice before any EndConfig was sent.
+  // its callers ignore bracket results); kResultNoDevice before any EndConfig was sent.
   int32_t EndConfigResult() const { return endConfigResult_; }
 
  private:

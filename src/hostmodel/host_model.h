@@ -2,7 +2,7 @@
 // the macro library, the device snapshot and the flags that make the next write rewrite every
 // profile.
 //
-// A plain value with one owner thread and no lock: the tray utility's session owns its model on
+// A plain value with one owner thread and no lock: the utility's keyboard session owns its model on
 // the user-interface thread and gives a keyboard job a copy of it, taken before the job is queued
 // and installed back when the job has ended; command-line tools own theirs on their one thread.
 // Nothing here is global.

@@ -22,7 +22,7 @@ namespace vardex::hostmodel {
 
 using keys::LanguageTexts;
 
-// The extra-key buttons the main window shows (G1..G9 of bank A).
+// The extra-key buttons the keyboard view shows (G1..G9 of bank A).
 inline constexpr int kVisibleExtraKeys = 9;
 
 struct KeyButton {
@@ -53,17 +53,17 @@ AssignmentDisplay DescribeAssignment(const LanguageTexts& texts, const MacroLibr
 AssignmentDisplay DescribeAssignment(const LanguageTexts& texts, const MacroLibrary& macros,
                                      std::u16string baseName, const KeyAssignment& record);
 
-// What the host model needs of the main window's keyboard view.
+// What the host model needs of the keyboard view.
 class KeyButtonPanel {
  public:
   virtual ~KeyButtonPanel() = default;
-  // The key ids of the key buttons (105 in the main window), in button order.
+  // The key ids of the key buttons (105 in the keyboard view), in button order.
   virtual std::span<const uint16_t> KeyButtonIds() const = 0;
   // Sets a button's lit state and tooltip. Extra keys come as KeyButton::extraKey(0..8).
   virtual void ShowAssignment(const KeyButton& button, const AssignmentDisplay& display) = 0;
   // Re-evaluates which extra-key buttons are enabled (end of RefreshKeyButtons).
   virtual void UpdateExtraKeyEnabling() = 0;
-  // Enables the main window's Apply button (changes pending).
+  // Marks changes pending (the Apply button becomes usable).
   virtual void EnableApply() = 0;
 };
 

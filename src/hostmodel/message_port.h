@@ -1,4 +1,4 @@
-// Message boxes the core asks for: one language text with an OK button. The window layer shows
+// Message boxes the core asks for: one language text with an OK button. The user interface shows
 // them; tools print them; tests record them.
 #pragma once
 

@@ -2,8 +2,8 @@
 // the lighting panel has chosen. Nothing here talks to the keyboard; it only computes colours.
 //
 // Driving it (user-interface thread only; the object is not thread-safe and never blocks):
-//  - Keep one LightingPreview for as long as the main window lives.
-//  - Every 50 ms (the preview timer) call Tick() with the state of the lighting switch, the
+//  - Keep one LightingPreview for as long as the keyboard view lives.
+//  - Every 50 ms (the preview's tick) call Tick() with the state of the lighting switch, the
 //    panel's lighting state and the current profile's 512 bytes of the per-key colour image
 //    (used by the user colour effect 20 only). With the switch off a tick changes nothing.
 //  - After Tick() (and after Clear()) tint the buttons named by ChangedButtons() with their entry
@@ -12,7 +12,7 @@
 //  - Call RequestRestart() whenever the user selects an effect: the next tick starts every
 //    animation from its zero state.
 //  - Call Clear() when the lighting switch is turned on or off: every button becomes dark and is
-//    reported changed, so the window can repaint all of them.
+//    reported changed, so the view can repaint all of them.
 // The spans returned stay valid as long as the object; their contents change with the next call.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The descriptor parser: HID 1.11 chapter 6.2.2 item semantics, shaped into the capability
-// records Windows' HID parser hands out (one record per usage run of a main item).
+// records the Win32 HID parser hands out (one record per usage run of a main item).
 #include "platform/hid/report_descriptor.h"
 
 #include <algorithm>
@@ -400,7 +400,7 @@ void Parser::AddRun(KindCaps& caps, const FieldLayout& f, const UsageRun& run, u
 }
 
 // Array slots hold indexes: logical minimum names the first usage, and the usages are numbered
-// on in order across the usage list. Windows reports such usages as buttons.
+// on in order across the usage list. Win32 reports such usages as buttons.
 void Parser::AddArrayCaps(KindCaps& caps, const FieldLayout& f,
                           const std::vector<UsageRun>& usages) {
   int64_t index = f.logicalMin;

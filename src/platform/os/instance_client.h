@@ -13,7 +13,7 @@ namespace vardex::platform::os {
 
 enum class Delivery {
   Handled,     // the instance answered with the expected marker
-  NoListener,  // nobody accepted a connection within the connect window
+  NoListener,  // nobody accepted a connection within the connect time
   PeerGone,    // connected, but the instance closed the connection without answering
   Refused,     // the listener belongs to another user, or answered something else
   TimedOut,    // no answer within the answer limit

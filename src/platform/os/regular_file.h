@@ -27,7 +27,7 @@ struct RegularFile {
 };
 
 // Opens path read-only, or for reading and writing, and checks its kind and size on the open
-// descriptor (no window between the check and the use).
+// descriptor (no gap between the check and the use).
 RegularFile OpenRegularFile(const std::filesystem::path& path, bool readWrite = false);
 
 // Fills buffer from offset; false on an error or when the file ends first.
