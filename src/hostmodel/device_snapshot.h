@@ -1,7 +1,7 @@
 // DeviceSnapshot: the private copy of the host model that the keyboard writer works from, and
 // TakeDeviceSnapshot, which builds it and calls the writer.
 //
-// The snapshot is guarded by hostActionLock and rebuilt from scratch for every write to the
+// The snapshot belongs to the host model and is rebuilt from scratch for every write to the
 // keyboard; it exists only between one write and the next (or exit).
 #pragma once
 
@@ -33,7 +33,7 @@ struct DeviceSnapshot {
 
 // The keyboard writer: macro image, BeginConfig, WriteMacroArea, WriteKeyMap (the current
 // profile, or all three when allProfiles or macroDeletedInUse asks), EndConfig. Called with
-// configLock and hostActionLock held by the caller's thread.
+// the model's owner thread.
 class KeyboardWriter {
  public:
   virtual ~KeyboardWriter() = default;
@@ -42,7 +42,7 @@ class KeyboardWriter {
   virtual int32_t WriteConfiguration(const DeviceSnapshot& snapshot, bool allProfiles) = 0;
 };
 
-// TakeDeviceSnapshot: under configLock then hostActionLock, releases the previous snapshot,
+// TakeDeviceSnapshot: releases the previous snapshot,
 // packs the text slots (offsets go into the live table's records), copies the table with a fresh
 // header, copies the macros, and calls the writer with allProfiles, or with all profiles when
 // macroNumberingChanged is set (cleared when the writer returned 1). True when the writer returned

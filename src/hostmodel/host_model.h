@@ -30,17 +30,16 @@ struct HostModel {
   bool macroDeletedInUse = false;
   // Set by a commit of the macro list that moved a macro the keyboard may know off its position
   // (any deletion); the keyboard's key maps name macros by position, so the next write rewrites
-  // the key maps of all profiles, and only a successful write clears it. Changed under
-  // configLock.
+  // the key maps of all profiles, and only a successful write clears it.
   bool macroNumberingChanged = false;
 };
 
-// Record access under configLock. nullopt / false for a profile outside 0..3 (the keyboard has not
+// Record access. nullopt / false for a profile outside 0..3 (the keyboard has not
 // reported its profile) or a row outside 0..511.
 std::optional<KeyAssignment> ReadRecord(HostModel& model, int profile, int row);
 bool WriteRecord(HostModel& model, int profile, int row, const KeyAssignment& record);
 
-// The macro-library part of MacroPosition/name/id lookups under configLock.
+// The macro-library part of MacroPosition/name/id lookups.
 int MacroPositionLocked(HostModel& model, uint16_t id);
 uint16_t MacroIdAtPositionLocked(HostModel& model, long long position);
 std::vector<MacroRecord> CopyMacrosForEditor(HostModel& model);

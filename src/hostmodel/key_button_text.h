@@ -71,7 +71,6 @@ struct HostModel;
 
 // RefreshKeyButtons: the nine visible extra keys, then the key buttons, from the records of
 // profile; then updateExtraKeyEnabling(). A profile outside 0..3 shows every button unassigned.
-// Takes configLock.
 void RefreshKeyButtons(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
                        int profile);
 // RefreshKeyTooltips: the same without updateExtraKeyEnabling().
@@ -83,7 +82,7 @@ void ResetKeyTooltip(KeyButtonPanel& panel, const LanguageTexts& texts, int reco
                      int profile);
 // ResetVisibleKeys: in profile, zeroes the records of the nine visible extra keys and of the key
 // buttons, shows them unassigned and enables Apply. Hidden bank B, other profiles and the text
-// slots stay. False, nothing changed, for a profile outside 0..3. Takes configLock.
+// slots stay. False, nothing changed, for a profile outside 0..3.
 bool ResetVisibleKeys(HostModel& model, KeyButtonPanel& panel, const LanguageTexts& texts,
                       int profile);
 

@@ -5,8 +5,9 @@
 // does not use (ids are reused after a delete); macros read back from the keyboard get
 // id = position + 1; a key record names a macro by the low 16 bits of its value, 0 naming none.
 //
-// The library does not lock: its owner (HostModel) guards it with configLock. The tooltip builder
-// reads names without the lock, on the user-interface thread, which is also the only writer.
+// The library does not lock: it lives in the host model, which has one owner thread. The tooltip
+// builder reads names without the lock, on the user-interface thread, which is also the only
+// writer.
 #pragma once
 
 #include <cstddef>

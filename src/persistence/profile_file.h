@@ -32,7 +32,7 @@ std::filesystem::path ProfileCachePath(const std::filesystem::path& userDataFold
 // With a path: writes a default image (32832 bytes) as a new file. 1 written, 0 failed.
 int CreateProfileFile(const std::filesystem::path& file);
 // Without a path (ResetHostModel): installs the default image as the host model's table, with
-// an empty macro library and empty text slots. Takes configLock.
+// an empty macro library and empty text slots.
 void ResetHostModel(hostmodel::HostModel& model);
 
 // 1 valid; 0 absent, shorter than 32832 bytes (no message), or not a regular file, larger than
@@ -43,12 +43,12 @@ int ValidateProfileFile(const std::filesystem::path& file,
                         const ProfileFormatErrorSink& onFormatError = {});
 
 // Replaces the table, the macro library and the text slots with the file's contents, under
-// configLock. 1 loaded; 0 when the file is missing, unreadable or does not fit (the model is then
+// 1 loaded; 0 when the file is missing, unreadable or does not fit (the model is then
 // unchanged).
 int LoadProfileFile(hostmodel::HostModel& model, const std::filesystem::path& file);
 
 // Writes the host model as a profile file (rewriting the table's header and the text offsets in
-// place first). With takeLock it holds configLock while doing so. 1 written, 0 failed.
+// place first). 1 written, 0 failed.
 int SaveProfileFile(hostmodel::HostModel& model, const std::filesystem::path& file);
 // SaveProfileFile to the cache file, only when that file already exists.
 int SaveProfileCache(hostmodel::HostModel& model, const std::filesystem::path& userDataFolder);

@@ -52,8 +52,7 @@ class KeyboardEdit {
   // changes it between this read and Write().
   Opened Open(std::optional<int> profile);
   int Profile() const { return profile_; }
-  // The host model; the caller changes it under its configLock (held by Open() until the edit
-  // ends).
+  // The host model read by Open(); the caller changes it before Write().
   hostmodel::HostModel& Model() { return model_; }
 
   // Checks the macro area's size, saves the profile cache when it exists (as Apply does), then

@@ -51,7 +51,7 @@ class ProfileWindowPort {
   virtual void ShowMessage(std::string_view languageKey) = 0;
   // Sends the main window the Apply command and waits for it.
   virtual void RunApply() = 0;
-  // RefreshKeyButtons from the host model's current profile (the caller holds configLock).
+  // RefreshKeyButtons from the host model's current profile.
   virtual void RefreshKeyView() = 0;
   // Installs a rebuilt profile menu and labels the profile button from it.
   virtual void SetProfileMenu(const ProfileMenu& menu) = 0;

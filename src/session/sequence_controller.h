@@ -1,11 +1,12 @@
 // The device sequences: in which order the program reads the keyboard's configuration and writes
 // it back when the keyboard connects, on Apply, on a profile button, when the keyboard reports a
-// lighting or profile change of its own, on the defaults button and after UM_OPEN.
+// lighting or profile change of its own, on the defaults button and on an open request.
 //
 // Lighting settings are written at once (lighting_io.h, key_colour_image.h); key assignments and
-// macros are written only by Apply, which also saves the profile file. Every sequence runs on the
-// user-interface thread; configLock and hostActionLock are held only around table and snapshot
-// work, the command lock only around single transfers.
+// macros are written only by Apply, which also saves the profile file. In the tray utility every
+// sequence runs as a job on the session's device worker, over the job's copies of the host model
+// and the lighting copies (job_environment.h); vardexctl and tests run them on their one thread.
+// The command lock is held only around single exchanges.
 #pragma once
 
 #include <chrono>
@@ -42,8 +43,8 @@ class SequenceController {
                      hostmodel::HostModel& model, hostmodel::KeyboardWriter& writer,
                      devicemodel::LightingCopies& lighting, SequencePorts ports, Sleep sleep = {});
 
-  // UM_PROFILE: profile refresh from the keyboard, current profile and its button, lighting read
-  // (with the selected user scheme written inside it), lighting panel, key marks.
+  // The connection read-back: profile refresh from the keyboard, current profile and its button,
+  // lighting read (with the selected user scheme written inside it), lighting panel, key marks.
   void OnConnected();
   // The Apply button: busy picture; when changes are pending, save the profile file and write
   // the keyboard from a fresh snapshot; Apply is disabled when both succeeded. True then, or

@@ -32,7 +32,7 @@ class ProfileFilePort {
   // Rebuilds the cache from the keyboard and loads it into the host model, or installs the
   // default model when the keyboard's data cannot be had; refreshes the key view; disables Apply.
   virtual void RefreshFromKeyboard() = 0;
-  // Saves the host model to the cache file. The caller holds configLock. True when written.
+  // Saves the host model to the cache file. True when written.
   virtual bool SaveCurrentProfile() = 0;
 };
 

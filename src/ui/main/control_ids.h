@@ -66,9 +66,7 @@ inline constexpr int kIdModeList = 1146;
 inline constexpr int kIdLightingSwitch = 1167;
 inline constexpr int kIdBusyIndicator = 1177;
 
-// Timers of the main window.
-inline constexpr int kTimerBusy = 1050;
-inline constexpr int kTimerPreview = 1052;
+// Periods of the main window's timers (QTimer: the busy picture's frames and the preview's tick).
 inline constexpr int kBusyPeriodMs = 50;
 inline constexpr int kPreviewFirstMs = 100;
 inline constexpr int kPreviewPeriodMs = 50;

@@ -5,9 +5,9 @@
 // to the keyboard live in session::LightingPanelModel; this class draws its state, forwards the
 // user's actions and does the window-side steps (preview, key view, messages).
 //
-// The widgets are children of the main window, hidden until Place() (initialisation step 11);
-// their captions come from the language file ("LIGHT", "MODE") and are set again by Relabel.
-// User-interface thread only.
+// The widgets are children of the main window, hidden until Place() (during the window's
+// initialisation); their captions come from the language file ("LIGHT", "MODE") and are set again
+// by Relabel. User-interface thread only.
 #pragma once
 
 #include <QObject>

@@ -5,7 +5,7 @@
 namespace vardex::ui {
 namespace {
 
-// "*.*" of the original filter means every file; here that pattern is "*".
+// "*.*" means every file; here that pattern is "*".
 QStringList ProfileFilters() { return {QStringLiteral("(*.zpr)"), QStringLiteral("(*)")}; }
 
 }  // namespace
