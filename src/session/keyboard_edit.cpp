@@ -1,5 +1,7 @@
 #include "session/keyboard_edit.h"
 
+#include "session/result_keeping_writer.h"
+
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
 #include "devicemodel/device_block.h"
@@ -8,24 +10,6 @@
 #include "session/profile_device.h"
 
 namespace vardex::session {
-namespace {
-
-// The writer as TakeDeviceSnapshot calls it, keeping its result code for the caller's message.
-class ResultKeepingWriter final : public hostmodel::KeyboardWriter {
- public:
-  explicit ResultKeepingWriter(hostmodel::KeyboardWriter& inner) : inner_(inner) {}
-  int32_t WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override {
-    result_ = inner_.WriteConfiguration(snapshot, allProfiles);
-    return result_;
-  }
-  int32_t Result() const { return result_; }
-
- private:
-  hostmodel::KeyboardWriter& inner_;
-  int32_t result_ = device::kResultWriteFailed;  // the writer was never called
-};
-
-}  // namespace
 
 KeyboardEdit::KeyboardEdit(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                            const LanguageSession& languages)

@@ -8,6 +8,7 @@
 #include "devicemodel/lighting_record.h"
 #include "hostmodel/message_port.h"
 #include "session/default_key_map_guard.h"
+#include "session/result_keeping_writer.h"
 
 namespace vardex::session {
 namespace {
@@ -101,13 +102,27 @@ bool SequenceController::Apply() {
       ports_.busy.RequestHide();
       return false;
     }
-    const bool saved = ports_.files.SaveCurrentProfile();
-    const bool written = hostmodel::TakeDeviceSnapshot(model_, writer_, false);
+    ResultKeepingWriter writer(writer_);
+    const bool written = hostmodel::TakeDeviceSnapshot(model_, writer, false);
+    // The profile cache says what the keyboard holds: it follows only a write the keyboard took.
+    const bool saved = written && ports_.files.SaveCurrentProfile();
     done = saved && written;
-    if (done) ports_.window.SetApplyEnabled(false);
+    if (done) {
+      ports_.window.SetApplyEnabled(false);
+    } else if (!written) {
+      ReportNotWritten(writer.Result());
+    }
   }
   ports_.busy.RequestHide();
   return done;
+}
+
+void SequenceController::ReportNotWritten(int32_t result) {
+  // The writer has said why it refused an image too large for the keyboard.
+  if (result == devicemodel::kResultMacroImageTooLarge) return;
+  // No reply: the keyboard may hold any part of the write. Either way the edits stay pending.
+  const bool unknown = result == device::kResultNoDevice || result == device::kResultWriteFailed;
+  ports_.window.ShowMessage(unknown ? "MAIN_PROMPT_APPLY_UNCONFIRMED" : "MAIN_PROMPT_APPLY_FAILED");
 }
 
 void SequenceController::ReadLightingThenScheme(int profile) {

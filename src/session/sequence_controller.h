@@ -46,9 +46,10 @@ class SequenceController {
   // The connection read-back: profile refresh from the keyboard, current profile and its button,
   // lighting read (with the selected user scheme written inside it), lighting panel, key marks.
   void OnConnected();
-  // The Apply button: busy picture; when changes are pending, save the profile file and write
-  // the keyboard from a fresh snapshot; Apply is disabled when both succeeded. True then, or
-  // when nothing was pending.
+  // The Apply button: busy picture; when changes are pending, write the keyboard from a fresh
+  // snapshot and, once it took the write, save the profile cache; Apply is disabled when both
+  // succeeded. True then, or when nothing was pending. A write the keyboard did not take (or did
+  // not confirm) is said in a message; the edits stay pending and the cache as it was.
   bool Apply();
   // Profile button p (0..2): the current profile index, the lighting read back with the scheme
   // of p, the lighting panel, the lighting switch off; then, unless p is already the keyboard's
@@ -84,6 +85,7 @@ class SequenceController {
   void ReadLightingThenScheme(int profile);
   void ReadLightingAtConnection(int profile);
   void TurnLightingSwitchOffIfOn();
+  void ReportNotWritten(int32_t result);
 
   device::DeviceLink& link_;
   device::ActiveProfile& activeProfile_;

@@ -5,11 +5,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "device/device_link.h"
 #include "devicemodel/sim_connection.h"
 #include "hostmodel/host_model.h"
+#include "persistence/profile_file.h"
 #include "session/keyboard_connection.h"
 #include "session/keyboard_edit.h"
 #include "session/keyboard_session.h"
@@ -89,6 +92,41 @@ TEST_F(SessionMergeTest, AChangeMadeElsewhereSurvivesTheUsersApply) {
   // The window shows both as well.
   EXPECT_EQ(*hostmodel::ReadRecord(Session().Model(), 0, kRowB), SingleKey(0x2C));
   EXPECT_TRUE(boxes_.messages.isEmpty());
+}
+
+// A write the keyboard refuses, or does not answer, is said; the edit stays pending, and the
+// profile cache keeps what the keyboard holds.
+TEST_F(SessionMergeTest, AnApplyTheKeyboardDidNotTakeIsSaidAndStaysPending) {
+  struct Case {
+    const char* what;
+    std::function<void(kbsim::SimKeyboard&)> fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"refused", [](kbsim::SimKeyboard& k) { k.ForceStatus(0xFF, 1000); },
+       "MAIN_PROMPT_APPLY_FAILED"},
+      {"no reply", [](kbsim::SimKeyboard& k) { k.DropReplies(1000); },
+       "MAIN_PROMPT_APPLY_UNCONFIRMED"},
+  };
+  Start();
+  const auto cache = persistence::ReadProfileBytes(
+      persistence::ProfileCachePath(Session().Language().Paths().userDataFolder));
+  ASSERT_TRUE(cache);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.messages.clear();
+    ASSERT_TRUE(hostmodel::WriteRecord(Session().Model(), 0, kRowA, SingleKey(0x30)));
+    Session().SetChangesPending(true);
+    c.fault(*keyboard_);
+    testing::PressCommand(Window(), ui::kIdApply);
+    EXPECT_EQ(boxes_.messages, QStringList{Window().Text(c.message)});
+    EXPECT_TRUE(Window().ApplyEnabled());
+    EXPECT_EQ(persistence::ReadProfileBytes(
+                  persistence::ProfileCachePath(Session().Language().Paths().userDataFolder)),
+              cache);
+    keyboard_->ForceStatus(0, 0);
+    keyboard_->DropReplies(0);
+  }
 }
 
 // The keyboard switches its profile while the key editor is open: refused, as the editor must
