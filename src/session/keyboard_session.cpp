@@ -362,7 +362,7 @@ void KeyboardSession::ProfileButton(int profile) {
   if (Busy() || stopped_ || !IsOnBoardProfile(profile)) return;
   JobFacts facts = CurrentFacts();
   if (!facts.editorOpen) facts.applyFirst = AskApplyFirst(profile);
-  if (Busy() || stopped_) return;  // the question's event loop let other work in
+  if (Busy() || stopped_ || !connected_) return;  // the question's wait let other work in
   if (facts.applyFirst.has_value()) facts.applyEnabled = true;
   QueueModelJob(JobKind::ProfileSwitch, facts, [profile](JobEnvironment& job) {
     if (!job.Controller().ProfileButton(profile)) return false;
@@ -379,7 +379,7 @@ bool KeyboardSession::SwitchProfile(int slot) {
   }
   JobFacts facts = CurrentFacts();
   facts.applyFirst = AskApplyFirst(-1);
-  if (Busy() || stopped_) return false;
+  if (Busy() || stopped_ || !connected_) return false;
   if (facts.applyFirst.has_value()) facts.applyEnabled = true;
   QueueModelJob(JobKind::ProfileSwitch, facts,
                 [slot](JobEnvironment& job) { return SelectProfile(job.Profiles(), slot) == 1; });
@@ -423,7 +423,7 @@ void KeyboardSession::FollowAnnouncedProfile(int profile) {
   }
   JobFacts facts = CurrentFacts();
   facts.applyFirst = AskApplyFirst(-1);
-  if (stopped_) return;
+  if (stopped_ || !connected_) return;
   if (facts.applyFirst.has_value()) facts.applyEnabled = true;
   QueueModelJob(JobKind::KeyboardAnnouncement, facts, [profile](JobEnvironment& job) {
     job.Controller().FollowAnnouncedProfile(profile);
@@ -436,7 +436,7 @@ void KeyboardSession::FollowAnnouncedProfile(int profile) {
 void KeyboardSession::RestoreDefaults(bool ask, bool forceLighting) {
   if (Busy() || stopped_) return;
   if (ask && !view_->AskYesNo("MAIN_PROMPT_DEFAULT")) return;
-  if (Busy() || stopped_) return;
+  if (Busy() || stopped_ || !connected_) return;  // the question's wait let other work in
   hostmodel::ResetVisibleKeys(model_, view_->KeyButtons(), language_.Texts(), activeProfile_.Get());
   if (forceLighting || panel_.LightingSwitchOn()) panel_.RestoreDefaultLighting(link_);
   Apply();

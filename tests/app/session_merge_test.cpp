@@ -23,6 +23,7 @@
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/main_window_busy.h"
 #include "ui/tray_utility_harness.h"
 
 namespace vardex::app {
@@ -127,6 +128,30 @@ TEST_F(SessionMergeTest, AnApplyTheKeyboardDidNotTakeIsSaidAndStaysPending) {
     keyboard_->ForceStatus(0, 0);
     keyboard_->DropReplies(0);
   }
+}
+
+// The keyboard leaves while the Default question is open: the question closes as No, nothing is
+// reset, no busy picture stays, and the next connection works.
+TEST_F(SessionMergeTest, ARemovalClosesTheOpenQuestionAndTheNextConnectionWorks) {
+  Start();
+  Window().OpenAction();
+  ASSERT_TRUE(hostmodel::WriteRecord(Session().Model(), 0, kRowA, SingleKey(0x30)));
+  boxes_.answers = {true};
+  boxes_.whileOpen = [&](const QString&) {
+    keyboard_->Unplug();
+    ASSERT_TRUE(Eventually([&] { return !Session().Connected(); }));
+  };
+  testing::PressCommand(Window(), ui::kIdDefault);
+  boxes_.whileOpen = nullptr;
+  EXPECT_EQ(boxes_.closed, 1);
+  EXPECT_EQ(boxes_.answers.size(), 1u);  // never answered: the box was closed
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_EQ(hostmodel::ReadRecord(Session().Model(), 0, kRowA)->value, 0x30u);  // not reset
+  EXPECT_FALSE(Window().Busy().isVisible());
+
+  keyboard_->Replug();
+  ASSERT_TRUE(Eventually([&] { return Connected(); }));
+  EXPECT_GE(Session().Active().Get(), 0);
 }
 
 // The keyboard switches its profile while the key editor is open: refused, as the editor must

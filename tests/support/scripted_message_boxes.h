@@ -28,7 +28,9 @@ class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
 
   bool AskYesNo(const QString& text, QWidget* /*owner*/ = nullptr) override {
     questions.append(text);
+    const int closedBefore = closed;
     if (whileOpen) whileOpen(text);
+    if (closed != closedBefore) return false;  // closed while open: as Escape
     if (answers.empty()) {
       ++unscriptedQuestions;
       return false;
@@ -37,6 +39,10 @@ class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
     answers.pop_front();
     return answer;
   }
+
+  // Times every open box was closed from outside.
+  int closed = 0;
+  void CloseOpenBoxes() override { ++closed; }
 };
 
 }  // namespace vardex::testing

@@ -3,8 +3,11 @@
 // tests answer instead of a person.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace vardex::platform::qt {
@@ -16,12 +19,21 @@ class MessageBoxService {
   virtual void ShowMessage(const QString& text, QWidget* owner = nullptr) = 0;
   // True for Yes; No, Escape and closing the box give false.
   virtual bool AskYesNo(const QString& text, QWidget* owner = nullptr) = 0;
+  // Closes every box open now, as Escape would (a question answers No): what they asked about
+  // has gone (the keyboard left).
+  virtual void CloseOpenBoxes() = 0;
 };
 
 class QtMessageBoxService final : public MessageBoxService {
  public:
   void ShowMessage(const QString& text, QWidget* owner = nullptr) override;
   bool AskYesNo(const QString& text, QWidget* owner = nullptr) override;
+  void CloseOpenBoxes() override;
+
+ private:
+  int Run(int icon, const QString& text, QWidget* owner, int buttons, int preselected);
+
+  QList<QPointer<QMessageBox>> open_;  // innermost last
 };
 
 }  // namespace vardex::platform::qt

@@ -108,6 +108,9 @@ void MainWindow::OpenRequested() {
 }
 
 void MainWindow::CloseKeyboardDialogs() {
+  // A question about the keyboard that has left (the Default question, a profile switch's) closes
+  // as No; the sequence that asked it then ends without a transfer.
+  context_.messages.CloseOpenBoxes();
   about_->CloseIfOpen();
   profileDialog_.CountCloseRequest();
   profileDialog_.CloseIfOpen();
