@@ -2,14 +2,6 @@
 # with every installed file. Configure with CMAKE_INSTALL_PREFIX=/usr so that the paths computed
 # at configure time (the autostart entry under /etc) agree with the package's /usr layout.
 
-# The installed programs resolve every symbol at start and get a read-only relocation table
-# (full RELRO), as Debian's hardening asks.
-foreach(program vardex-tolmar vardexctl vardex-kbsim duvizodu)
-  if(TARGET ${program})
-    target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
-  endif()
-endforeach()
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vardex-tolmar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
