@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "device/command_frame.h"
 #include "device/result_codes.h"
 #include "platform/le_bytes.h"
+#include "platform/os/log.h"
 
 namespace vardex::device {
 
@@ -107,6 +109,16 @@ bool ReadReplyTo(DeviceLink& link, const FrameBytes& request, std::span<uint8_t>
   }
 }
 
+void LogTransferFailure(const HidDevice& channel, const FrameBytes& request, const char* what) {
+  using platform::os::LogArea;
+  using platform::os::LogLevel;
+  if (!platform::os::LogEnabled(LogArea::Device, LogLevel::Info)) return;
+  char command[8];
+  std::snprintf(command, sizeof command, "0x%02x", request[frame::kCommand]);
+  platform::os::Log(LogArea::Device, LogLevel::Info,
+                    channel.DevicePath() + ": command " + command + ": " + what);
+}
+
 size_t ImageLength(const DeviceLink& link) { return static_cast<size_t>(link.imageLength.load()); }
 
 }  // namespace
@@ -125,7 +137,10 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
     // Whatever already waits answers an earlier request; it must not pass for this one's reply.
     channel.DiscardPendingInput();
     const uint64_t connection = channel.OpenGeneration();
-    if (!channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs)) return kResultWriteFailed;
+    if (!channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs)) {
+      LogTransferFailure(channel, frameBytes, "the request could not be written");
+      return kResultWriteFailed;
+    }
     link.replyEcho.NoteRequest(connection, frameBytes);
     size_t got = 0;
     if (ReadReplyTo(link, frameBytes, reply, got)) {
@@ -133,6 +148,7 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
       return kResultOk;
     }
   }
+  LogTransferFailure(channel, frameBytes, "no reply came");
   return kResultNoDevice;
 }
 
