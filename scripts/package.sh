@@ -12,6 +12,10 @@ configure=(-S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_I
   -DVARDEX_BUILD_TESTS=OFF -DVARDEX_BUILD_BENCH=OFF)
 if command -v ccache >/dev/null; then
   configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # The same sources with the same flags as build/: let ccache reuse those objects although the
+  # tree's folder differs (the package's binaries are stripped, so the folder recorded in their
+  # debug information does not matter).
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
 cmake "${configure[@]}" >/dev/null
 cmake --build "$build" -j"${JOBS:-2}" >&2

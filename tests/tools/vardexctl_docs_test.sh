@@ -12,7 +12,7 @@ completion=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 help=$("$ctl" --help)
-commands=$(sed -n '/^commands:/,/^$/p' <<<"$help" | sed '1d;$d' | cut -c3-16 | sed 's/ *$//')
+commands=$(sed -n '/^commands:/,/^$/p' <<<"$help" | grep -E '^  [a-z]' | cut -c3-16 | sed 's/ *$//')
 [ "$(wc -l <<<"$commands")" -ge 21 ] || fail "--help lists: $commands"
 offered=$(grep -o 'local commands="[^"]*"' "$completion" | sed 's/.*="//; s/"$//')
 while read -r word sub; do

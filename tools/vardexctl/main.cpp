@@ -235,9 +235,13 @@ std::optional<std::vector<std::string>> HelpWords(int argc, char** argv) {
   }
   if (i >= argc || std::string_view(argv[i]) != "help") return std::nullopt;
   std::vector<std::string> words;
+  bool helpFlag = false;  // "help --help": the help of help
   for (++i; i < argc; ++i) {
-    if (argv[i][0] != '-') words.emplace_back(argv[i]);
+    const std::string_view word(argv[i]);
+    helpFlag = helpFlag || word == "--help" || word == "-h";
+    if (word[0] != '-') words.emplace_back(word);
   }
+  if (words.empty() && helpFlag) words.emplace_back("help");
   return words;
 }
 
