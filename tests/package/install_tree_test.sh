@@ -21,7 +21,7 @@ source "$(dirname "$0")/tree_checks.sh"
 
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 root=$stage/usr
-for file in bin/vardex-tolmar bin/vardexctl bin/vardex-kbsim libexec/vardex-tolmar/duvizodu \
+for file in bin/vardex-tolmar bin/vardexctl libexec/vardex-tolmar/vardex-kbsim libexec/vardex-tolmar/duvizodu \
   share/vardex-tolmar/Skins/Main.ini share/vardex-tolmar/Lang0409.ini \
   share/vardex-tolmar/Help/index.html share/vardex-tolmar/Package/README \
   lib/udev/rules.d/70-vardex-tolmar.rules share/applications/vardex-tolmar.desktop \

@@ -179,12 +179,12 @@ TEST_F(KeyActionsTest, LinuxNamesFindTheirKeysAndEvdevOutputReadsBack) {
 }
 
 TEST_F(KeyActionsTest, UnknownKeyNamesGetTheNearestNames) {
-  EXPECT_EQ(names_.NotFound("Escpae"), "no key is named 'Escpae' (nearest: Escape, Esc, space)");
+  EXPECT_EQ(names_.NotFound("Escpae"), "no key is named 'Escpae' (nearest: Escape, Esc, Space)");
   EXPECT_EQ(names_.NotFound("KEY_LEFTMTEA"),
             "no key is named 'KEY_LEFTMTEA' (nearest: KEY_LEFTMETA, KEY_LEFTCTRL, KEY_LEFTALT)");
   EXPECT_EQ(names_.NotFound("zzzzzzzzzzzz"), "no key is named 'zzzzzzzzzzzz'");
   EXPECT_EQ(ParseKeyAction("key:Supr", names_).error,
-            "no key is named 'Supr' (nearest: Super, Super_L, Super_R)");
+            "no key is named 'Supr' (nearest: Super, Up, LSuper)");
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ done <<'TABLE'
 3^no key is named 'Escpae' (nearest: Escape^^key set Escpae default
 3^no key is named 'KEY_LEFTMTEA' (nearest: KEY_LEFTMETA^^key set KEY_LEFTMTEA default
 # 5. Names of every kind, also as JSON.
-0^7   Mute            KEY_MUTE XF86AudioMute^^names media
+0^7   Mute              KEY_MUTE XF86AudioMute^^names media
 0^{"media":[{"value":0,"name":"Media Player","evdev":"KEY_MEDIA","usage":"0x0183"}^^--json names media
 0^11  Report rate^^names functions
 0^5   Breathing^^names effects

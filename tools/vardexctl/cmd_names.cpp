@@ -39,7 +39,7 @@ void Print(const CtlContext& context, const char* kind, const Json& list, const 
 
 int Keys(const CtlContext& context, const session::KeyNames& names) {
   Json list = Json::array();
-  std::string text;
+  std::string text = Padded("ID", 7) + Padded("NAME", 20) + "LINUX NAMES\n";
   auto add = [&](uint16_t id) {
     const std::string own = names.OwnNameOf(id);
     const auto aliases = keys::LinuxNamesOfKey(id);
@@ -59,7 +59,7 @@ int Keys(const CtlContext& context, const session::KeyNames& names) {
 
 int Media(const CtlContext& context, const session::KeyNames& names) {
   Json list = Json::array();
-  std::string text;
+  std::string text = Padded("N", 4) + Padded("NAME (media:NAME)", 18) + "LINUX NAMES\n";
   for (uint32_t i = 0; i < keys::kMultimediaCount; ++i) {
     const keys::MultimediaEntry& entry = keys::kMultimediaList[i];
     const std::string own = names.OwnNameOf(entry.keyId);
@@ -70,7 +70,7 @@ int Media(const CtlContext& context, const session::KeyNames& names) {
                     {"name", own},
                     {"evdev", std::string(keys::EvdevNameOfKey(entry.keyId))},
                     {"usage", usage}});
-    text += Padded(std::to_string(i), 4) + Padded(own, 16) + Joined(aliases) + "\n";
+    text += Padded(std::to_string(i), 4) + Padded(own, 18) + Joined(aliases) + "\n";
   }
   Print(context, "media", list, text);
   return kExitOk;
@@ -78,7 +78,7 @@ int Media(const CtlContext& context, const session::KeyNames& names) {
 
 int Functions(const CtlContext& context, const session::KeyNames& names) {
   Json list = Json::array();
-  std::string text;
+  std::string text = Padded("N", 4) + "WHAT function:N DOES\n";
   for (uint32_t n = 1; n <= hostmodel::kFunctionKeyCount; ++n) {
     const std::string does =
         keys::ToUtf8(names.Texts().GetText("FUNC_KEY_DESC" + std::to_string(n)));
@@ -100,7 +100,7 @@ int Mouse(const CtlContext& context, const session::KeyNames& names) {
                                  {"wheel-up", keys::kKeyWheelUp},
                                  {"wheel-down", keys::kKeyWheelDown}};
   Json list = Json::array();
-  std::string text;
+  std::string text = Padded("ACTION", 18) + "KEY\n";
   for (const Button& button : kButtons) {
     const std::string own = names.OwnNameOf(button.keyId);
     list.push_back({{"name", button.name}, {"key", own}});
@@ -118,7 +118,7 @@ int Effects(CtlContext& context, const session::LanguageSession& languages) {
     return CtlContext::FailWithResult("reading the device block", result);
   }
   Json list = Json::array();
-  std::string text;
+  std::string text = Padded("N", 4) + "NAME (effect=N or effect=NAME)\n";
   for (const int effect : info.effects) {
     const std::string name = EffectName(languages, effect);
     list.push_back({{"number", effect}, {"name", name}});
