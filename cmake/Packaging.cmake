@@ -27,8 +27,9 @@ a live preview, set the report rate and hand the keyboard to a firmware
 updater.
 
 The package also holds vardexctl, which does the same from the command line,
-and, for trying both without hardware, a simulated keyboard (vardex-kbsim in
-/usr/libexec/vardex-tolmar). A udev rule gives the person at the seat access to the keyboard's hidraw nodes,
+and, for trying both without hardware, a simulated keyboard (vardex-kbsim,
+in /usr/libexec/vardex-tolmar). A udev rule gives the person at the seat
+access to the keyboard's hidraw nodes,
 and an autostart entry puts the utility in the tray at login.")
 # Library dependencies from the binaries (dpkg-shlibdeps); udev and desktop pieces are optional.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -108,10 +108,18 @@ done
 
 [ ! -e /usr/bin/vardex-kbsim ] || fail "the simulator is installed among the user's programs"
 
-# Every installed program is hardened: hardening-check (devscripts) finds each protection.
+# Every installed program is hardened: hardening-check (devscripts) finds each protection. Control
+# flow protection is compiled in (-fcf-protection: every object of ours carries the IBT/SHSTK
+# note), but Debian 12's C start files (crt1.o) carry none, so the linker drops the note from
+# every program linked on Debian 12, its own included (hardening-check /usr/bin/ls says "no"):
+# that one check is left out; the objects are checked for the note instead.
 programs=(/usr/bin/vardex-tolmar /usr/bin/vardexctl /usr/libexec/vardex-tolmar/vardex-kbsim
   /usr/libexec/vardex-tolmar/duvizodu)
-hardening=$(hardening-check "${programs[@]}" 2>&1) || fail "hardening-check: $hardening"
+hardening=$(hardening-check --nocfprotection "${programs[@]}" 2>&1) ||
+  fail "hardening-check: $hardening"
+object=$(find "$(dirname "$deb")/tools/vardexctl" -name main.cpp.o | head -n 1)
+readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' ||
+  fail "the objects are built without control flow protection ($object)"
 echo "$hardening"
 [ "$(grep -c ': yes' <<<"$hardening")" -ge $((${#programs[@]} * 5)) ] ||
   fail "hardening-check found fewer protections than expected: $hardening"
