@@ -80,7 +80,7 @@ constexpr std::array kCommands{
                "connected keyboard does not list is refused with the list it has.",
                kNoOptions,
                "FIELD: effect (a number or a name of 'vardexctl names effects'), brightness 0..5, "
-               "speed 0..4, direction 0 or 255, multicolour 0..255, colour #rrggbb, rate 0..3, "
+               "speed 0..5, direction 0 or 255, multicolour 0..255, colour #rrggbb, rate 0..3, "
                "option 0..3, multicolour2 0..1, trigger 0..1, colour2 #rrggbb, colour2multi "
                "0..255, colour3 #rrggbb, colour3multi 0..255",
                "vardexctl lighting set --profile 1 effect=breathing colour=#ff8000", ""},
