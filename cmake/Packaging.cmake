@@ -1,14 +1,5 @@
-# The Debian package (cpack -G DEB, or scripts/package.sh): one binary package "vardex-tolmar"
-# with every installed file. Configure with CMAKE_INSTALL_PREFIX=/usr so that the paths computed
-# at configure time (the autostart entry under /etc) agree with the package's /usr layout.
-
-# The installed programs resolve every symbol at start and get a read-only relocation table
-# (full RELRO), as Debian's hardening asks.
-foreach(program vardex-tolmar vardexctl vardex-kbsim duvizodu)
-  if(TARGET ${program})
-    target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
-  endif()
-endforeach()
+# The Debian package (cpack -G DEB, or scripts/package.sh, which builds it in a tree of its own):
+# one binary package "vardex-tolmar" with every installed file, under the prefix /usr.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vardex-tolmar)
@@ -36,8 +27,9 @@ a live preview, set the report rate and hand the keyboard to a firmware
 updater.
 
 The package also holds vardexctl, which does the same from the command line,
-and vardex-kbsim, a simulated keyboard for trying both without hardware. A
-udev rule gives the person at the seat access to the keyboard's hidraw nodes,
+and, for trying both without hardware, a simulated keyboard (vardex-kbsim,
+in /usr/libexec/vardex-tolmar). A udev rule gives the person at the seat
+access to the keyboard's hidraw nodes,
 and an autostart entry puts the utility in the tray at login.")
 # Library dependencies from the binaries (dpkg-shlibdeps); udev and desktop pieces are optional.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -53,19 +45,9 @@ foreach(script postinst postrm)
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
 endforeach()
-file(WRITE ${VARDEX_DEBIAN_CONTROL_DIR}/conffiles "${VARDEX_AUTOSTART_DIR}/vardex-tolmar.desktop\n")
+file(WRITE ${VARDEX_DEBIAN_CONTROL_DIR}/conffiles "/etc/xdg/autostart/vardex-tolmar.desktop\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${VARDEX_DEBIAN_CONTROL_DIR}/postinst ${VARDEX_DEBIAN_CONTROL_DIR}/postrm
     ${VARDEX_DEBIAN_CONTROL_DIR}/conffiles)
-
-# cpack reads this when it runs: a tree configured for another prefix would put the autostart
-# entry under PREFIX/etc, so it refuses to pack one.
-set(VARDEX_CPACK_CHECKS ${CMAKE_BINARY_DIR}/CPackProjectChecks.cmake)
-file(WRITE ${VARDEX_CPACK_CHECKS}
-     "if(NOT \"${CMAKE_INSTALL_PREFIX}\" STREQUAL \"/usr\")\n"
-     "  message(FATAL_ERROR \"The package needs a tree configured with "
-     "-DCMAKE_INSTALL_PREFIX=/usr (scripts/package.sh does that).\")\n"
-     "endif()\n")
-set(CPACK_PROJECT_CONFIG_FILE ${VARDEX_CPACK_CHECKS})
 
 include(CPack)

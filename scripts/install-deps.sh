@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need. Idempotent: packages already
-# present are not fetched again.
+# present are not fetched again. (devscripts brings hardening-check for the package check.)
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core clang-format
-  xvfb xauth xdotool imagemagick dbus nlohmann-json3-dev
+  xvfb xauth xdotool imagemagick dbus nlohmann-json3-dev libcli11-dev bash-completion
   dpkg-dev binutils file fakeroot lintian desktop-file-utils appstream man-db
+  devscripts
 )
 
 missing=()

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package vardex-tolmar_VERSION_ARCH.deb into the default build tree (build/,
-# or BUILD_DIR) and prints its path as the last line. The tree is configured for the /usr layout
-# (CMAKE_INSTALL_PREFIX=/usr) and built if needed; then CPack packs what `cmake --install` would
-# install. Needs dpkg-dev (dpkg-shlibdeps) and binutils (strip): scripts/install-deps.sh.
+# Builds the Debian package vardex-tolmar_VERSION_ARCH.deb in a build tree of its own
+# (build-deb/, or PACKAGE_BUILD_DIR) configured for the /usr layout without tests and benchmarks,
+# and prints its path as the last line. The default tree (build/) is left as it is, so that
+# `cmake --install build --prefix /usr/local` keeps installing what it was built for. Needs
+# dpkg-dev (dpkg-shlibdeps, dpkg-buildflags) and binutils (strip): scripts/install-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
+build=${PACKAGE_BUILD_DIR:-build-deb}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  scripts/build.sh default >&2
+configure=(-S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+  -DVARDEX_BUILD_TESTS=OFF -DVARDEX_BUILD_BENCH=OFF)
+if command -v ccache >/dev/null; then
+  configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # The same sources with the same flags as build/: let ccache reuse those objects although the
+  # tree's folder differs (the package's binaries are stripped, so the folder recorded in their
+  # debug information does not matter).
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
-cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake "${configure[@]}" >/dev/null
 cmake --build "$build" -j"${JOBS:-2}" >&2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)

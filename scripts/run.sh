@@ -3,6 +3,8 @@
 #
 # - A Vardex Tolmar keyboard on this machine is used as it is. Without one, a simulated keyboard
 #   (vardex-kbsim) serves a private virtual HID bus and the utility runs against it: demo mode.
+#   A keyboard that is there but may not be opened (no udev rule) is named as such, with the rule
+#   and the command that reloads it, and the demo keyboard is used instead.
 # - With a display (DISPLAY or WAYLAND_DISPLAY) the utility runs there until it is ended from its
 #   tray menu or its Close button.
 # - Without a display it runs in a virtual X server against the simulated keyboard, the opened
@@ -39,13 +41,24 @@ start_demo_keyboard() {
   echo "a private virtual HID bus and the utility configures that keyboard."
 }
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  if [ -z "${VARDEX_VHID_DIR:-}" ] && [ -n "$("$bin/vardexctl" devices 2>/dev/null)" ]; then
-    echo "Using the attached keyboard:"
-    "$bin/vardexctl" devices
-  else
-    start_demo_keyboard
+# A keyboard is attached when vardexctl can open it: "devices" lists it and exits 0; it exits 4
+# (with the udev rule's advice on stderr) when the keyboard is there but may not be opened.
+attached_keyboard() {
+  [ -z "${VARDEX_VHID_DIR:-}" ] || return 1
+  local listing status=0
+  listing=$("$bin/vardexctl" devices 2>"$work/devices.err") || status=$?
+  if [ "$status" = 4 ]; then
+    echo "A Vardex Tolmar keyboard is attached, but this user may not open it:"
+    sed 's/^vardexctl: /  /' "$work/devices.err"
+    return 1
   fi
+  [ "$status" = 0 ] && [ -n "$listing" ] || return 1
+  echo "Using the attached keyboard:"
+  echo "$listing"
+}
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  attached_keyboard || start_demo_keyboard
   echo "Starting $bin/vardex-tolmar; it lives in the tray: end it from the tray menu or Close."
   "$bin/vardex-tolmar"
   exit 0

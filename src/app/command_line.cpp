@@ -30,6 +30,8 @@ std::vector<Switch> ParseSwitches(std::span<const std::string> arguments) {
       switches.push_back(Switch::Help);
     } else if (argument == "--version") {
       switches.push_back(Switch::Version);
+    } else if (argument == "--verbose") {
+      switches.push_back(Switch::Verbose);
     }
   }
   return switches;
@@ -52,6 +54,7 @@ std::string HelpText(std::string_view programName) {
       "  /Kill      end the running copy (and this one); starts normally when none runs\n"
       "  --help     show this text\n"
       "  --version  show the version\n"
+      "  --verbose  log connection, permission and transfer failures on stderr\n"
       "Switches are whole arguments in any case; other arguments are ignored.\n";
   return text;
 }

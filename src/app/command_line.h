@@ -1,5 +1,6 @@
 // The command line of vardex-tolmar: the switches "/Start" and "/Kill" (whole arguments, any
-// case), and "--help" and "--version" for people at a terminal. Every other argument is ignored.
+// case), and "--help", "--version" and "--verbose" (log the vardex.* categories on stderr) for
+// people at a terminal. Every other argument is ignored.
 #pragma once
 
 #include <span>
@@ -9,7 +10,7 @@
 
 namespace vardex::app {
 
-enum class Switch { Start, Kill, Help, Version };
+enum class Switch { Start, Kill, Help, Version, Verbose };
 
 // The switches in the order given; `arguments` excludes the program name.
 std::vector<Switch> ParseSwitches(std::span<const std::string> arguments);

@@ -2,6 +2,7 @@
 // any GUI connection exists, so a second start or "/Kill" delivers its request and ends at once.
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/start_decision.h"
 #include "persistence/settings_paths.h"
 #include "platform/qt/instance_channel.h"
+#include "platform/qt/log_categories.h"
 
 namespace va = vardex::app;
 
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
   }
 
   QApplication qtApp(argc, argv);
+  // The core's diagnostics go to the logging categories: quiet unless --verbose or
+  // QT_LOGGING_RULES asks for them.
+  vardex::platform::qt::RouteCoreLogToCategories();
+  if (std::find(switches.begin(), switches.end(), va::Switch::Verbose) != switches.end()) {
+    vardex::platform::qt::EnableVerboseLogging();
+  }
   QApplication::setQuitOnLastWindowClosed(false);  // the window hides; the tray keeps us
   std::unique_ptr<vardex::platform::qt::InstanceServer> server;
   if (decision.action == va::StartAction::RunAsInstance) server = va::ListenAsInstance(*place);

@@ -9,6 +9,7 @@ StartDecision DecideStart(std::span<const Switch> switches, InstanceState instan
       case Switch::Help: return {StartAction::PrintHelp, decision.suppressAutoShow};
       case Switch::Version: return {StartAction::PrintVersion, decision.suppressAutoShow};
       case Switch::Start: decision.suppressAutoShow = true; break;
+      case Switch::Verbose: break;  // logging only: the program's main sets it up
       case Switch::Kill:
         if (instance == InstanceState::Running) {
           decision.action = StartAction::SendKillAndExit;

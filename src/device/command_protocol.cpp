@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "device/command_frame.h"
 #include "device/result_codes.h"
 #include "platform/le_bytes.h"
+#include "platform/os/log.h"
 
 namespace vardex::device {
 
@@ -91,6 +93,16 @@ bool ReadReplyTo(DeviceLink& link, const FrameBytes& request, std::span<uint8_t>
   }
 }
 
+void LogTransferFailure(const HidDevice& channel, const FrameBytes& request, const char* what) {
+  using platform::os::LogArea;
+  using platform::os::LogLevel;
+  if (!platform::os::LogEnabled(LogArea::Device, LogLevel::Info)) return;
+  char command[8];
+  std::snprintf(command, sizeof command, "0x%02x", request[frame::kCommand]);
+  platform::os::Log(LogArea::Device, LogLevel::Info,
+                    channel.DevicePath() + ": command " + command + ": " + what);
+}
+
 size_t ImageLength(const DeviceLink& link) { return static_cast<size_t>(link.imageLength.load()); }
 
 }  // namespace
@@ -122,13 +134,17 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
   // Whatever already waits answers an earlier exchange; it must not pass for this one's reply.
   channel.DiscardPendingInput();
   for (int attempt = 0; attempt < link.attempts; ++attempt) {
-    if (!channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs)) return kResultWriteFailed;
+    if (!channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs)) {
+      LogTransferFailure(channel, frameBytes, "the request could not be written");
+      return kResultWriteFailed;
+    }
     size_t got = 0;
     if (ReadReplyTo(link, frameBytes, reply, got)) {
       if (bytesRead) *bytesRead = got;
       return kResultOk;
     }
   }
+  LogTransferFailure(channel, frameBytes, "no reply came");
   return kResultNoDevice;
 }
 

@@ -9,6 +9,7 @@
 #include "hostmodel/assignment_table.h"
 #include "keys/key_code_table.h"
 #include "keys/key_ids.h"
+#include "keys/linux_key_names.h"
 #include "keys/media_usages.h"
 #include "keys/text_encoding.h"
 
@@ -86,7 +87,7 @@ ParsedKeyAction Action(AssignmentKind kind, uint32_t value = 0) {
 
 ParsedKeyAction ParseKeyTarget(std::string_view name, const KeyNames& names) {
   const auto key = names.Find(name);
-  if (!key) return Error("no key is named '" + std::string(name) + "'");
+  if (!key) return Error(names.NotFound(name));
   if (keys::IsMultimediaKey(*key)) {
     return Error("'" + std::string(name) + "' is a multimedia key: use media:NAME");
   }
@@ -174,7 +175,8 @@ std::string KeyIdText(uint16_t keyId) {
   return text;
 }
 
-KeyNames::KeyNames(const keys::LanguageTexts& texts) : texts_(texts) {
+KeyNames::KeyNames(const keys::LanguageTexts& texts, KeyNameStyle style)
+    : texts_(texts), style_(style) {
   for (int row = 0; row < keys::kKeyTableRows; ++row) {
     const keys::KeyCodeRecord& record = keys::KeyCodeRecordOfRow(row);
     if (record.empty()) continue;
@@ -194,6 +196,14 @@ KeyNames::KeyNames(const keys::LanguageTexts& texts) : texts_(texts) {
 }
 
 std::string KeyNames::NameOf(uint16_t keyId) const {
+  if (style_ == KeyNameStyle::Evdev) {
+    const std::string_view evdev = keys::EvdevNameOfKey(keyId);
+    if (!evdev.empty()) return std::string(evdev);
+  }
+  return OwnNameOf(keyId);
+}
+
+std::string KeyNames::OwnNameOf(uint16_t keyId) const {
   if (IsGKey(keyId)) return GKeyName(keyId);
   const keys::KeyCodeRecord& record = keys::KeyCodeRecordOfKey(keyId);
   if (record.empty() || keyId >= 0x200) return KeyIdText(keyId);
@@ -214,7 +224,27 @@ std::optional<uint16_t> KeyNames::Find(std::string_view text) const {
   const std::string lowered = Lower(text);
   if (auto id = FindIn(displayNames_, lowered)) return id;
   if (auto id = FindIn(englishNames_, lowered)) return id;
+  if (auto id = keys::KeyOfLinuxName(text)) return id;
   return ParseKeyId(text);
+}
+
+std::string KeyNames::NotFound(std::string_view text) const {
+  std::vector<std::string> candidates;
+  for (int row = 0; row < keys::kKeyTableRows; ++row) {
+    if (!keys::KeyCodeRecordOfRow(row).empty())
+      candidates.push_back(OwnNameOf(keys::KeyOfRow(row)));
+  }
+  for (uint16_t id = keys::kKeyGBankA; id <= kLastGKey; ++id) candidates.push_back(GKeyName(id));
+  for (const keys::LinuxKeyName& entry : keys::LinuxKeyNames()) {
+    candidates.emplace_back(entry.name);
+  }
+  std::string message = "no key is named '" + std::string(text) + "'";
+  const auto nearest = keys::NearestNames(text, candidates);
+  for (size_t i = 0; i < nearest.size(); ++i) {
+    message += (i == 0 ? " (nearest: " : ", ") + nearest[i];
+  }
+  if (!nearest.empty()) message += ")";
+  return message;
 }
 
 bool KeySendableFromKeyMap(uint16_t keyId) {

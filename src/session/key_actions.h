@@ -3,7 +3,8 @@
 //
 // Key names: the display name of the key (the language file's text), "G1".."G9" for the extra
 // keys of bank A and "G1 (bank B)".."G9 (bank B)" for bank B; letter case is ignored. The key
-// table's English name and the key id ("0x01e") are accepted too, so that scripts keep working
+// table's English name, the Linux names (evdev KEY_*, xkb keysyms and short forms,
+// keys/linux_key_names.h) and the key id ("0x01e") are accepted too, so that scripts keep working
 // under another language.
 //
 // Actions:
@@ -37,24 +38,34 @@ std::string_view AssignmentKindName(uint16_t kind);
 // "0x01e": the form key ids are printed in.
 std::string KeyIdText(uint16_t keyId);
 
+// How keys are named in output: by our own names, or by their evdev names (KEY_A) where the
+// kernel has one.
+enum class KeyNameStyle { Own, Evdev };
+
 class KeyNames {
  public:
   // Looks up every display name once; texts must outlive this object.
-  explicit KeyNames(const keys::LanguageTexts& texts);
+  explicit KeyNames(const keys::LanguageTexts& texts, KeyNameStyle style = KeyNameStyle::Own);
 
   // The name a key is printed with (UTF-8): its display name, or the key table's English name
-  // when the language has none; the key id for keys that have neither.
+  // when the language has none; the key id for keys that have neither. With KeyNameStyle::Evdev
+  // the evdev name where there is one.
   std::string NameOf(uint16_t keyId) const;
+  // Our own name of a key, whatever the style.
+  std::string OwnNameOf(uint16_t keyId) const;
   // NameOf when Find gives the key back from it, else KeyIdText: a name that is safe to feed back.
   std::string UniqueNameOf(uint16_t keyId) const;
   // The key a name stands for (display names first, then English names, then a key id of the key
   // table or a G-key). nullopt when nothing matches.
   std::optional<uint16_t> Find(std::string_view text) const;
+  // "no key is named 'TEXT'", with the three nearest accepted names when some are near.
+  std::string NotFound(std::string_view text) const;
 
   const keys::LanguageTexts& Texts() const { return texts_; }
 
  private:
   const keys::LanguageTexts& texts_;
+  KeyNameStyle style_;
   std::vector<std::pair<std::string, uint16_t>> displayNames_;  // lower-cased name, key id
   std::vector<std::pair<std::string, uint16_t>> englishNames_;
 };

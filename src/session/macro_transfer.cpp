@@ -43,7 +43,7 @@ bool PlayableInMacro(uint16_t keyId) {
 
 std::string CheckStep(const ImportedStep& step, const KeyNames& names, hm::MacroAction& out) {
   const auto key = names.Find(step.key);
-  if (!key) return "no key is named '" + step.key + "'";
+  if (!key) return names.NotFound(step.key);
   if (keys::IsMultimediaKey(*key)) return "'" + step.key + "' is a multimedia key";
   if (!PlayableInMacro(*key)) return "the keyboard cannot play '" + step.key + "' in a macro";
   if (step.action == "press") {

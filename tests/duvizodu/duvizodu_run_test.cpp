@@ -77,7 +77,7 @@ class Child {
 };
 
 struct Record {
-  std::string id, replaces, app, icon, summary, body, category, timeout;
+  std::string id, replaces, app, icon, summary, body, category, timeout, desktopEntry;
 };
 
 class DuvizoduRun : public ::testing::Test {
@@ -146,8 +146,8 @@ class DuvizoduRun : public ::testing::Test {
     while (std::getline(in, line)) {
       std::istringstream fields(line);
       Record r;
-      for (std::string* field :
-           {&r.id, &r.replaces, &r.app, &r.icon, &r.summary, &r.body, &r.category, &r.timeout}) {
+      for (std::string* field : {&r.id, &r.replaces, &r.app, &r.icon, &r.summary, &r.body,
+                                 &r.category, &r.timeout, &r.desktopEntry}) {
         std::getline(fields, *field, '\t');
       }
       records.push_back(r);
@@ -204,6 +204,7 @@ TEST_F(DuvizoduRun, AnnouncesSwitchesRemovalAndArrivalAloneAndEndsWithTheTray) {
   EXPECT_EQ(first.front().body, "The keyboard switched to this on-board profile.");
   EXPECT_EQ(first.front().category, "device");
   EXPECT_EQ(first.front().timeout, "4000");
+  EXPECT_EQ(first.front().desktopEntry, "vardex-tolmar");
 
   // A second copy for this user ends at once and announces nothing.
   Child second({VARDEX_DUVIZODU}, CompanionEnvironment());

@@ -1,6 +1,7 @@
 // A stand-in desktop notification service for tests: owns org.freedesktop.Notifications on the
 // session bus and appends every Notify call to a file, one line each, fields separated by tabs:
-//   id, replaces_id, app_name, app_icon, summary, body, category hint, expire_timeout
+//   id, replaces_id, app_name, app_icon, summary, body, category hint, expire_timeout,
+//   desktop-entry hint
 // Ids count up from 1; a call that replaces an id keeps it. The file is created once the name is
 // owned, so its existence says the service is ready.
 // Usage: notification_recorder FILE
@@ -36,7 +37,8 @@ class Recorder : public QObject {
                              summary,
                              body,
                              hints.value("category").toString(),
-                             QString::number(expireTimeout)};
+                             QString::number(expireTimeout),
+                             hints.value("desktop-entry").toString()};
     file_.write((fields.join('\t') + '\n').toUtf8());
     file_.flush();
     return id;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package from end to end, on this machine: builds it (scripts/package.sh, reusing the
-# default build tree), checks it with lintian, installs it with apt (so its dependencies resolve),
-# runs the installed programs against a simulated keyboard, checks the installed files with the
-# desktop-file, AppStream and manual-page validators, purges it and checks that nothing is left.
+# The Debian package from end to end, on this machine: builds it (scripts/package.sh, in its own
+# build tree), checks it with lintian, installs it with apt (so its dependencies resolve), checks
+# every installed program with hardening-check, runs the installed programs against a simulated
+# keyboard, checks the installed files with the desktop-file, AppStream and manual-page
+# validators, installs the default build tree under /usr/local beside it (which must leave the
+# package's files alone), purges it and checks that nothing is left.
 # A failure anywhere fails the run; the package is purged in every case.
 # It installs into the system, so it runs as its own step after the tests (scripts/test.sh), never
 # beside them. Without root and without password-less sudo it says so and skips.
@@ -24,11 +26,23 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 home=$(mktemp -d)
 sim_pid=
 installed=
+local_manifest=
 purge() {
   "${sudo_cmd[@]}" dpkg --purge "$package" >/dev/null 2>&1 || true
 }
+# Removes what the /usr/local install put there (its manifest), and the folders it made.
+remove_local_install() {
+  [ -n "$local_manifest" ] && [ -f "$local_manifest" ] || return 0
+  while read -r file; do "${sudo_cmd[@]}" rm -f "$file"; done <"$local_manifest"
+  for folder in /usr/local/share/vardex-tolmar /usr/local/libexec/vardex-tolmar \
+    /usr/local/share/doc/vardex-tolmar; do
+    "${sudo_cmd[@]}" rm -rf "$folder"
+  done
+  local_manifest=
+}
 cleanup() {
   stop_simulated_keyboard
+  remove_local_install
   [ -z "$installed" ] || purge
   rm -rf "$home"
 }
@@ -46,7 +60,7 @@ echo "package: $deb"
 # --- the package file
 fields=$(dpkg-deb -f "$deb" Package Version Maintainer Depends)
 grep -q "^Package: $package$" <<<"$fields" || fail "control: $fields"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${BUILD_DIR:-build}/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$(dirname "$deb")/CMakeCache.txt")
 grep -q "^Version: $version$" <<<"$fields" || fail "the version is not the project's: $fields"
 head -n 1 data/debian/changelog | grep -q "^$package ($version) " ||
   fail "data/debian/changelog has no entry for $version"
@@ -58,10 +72,12 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -qx './conffiles' || fail "no 
 [ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles)" = \
   /etc/xdg/autostart/vardex-tolmar.desktop ] || fail "the autostart entry is not a conffile"
 
-# lintian: no errors and no warnings (informational tags are allowed).
-lintian_out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
+# lintian: no errors and no warnings (informational tags are allowed), and no hardening tag of any
+# level.
+lintian_out=$(lintian --fail-on error,warning --tag-display-limit 0 -I "$deb" 2>&1) ||
   fail "lintian: $lintian_out"
 [ -z "$lintian_out" ] || echo "$lintian_out"
+! grep -q 'hardening-' <<<"$lintian_out" || fail "lintian reports hardening tags: $lintian_out"
 
 # --- install
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
@@ -72,7 +88,7 @@ dpkg-query -W -f='${Status}' "$package" | grep -q "install ok installed" ||
   fail "$package is not installed"
 
 # --- the installed files
-for file in /usr/bin/vardex-tolmar /usr/bin/vardexctl /usr/bin/vardex-kbsim \
+for file in /usr/bin/vardex-tolmar /usr/bin/vardexctl /usr/libexec/vardex-tolmar/vardex-kbsim \
   /usr/libexec/vardex-tolmar/duvizodu \
   /usr/lib/udev/rules.d/70-vardex-tolmar.rules \
   /usr/share/applications/vardex-tolmar.desktop \
@@ -89,6 +105,24 @@ for file in /usr/bin/vardex-tolmar /usr/bin/vardexctl /usr/bin/vardex-kbsim \
   /usr/share/bash-completion/completions/vardexctl; do
   [ -f "$file" ] || fail "not installed: $file"
 done
+
+[ ! -e /usr/bin/vardex-kbsim ] || fail "the simulator is installed among the user's programs"
+
+# Every installed program is hardened: hardening-check (devscripts) finds each protection. Control
+# flow protection is compiled in (-fcf-protection: every object of ours carries the IBT/SHSTK
+# note), but Debian 12's C start files (crt1.o) carry none, so the linker drops the note from
+# every program linked on Debian 12, its own included (hardening-check /usr/bin/ls says "no"):
+# that one check is left out; the objects are checked for the note instead.
+programs=(/usr/bin/vardex-tolmar /usr/bin/vardexctl /usr/libexec/vardex-tolmar/vardex-kbsim
+  /usr/libexec/vardex-tolmar/duvizodu)
+hardening=$(hardening-check --nocfprotection "${programs[@]}" 2>&1) ||
+  fail "hardening-check: $hardening"
+object=$(find "$(dirname "$deb")/tools/vardexctl" -name main.cpp.o | head -n 1)
+readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' ||
+  fail "the objects are built without control flow protection ($object)"
+echo "$hardening"
+[ "$(grep -c ': yes' <<<"$hardening")" -ge $((${#programs[@]} * 5)) ] ||
+  fail "hardening-check found fewer protections than expected: $hardening"
 
 # The rule: hidraw only, our two ids, the utility's interface only, the seat's access and
 # nothing wider (tests/platform/udev_rule_test.cpp runs it against each model's interfaces).
@@ -124,10 +158,29 @@ done < <(grep -oE '(src|href)="[^"#:]+"' "$help/index.html" | sed -E 's/^[a-z]+=
 # --- the installed programs
 /usr/bin/vardexctl --version | grep -q '^vardexctl [0-9]' || fail "vardexctl --version"
 /usr/bin/vardex-tolmar --help | grep -q '/Start' || fail "vardex-tolmar --help"
-start_simulated_keyboard /usr/bin/vardex-kbsim
+start_simulated_keyboard /usr/libexec/vardex-tolmar/vardex-kbsim
 check_vardexctl /usr/bin/vardexctl
 check_tray_utility /usr/bin/vardex-tolmar /usr/libexec/vardex-tolmar/duvizodu
 stop_simulated_keyboard
+
+# --- the default build tree installed under /usr/local beside the package: its own autostart
+# entry in /usr/local/etc, the package's conffile untouched.
+build=${BUILD_DIR:-build}
+if [ -f "$build/CMakeCache.txt" ]; then
+  conffile=/etc/xdg/autostart/vardex-tolmar.desktop
+  before=$(sha256sum "$conffile")
+  local_manifest=$home/local-manifest.txt
+  "${sudo_cmd[@]}" cmake --install "$build" --prefix /usr/local >"$home/local-install.log" 2>&1 ||
+    { cat "$home/local-install.log" >&2; fail "cmake --install $build --prefix /usr/local"; }
+  cp "$build/install_manifest.txt" "$local_manifest"
+  [ "$(sha256sum "$conffile")" = "$before" ] || fail "the /usr/local install changed $conffile"
+  ! grep -v '^/usr/local/' "$local_manifest" ||
+    fail "the /usr/local install wrote outside /usr/local"
+  [ -f /usr/local/etc/xdg/autostart/vardex-tolmar.desktop ] ||
+    fail "the /usr/local install has no autostart entry in /usr/local/etc/xdg/autostart"
+  /usr/local/bin/vardexctl --version | grep -q '^vardexctl [0-9]' || fail "/usr/local vardexctl"
+  remove_local_install
+fi
 
 # --- purge: nothing is left
 "${sudo_cmd[@]}" dpkg --purge "$package" >/dev/null

@@ -211,5 +211,27 @@ TEST_F(VhidTest, SystemBackendFollowsTheBusVariable) {
   }
 }
 
+// The bus applies the socket's permission bits itself, for root too, as hidraw applies a node's:
+// a keyboard without the udev rule can be played by any user.
+TEST_F(VhidTest, SocketPermissionBitsDecideAccess) {
+  BusDevice keyboard(Bus(), "kb", 0x320F, 0x5000, 1, kComposite);
+  const std::string path = keyboard.Path("vid_320f&pid_5000&mi_01&col03");
+  const fs::path socket = Bus() / "kb.sock";
+  struct Case {
+    fs::perms mode;
+    bool readDenied;
+    bool readWriteDenied;
+  };
+  for (const Case& c : {Case{fs::perms::none, true, true}, Case{fs::perms::owner_read, false, true},
+                        Case{fs::perms::owner_read | fs::perms::owner_write, false, false}}) {
+    fs::permissions(socket, c.mode);
+    EXPECT_EQ(backend_.AccessDenied(path, {true, false, false}), c.readDenied);
+    EXPECT_EQ(backend_.AccessDenied(path, kReadWrite), c.readWriteDenied);
+    EXPECT_EQ(backend_.Open(path, kReadWrite) == nullptr, c.readWriteDenied);
+    // A probe needs no permission: the keyboard is there either way.
+    EXPECT_NE(backend_.Open(path, kProbe), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace vardex::platform

@@ -6,6 +6,7 @@
 
 #include "hostmodel/assignment_table.h"
 #include "keys/key_ids.h"
+#include "keys/linux_key_names.h"
 #include "keys/text_encoding.h"
 
 namespace vardex::session {
@@ -160,6 +161,30 @@ TEST_F(KeyActionsTest, RecordsNoActionProducesPrintNoAction) {
   function.SetKind(AssignmentKind::FunctionKey);
   function.value = 2;
   EXPECT_EQ(DescribeKeyAction(function, macros_, names_), "Brightness up");
+}
+
+// Every Linux name finds the key of its table entry through KeyNames (none is shadowed by one of
+// our own names for another key), and evdev output names read back to the same key.
+TEST_F(KeyActionsTest, LinuxNamesFindTheirKeysAndEvdevOutputReadsBack) {
+  for (const keys::LinuxKeyName& entry : keys::LinuxKeyNames()) {
+    EXPECT_EQ(names_.Find(entry.name), entry.keyId) << entry.name;
+    EXPECT_EQ(names_.Find(keys::AsciiLower(entry.name)), entry.keyId) << entry.name;
+  }
+  const KeyNames evdev(texts_, KeyNameStyle::Evdev);
+  EXPECT_EQ(evdev.NameOf(keys::kKeyLeftWin), "KEY_LEFTMETA");
+  EXPECT_EQ(evdev.NameOf(keys::kKeyGBankA), "G1");  // no evdev name: our own
+  EXPECT_EQ(evdev.UniqueNameOf(0x01E), "KEY_A");
+  EXPECT_EQ(*ParseKeyAction("media:XF86AudioRaiseVolume", names_).action,
+            *ParseKeyAction("media:Volume Up", names_).action);
+}
+
+TEST_F(KeyActionsTest, UnknownKeyNamesGetTheNearestNames) {
+  EXPECT_EQ(names_.NotFound("Escpae"), "no key is named 'Escpae' (nearest: Escape, Esc, Space)");
+  EXPECT_EQ(names_.NotFound("KEY_LEFTMTEA"),
+            "no key is named 'KEY_LEFTMTEA' (nearest: KEY_LEFTMETA, KEY_LEFTCTRL, KEY_LEFTALT)");
+  EXPECT_EQ(names_.NotFound("zzzzzzzzzzzz"), "no key is named 'zzzzzzzzzzzz'");
+  EXPECT_EQ(ParseKeyAction("key:Supr", names_).error,
+            "no key is named 'Supr' (nearest: Super, Up, LSuper)");
 }
 
 }  // namespace

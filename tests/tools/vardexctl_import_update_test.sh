@@ -111,7 +111,7 @@ ctl=$top/inst/bin/vardexctl expect_refusal 1 update --updater "$top/updater.sh"
 # after the backup and the boot-loader frame.
 mkdir "$top/inst/share/vardex-tolmar/Package"
 "$sim" ctl "$top/ctl" reset-stats >/dev/null
-(cd "$top" && inst/bin/vardexctl update --updater ./updater.sh --backup "$top/before.zpr") \
+(cd "$top" && inst/bin/vardexctl update --updater ./updater.sh --backup "$top/before.zpr" --yes) \
   >/dev/null || fail "update"
 for _ in $(seq 100); do [ -f "$top/updater-ran" ] && break; sleep 0.05; done
 [ "$(cat "$top/updater-ran")" = "0 $top/inst/share/vardex-tolmar/Package" ] ||
@@ -125,7 +125,7 @@ rm -f "$top/updater-ran"
 "$sim" ctl "$top/ctl" status ff 1 >/dev/null
 "$sim" ctl "$top/ctl" reset-stats >/dev/null
 set +e
-message=$(cd "$top" && inst/bin/vardexctl update --updater ./updater.sh --backup "$top/doubtful.zpr" 2>&1 >/dev/null)
+message=$(cd "$top" && inst/bin/vardexctl update --updater ./updater.sh --backup "$top/doubtful.zpr" --yes 2>&1 >/dev/null)
 rc=$?
 set -e
 [ "$rc" = 1 ] && [[ "$message" == *"default key map"*"nothing was sent"* ]] ||
@@ -139,7 +139,7 @@ printf '#!/nonexistent/interpreter\n' >"$top/broken.sh"
 chmod +x "$top/broken.sh"
 on_bus
 set +e
-message=$("$top/inst/bin/vardexctl" update --updater "$top/broken.sh" 2>&1 >/dev/null)
+message=$("$top/inst/bin/vardexctl" update --updater "$top/broken.sh" --yes 2>&1 >/dev/null)
 rc=$?
 set -e
 [ "$rc" = 1 ] && [[ "$message" == *"boot loader"*"No such file or directory"* ]] ||

@@ -109,7 +109,7 @@ grep -Eq '^J +0x024 Default' <<<"$listing" || fail "keys does not show J as Defa
   fail "backup and restore"
 "$ctl" key set K key:L >/dev/null || fail "key set with a profile cache"
 cache=$("$ctl" show --json "$top/data/Vardex Tolmar/\$Profile0")
-[[ "$cache" == *'{"profile":0,"row":37,"kind":2,"extra":0,"value":38,"text":null}'* ]] ||
+[[ "$cache" == *'{"profile":0,"row":37,"key":"K","kind":"SingleKey","action":"L","set":"key:L","extra":0,"value":38,"text":null}'* ]] ||
   fail "the profile cache does not hold K = key:L"
 
 # Refusals: a message, exit 3 (64 for usage), and not one write in the frame log.

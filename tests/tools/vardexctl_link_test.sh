@@ -36,6 +36,8 @@ echo "$devices" | grep -q 'vid_320f&pid_5000&mi_01&col02 320f:5000 ff1c:0092$' \
 echo "$devices" | grep -q ' 320f:5000 000c:0001$' || fail "consumer interface line"
 
 got=$("$ctl" info --json)
+[[ $got == *'{"number":5,"name":"Breathing"}'* ]] || fail "info --json names no effect: $got"
+got=$(sed -E 's/\{"number":([0-9]+),"name":"[^"]*"\}/\1/g' <<<"$got")
 [ "$got" = '{"vid":"320f","pid":"5000","keys":128,"active_profile":0,"macro_capacity":4096,"effects":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,17,18,20]}' ] \
   || fail "info --json: $got"
 "$ctl" info | grep -q '^keys: *128$' || fail "info text"

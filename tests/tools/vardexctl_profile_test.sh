@@ -10,15 +10,15 @@ source "$(dirname "$0")/sim_home.sh"
 json=$("$ctl" show --json "$top/backup.zpr")
 [[ "$json" == '{"records":['*'],"macros":[]}' ]] || fail "show --json: ${json:0:200}"
 
-# A damaged file is refused with a message and exit 1, and restoring it sends nothing.
+# A damaged file is refused with a message and exit 3, and restoring it sends nothing.
 head -c 1000 "$top/backup.zpr" >"$top/short.zpr"
 set +e
 "$ctl" check "$top/short.zpr" >/dev/null 2>&1; rc=$?
 before=$(frames)
 message=$("$ctl" restore "$top/short.zpr" 2>&1); rc2=$?
 set -e
-[ "$rc" = 1 ] || fail "check of a damaged file: rc $rc"
-[ "$rc2" = 1 ] && [ -n "$message" ] || fail "restore of a damaged file: rc $rc2"
+[ "$rc" = 3 ] || fail "check of a damaged file: rc $rc"
+[ "$rc2" = 3 ] && [ -n "$message" ] || fail "restore of a damaged file: rc $rc2"
 [ "$(frames)" = "$before" ] || fail "a refused restore talked to the keyboard"
 
 # Files whose header is right but whose body does not load: check refuses them as show and
@@ -46,12 +46,12 @@ for file in macro-short text-past-end; do
     set +e
     message=$("$ctl" "$command" "$top/$file.zpr" 2>&1); rc=$?
     set -e
-    [ "$rc" = 1 ] && [[ "$message" != *valid* || "$message" == *"not a valid"* ]] ||
+    [ "$rc" = 3 ] && [[ "$message" != *valid* || "$message" == *"not a valid"* ]] ||
       fail "$command $file.zpr: rc $rc ($message)"
   done
 done
 
-# Paths that cannot be examined, and files that are not regular files, get a message and exit 1
+# Paths that cannot be examined, and files that are not regular files, get a message and exit 3
 # at once: no abort, no wait for a FIFO's writer.
 ln -s loop2 "$top/loop"
 ln -s loop "$top/loop2"
@@ -62,7 +62,7 @@ for path in "$long" "$top/loop/a.zpr" "$top/loop" "$top/pipe.zpr" "$top"; do
     set +e
     message=$(timeout 10 "$ctl" "$command" "$path" 2>&1); rc=$?
     set -e
-    [ "$rc" = 1 ] && [ -n "$message" ] || fail "$command ${path:0:60}...: rc $rc ($message)"
+    [ "$rc" = 3 ] && [ -n "$message" ] || fail "$command ${path:0:60}...: rc $rc ($message)"
   done
 done
 

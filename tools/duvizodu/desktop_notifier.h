@@ -14,6 +14,8 @@ namespace vardex::duvizodu {
 
 inline constexpr const char* kAppName = "Vardex Tolmar";
 inline constexpr const char* kAppIcon = "vardex-tolmar";
+// The tray utility's desktop entry, without ".desktop" (the "desktop-entry" hint).
+inline constexpr const char* kDesktopEntry = "vardex-tolmar";
 inline constexpr int kNotificationTimeoutMs = 4000;
 
 class DesktopNotifier : public QObject {

@@ -23,6 +23,7 @@
 #include "persistence/settings_paths.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/os/private_folder.h"
+#include "platform/qt/log_categories.h"
 #include "session/language_session.h"
 
 namespace {
@@ -30,14 +31,16 @@ namespace {
 using namespace vardex::duvizodu;
 
 constexpr const char* kUsage =
-    "Usage: duvizodu [--help | --version]\n"
+    "Usage: duvizodu [--help | --version | --verbose]\n"
     "\n"
     "The companion of the Vardex Tolmar tray utility, which starts it. It shows desktop\n"
     "notifications when the keyboard is connected or disconnected and when the keyboard\n"
     "switches its on-board profile. One runs per user.\n"
     "\n"
     "It ends when the tray utility named by VARDEX_TRAY_PID ends; without that variable it runs\n"
-    "until it receives SIGTERM or SIGINT. VARDEX_VHID_DIR selects the virtual HID bus.\n";
+    "until it receives SIGTERM or SIGINT. VARDEX_VHID_DIR selects the virtual HID bus.\n"
+    "--verbose logs connection, permission and notification failures on stderr (the\n"
+    "vardex.device, vardex.session and vardex.ui categories; QT_LOGGING_RULES works too).\n";
 
 // Hands the watch's announcements to the event loop, which words and shows them.
 class QueuedAnnouncements final : public AnnouncementSink {
@@ -56,7 +59,8 @@ class QueuedAnnouncements final : public AnnouncementSink {
   const vardex::keys::LanguageTexts& texts_;
 };
 
-// --help and --version; every other argument is ignored (the tray utility passes none).
+// --help and --version; every other argument but --verbose is ignored (the tray utility passes
+// none, or --verbose when it runs with it).
 bool AnsweredInformationSwitch(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg(argv[i]);
@@ -74,6 +78,10 @@ bool AnsweredInformationSwitch(int argc, char** argv) {
 
 int Run(int argc, char** argv, vardex::platform::os::UniqueFd stopSignals, pid_t trayPid) {
   QCoreApplication app(argc, argv);
+  vardex::platform::qt::RouteCoreLogToCategories();
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--verbose") vardex::platform::qt::EnableVerboseLogging();
+  }
   QCoreApplication::setApplicationName("duvizodu");
   QCoreApplication::setApplicationVersion(VARDEX_VERSION);
 

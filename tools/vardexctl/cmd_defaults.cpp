@@ -5,15 +5,13 @@
 #include <string>
 
 #include "commands.h"
+#include "ctl_json.h"
 #include "printed_messages.h"
 #include "session/profile_transfers.h"
 
 namespace vardex::ctl {
 
 int RunDefaults(CtlContext& context) {
-  if (!context.Args().positional.empty()) {
-    return CtlContext::Fail("defaults takes no arguments", kExitUsage);
-  }
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   const bool withLighting = context.Args().HasFlag("--lighting");
   const session::LanguageSession languages(
@@ -41,8 +39,13 @@ int RunDefaults(CtlContext& context) {
           "defaults: another program kept the keyboard busy; nothing was written");
     case session::DefaultsResult::Reset: break;
   }
-  std::printf("profile %d reset to defaults%s\n", result.profile,
-              withLighting ? " (lighting too)" : "");
+  if (context.Args().json) {
+    std::fputs(JsonLine(Json{{"profile", result.profile}, {"lighting", withLighting}}).c_str(),
+               stdout);
+  } else {
+    std::printf("profile %d reset to defaults%s\n", result.profile,
+                withLighting ? " (lighting too)" : "");
+  }
   context.NoteConfigurationWritten();
   return kExitOk;
 }

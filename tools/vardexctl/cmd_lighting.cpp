@@ -1,15 +1,20 @@
 // vardexctl lighting [--json]: the three lighting records, decoded.
 // vardexctl lighting set [--profile N] FIELD=VALUE...: writes fields of one profile's record in
-// one BeginConfig/EndConfig bracket, in the order given.
+// one BeginConfig/EndConfig bracket, in the order given. An effect is given by number or name and
+// must be one the connected keyboard lists.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cmd_lighting_args.h"
 #include "commands.h"
+#include "ctl_language.h"
 #include "device/result_codes.h"
 #include "devicemodel/lighting_io.h"
 #include "devicemodel/rgb.h"
+#include "effect_names.h"
+#include "session/keyboard_connection.h"
 
 namespace vardex::ctl {
 
@@ -18,13 +23,17 @@ namespace {
 namespace dm = devicemodel;
 
 void PrintText(const dm::ParameterArea& records) {
+  const session::LanguageSession languages = CtlLanguages();
   for (int p = 0; p < static_cast<int>(dm::kLightingRecordCount); ++p) {
     const dm::LightingRecord record = dm::RecordOf(records, p);
     std::printf("profile %d:\n", p);
     for (const auto& spec : LightingFieldSpecs()) {
-      const std::string value = spec.isColour
-                                    ? dm::FormatHexColour(*dm::ReadRgb(record, spec.offset))
-                                    : std::to_string(record[spec.offset]);
+      std::string value = spec.isColour ? dm::FormatHexColour(*dm::ReadRgb(record, spec.offset))
+                                        : std::to_string(record[spec.offset]);
+      if (spec.offset == dm::kLightEffect) {
+        const std::string name = EffectName(languages, record[spec.offset]);
+        if (!name.empty()) value += " (" + name + ")";
+      }
       std::printf("  %-13.*s %s\n", static_cast<int>(spec.name.size()), spec.name.data(),
                   value.c_str());
     }
@@ -63,20 +72,60 @@ int ReadAndPrint(CtlContext& context) {
   return kExitOk;
 }
 
+// "effect=NAME" as "effect=N"; other arguments as they are.
+std::string WithEffectNumber(const session::LanguageSession& languages, const std::string& text,
+                             std::string& error) {
+  constexpr std::string_view kPrefix = "effect=";
+  if (!text.starts_with(kPrefix)) return text;
+  const std::string_view value = std::string_view(text).substr(kPrefix.size());
+  const auto effect = ParseEffect(languages, value);
+  if (!effect) {
+    error = "effect: '" + std::string(value) +
+            "' is no effect (a number 1..20 or a name of 'vardexctl names effects')";
+    return {};
+  }
+  return std::string(kPrefix) + std::to_string(*effect);
+}
+
+// The refusal of an effect the keyboard does not list, naming those it does.
+std::string NotOffered(const session::LanguageSession& languages, int effect,
+                       const std::vector<int>& offered) {
+  std::string list;
+  for (const int e : offered) {
+    list += (list.empty() ? "" : ", ") + std::to_string(e);
+    const std::string name = EffectName(languages, e);
+    if (!name.empty()) list += " " + name;
+  }
+  return "lighting set: this keyboard does not offer effect " + std::to_string(effect) +
+         "; it offers " + list;
+}
+
 int WriteFields(CtlContext& context) {
   const auto& positional = context.Args().positional;
-  if (positional.size() < 2) {
-    return CtlContext::Fail("lighting set needs at least one FIELD=VALUE", kExitUsage);
-  }
+  const session::LanguageSession languages = CtlLanguages();
   // Every argument is checked before the keyboard is touched: a bad one writes nothing.
   std::vector<LightingAssignment> assignments;
-  for (size_t i = 1; i < positional.size(); ++i) {
+  std::optional<int> effect;
+  for (const std::string& argument : positional) {
     std::string error;
-    auto assignment = ParseLightingAssignment(positional[i], error);
+    const std::string text = WithEffectNumber(languages, argument, error);
+    if (!error.empty()) return CtlContext::Fail(error, kExitUsage);
+    auto assignment = ParseLightingAssignment(text, error);
     if (!assignment) return CtlContext::Fail(error, kExitUsage);
+    if (assignment->field->offset == dm::kLightEffect) effect = assignment->bytes[0];
     assignments.push_back(std::move(*assignment));
   }
   if (const int code = context.Connect(); code != kExitOk) return code;
+  if (effect) {
+    session::KeyboardInfo info;
+    if (const int32_t result = session::ReadKeyboardInfo(context.Link(), info);
+        result != device::kResultOk) {
+      return CtlContext::FailWithResult("reading the device block", result);
+    }
+    if (std::find(info.effects.begin(), info.effects.end(), *effect) == info.effects.end()) {
+      return CtlContext::Fail(NotOffered(languages, *effect, info.effects), kExitBadInput);
+    }
+  }
   std::vector<dm::LightingFieldWrite> writes;
   for (const auto& a : assignments) writes.push_back({a.field->offset, a.bytes});
   const int32_t result = dm::WriteLightingFields(context.Link(), writes);
@@ -90,11 +139,8 @@ int WriteFields(CtlContext& context) {
 
 }  // namespace
 
-int RunLighting(CtlContext& context) {
-  const auto& positional = context.Args().positional;
-  if (positional.empty()) return ReadAndPrint(context);
-  if (positional[0] == "set") return WriteFields(context);
-  return CtlContext::Fail("lighting takes no argument, or 'set FIELD=VALUE...'", kExitUsage);
-}
+int RunLighting(CtlContext& context) { return ReadAndPrint(context); }
+
+int RunLightingSet(CtlContext& context) { return WriteFields(context); }
 
 }  // namespace vardex::ctl

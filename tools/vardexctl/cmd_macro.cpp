@@ -1,9 +1,10 @@
-// vardexctl macro list | show NAME | export NAME|--all: the macros the keyboard holds, read from
-// its macro area. export (and show --json) writes the form macro import reads.
+// vardexctl macro list | show NAME | export NAME|--all [FILE|-]: the macros the keyboard holds,
+// read from its macro area. export (and show --json) writes the form macro import reads.
 #include <cstdio>
 #include <string>
 
 #include "commands.h"
+#include "ctl_io.h"
 #include "ctl_json.h"
 #include "ctl_language.h"
 #include "device/result_codes.h"
@@ -46,9 +47,6 @@ int NoSuchMacro(const char* what, const std::string& name) {
 }  // namespace
 
 int RunMacroList(CtlContext& context) {
-  if (!context.Args().positional.empty()) {
-    return CtlContext::Fail("macro list takes no arguments", kExitUsage);
-  }
   const session::LanguageSession languages = CtlLanguages();
   int code = kExitOk;
   const auto macros = ReadMacros(context, languages, "macro list", code);
@@ -73,14 +71,13 @@ int RunMacroList(CtlContext& context) {
 
 int RunMacroShow(CtlContext& context) {
   const auto& positional = context.Args().positional;
-  if (positional.size() != 1) return CtlContext::Fail("macro show takes one NAME", kExitUsage);
   const session::LanguageSession languages = CtlLanguages();
   int code = kExitOk;
   const auto macros = ReadMacros(context, languages, "macro show", code);
   if (!macros) return code;
   const hm::MacroRecord* macro = session::FindMacroByName(*macros, positional[0]);
   if (!macro) return NoSuchMacro("macro show", positional[0]);
-  const session::KeyNames names(languages.Texts());
+  const session::KeyNames names(languages.Texts(), context.Args().names);
   if (context.Args().json) {
     std::fputs(JsonLine(MacroToJson(*macro, names)).c_str(), stdout);
     return kExitOk;
@@ -97,24 +94,25 @@ int RunMacroShow(CtlContext& context) {
 int RunMacroExport(CtlContext& context) {
   const auto& positional = context.Args().positional;
   const bool all = context.Args().HasFlag("--all");
-  if (all ? !positional.empty() : positional.size() != 1) {
-    return CtlContext::Fail("macro export takes one NAME, or --all", kExitUsage);
+  // NAME [FILE], or with --all only [FILE].
+  const size_t named = all ? 0 : 1;
+  if (positional.size() < named || positional.size() > named + 1) {
+    return CtlContext::Fail("macro export takes NAME [FILE|-], or --all [FILE|-]", kExitUsage);
   }
+  const std::string output = positional.size() > named ? positional[named] : std::string("-");
   const session::LanguageSession languages = CtlLanguages();
   int code = kExitOk;
   const auto macros = ReadMacros(context, languages, "macro export", code);
   if (!macros) return code;
-  const session::KeyNames names(languages.Texts());
+  const session::KeyNames names(languages.Texts(), context.Args().names);
   if (all) {
     Json list = Json::array();
     for (const hm::MacroRecord& m : *macros) list.push_back(MacroToJson(m, names));
-    std::fputs(JsonLine(list).c_str(), stdout);
-    return kExitOk;
+    return WriteOutput(output, JsonLine(list)) ? kExitOk : kExitFailure;
   }
   const hm::MacroRecord* macro = session::FindMacroByName(*macros, positional[0]);
   if (!macro) return NoSuchMacro("macro export", positional[0]);
-  std::fputs(JsonLine(MacroToJson(*macro, names)).c_str(), stdout);
-  return kExitOk;
+  return WriteOutput(output, JsonLine(MacroToJson(*macro, names))) ? kExitOk : kExitFailure;
 }
 
 }  // namespace vardex::ctl

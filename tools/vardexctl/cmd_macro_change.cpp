@@ -1,10 +1,11 @@
-// vardexctl macro import FILE | delete NAME: changes of the keyboard's macro library, committed as
-// the key editor commits its macro list and written as Apply writes them. The file of an import is
-// read and checked whole before the keyboard is asked anything.
+// vardexctl macro import FILE|- | delete NAME: changes of the keyboard's macro library, committed
+// as the key editor commits its macro list and written as Apply writes them. The file of an import
+// is read and checked whole before the keyboard is asked anything.
 #include <cstdio>
 #include <string>
 
 #include "commands.h"
+#include "ctl_io.h"
 #include "ctl_language.h"
 #include "keyboard_edit_report.h"
 #include "keys/text_encoding.h"
@@ -24,28 +25,23 @@ std::optional<std::vector<hm::MacroRecord>> ReadMacroFile(const std::string& fil
                                                           const session::KeyNames& names,
                                                           int& exitCode) {
   exitCode = kExitBadInput;
+  const std::string name = InputName(file);
   // A FIFO or a device is refused at once instead of waiting for a writer.
-  const platform::os::RegularFile opened = platform::os::OpenRegularFile(file);
-  const auto bytes = opened.Valid() && opened.size <= kMacroFileMaxBytes
-                         ? platform::os::ReadToEnd(opened.fd.Get(), kMacroFileMaxBytes)
-                         : std::nullopt;
+  const InputBytes input = ReadInput(file, kMacroFileMaxBytes);
+  const auto& bytes = input.bytes;
   if (!bytes) {
-    CtlContext::Fail(file +
-                         ": cannot be read as a macro file (missing, not a regular file, or "
-                         "larger than " +
-                         std::to_string(kMacroFileMaxBytes >> 20) + " MiB)",
-                     kExitBadInput);
+    CtlContext::Fail(input.error + " (cannot be read as a macro file)", kExitBadInput);
     return std::nullopt;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   MacroFile parsed = ParseMacroFile(text);
   if (!parsed.error.empty()) {
-    CtlContext::Fail(file + ": " + parsed.error, kExitBadInput);
+    CtlContext::Fail(name + ": " + parsed.error, kExitBadInput);
     return std::nullopt;
   }
   session::CheckedMacros checked = session::CheckImportedMacros(parsed.macros, names);
   if (!checked.error.empty()) {
-    CtlContext::Fail(file + ": " + checked.error, kExitBadInput);
+    CtlContext::Fail(name + ": " + checked.error, kExitBadInput);
     return std::nullopt;
   }
   exitCode = kExitOk;
@@ -56,7 +52,6 @@ std::optional<std::vector<hm::MacroRecord>> ReadMacroFile(const std::string& fil
 
 int RunMacroImport(CtlContext& context) {
   const auto& positional = context.Args().positional;
-  if (positional.size() != 1) return CtlContext::Fail("macro import takes one FILE", kExitUsage);
   const session::LanguageSession languages = CtlLanguages();
   const session::KeyNames names(languages.Texts());
   int code = kExitOk;
@@ -75,16 +70,21 @@ int RunMacroImport(CtlContext& context) {
   PrintedMessages messages(languages.Texts());
   if ((code = ReportWritten(edit.Write(messages), "macro import")) != kExitOk) return code;
   context.NoteConfigurationWritten();
+  Json list = Json::array();
   for (const hm::MacroRecord& macro : *imported) {
-    std::printf("imported macro %s (%zu steps)\n", keys::ToUtf8(macro.name).c_str(),
-                macro.steps.size());
+    if (context.Args().json) {
+      list.push_back({{"name", keys::ToUtf8(macro.name)}, {"steps", macro.steps.size()}});
+    } else {
+      std::printf("imported macro %s (%zu steps)\n", keys::ToUtf8(macro.name).c_str(),
+                  macro.steps.size());
+    }
   }
+  if (context.Args().json) std::fputs(JsonLine(Json{{"imported", list}}).c_str(), stdout);
   return kExitOk;
 }
 
 int RunMacroDelete(CtlContext& context) {
   const auto& positional = context.Args().positional;
-  if (positional.size() != 1) return CtlContext::Fail("macro delete takes one NAME", kExitUsage);
   const session::LanguageSession languages = CtlLanguages();
   int code = context.ConnectToWrite();
   if (code != kExitOk) return code;
@@ -101,6 +101,10 @@ int RunMacroDelete(CtlContext& context) {
   PrintedMessages messages(languages.Texts());
   if ((code = ReportWritten(edit.Write(messages), "macro delete")) != kExitOk) return code;
   context.NoteConfigurationWritten();
+  if (context.Args().json) {
+    std::fputs(JsonLine(Json{{"deleted", positional[0]}, {"keys_reset", users}}).c_str(), stdout);
+    return kExitOk;
+  }
   std::printf("deleted macro %s", positional[0].c_str());
   if (users > 0) std::printf("; %d key%s returned to default", users, users == 1 ? "" : "s");
   std::printf("\n");

@@ -1,9 +1,12 @@
-// vardexctl restore FILE: the restore of the main window without the window. The file is checked
-// first (an invalid file writes nothing), then restored (session/profile_transfers.h).
+// vardexctl restore FILE|-: the restore of the main window without the window. The file is checked
+// first (an invalid file writes nothing and exits 3), then restored
+// (session/profile_transfers.h). "-" reads the file from standard input.
 #include <cstdio>
 #include <string>
 
 #include "commands.h"
+#include "ctl_io.h"
+#include "ctl_json.h"
 #include "keys/language_texts.h"
 #include "keys/text_encoding.h"
 #include "persistence/profile_file.h"
@@ -13,19 +16,28 @@
 namespace vardex::ctl {
 
 int RunRestore(CtlContext& context) {
-  const auto& positional = context.Args().positional;
-  if (positional.size() != 1) return CtlContext::Fail("restore takes one FILE", kExitUsage);
-  const std::filesystem::path file = positional[0];
+  const std::string& argument = context.Args().positional[0];
+  const std::string name = InputName(argument);
+  const InputPath input(argument, persistence::kProfileMaxFileSize);
+  if (!input.Error().empty()) return CtlContext::Fail(input.Error(), kExitBadInput);
+  const std::filesystem::path& file = input.Path();
   const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-  const int valid = persistence::ValidateProfileFile(file, [&](const std::filesystem::path& p) {
-    const std::u16string message = languages.ProfileFormatError(p);
-    std::fprintf(stderr, "%s\n",
-                 message == keys::kMissingText ? (p.string() + ": not a valid profile file").c_str()
-                                               : keys::ToUtf8(message).c_str());
+  std::string fault;
+  const int valid = persistence::ValidateProfileFile(file, [&](const std::filesystem::path&) {
+    const std::u16string message = languages.ProfileFormatError(name);
+    fault =
+        message == keys::kMissingText ? name + ": not a valid profile file" : keys::ToUtf8(message);
   });
   if (valid != persistence::kProfileValid) {
-    return CtlContext::Fail(keys::ToUtf8(languages.Texts().GetText("MAIN_PROMPT_INPORT")));
+    if (fault.empty()) {
+      const persistence::ProfileCheck check = persistence::CheckProfileFile(file);
+      fault = check == persistence::ProfileCheck::Valid
+                  ? name + ": cannot be opened for reading and writing"
+                  : name + ": not a valid profile file (" +
+                        persistence::DescribeProfileCheck(check) + ")";
+    }
+    return CtlContext::Fail(fault + "; nothing was sent", kExitBadInput);
   }
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   PrintedMessages messages(languages.Texts());
@@ -36,10 +48,11 @@ int RunRestore(CtlContext& context) {
       std::fprintf(stderr,
                    "vardexctl: warning: restore: %s was written, but the keyboard did not take the "
                    "end of the configuration (EndConfig); it may not keep it\n",
-                   file.c_str());
+                   name.c_str());
       return kExitFailure;
     case session::RestoreResult::FileIncomplete:
-      return CtlContext::Fail(file.string() + ": its macros or texts run past the end of the file");
+      return CtlContext::Fail(name + ": its macros or texts run past the end of the file",
+                              kExitBadInput);
     case session::RestoreResult::CacheNotSaved:
       return CtlContext::Fail("restore: cannot save the profile cache " +
                               session::RestoreCachePath(languages).string());
@@ -54,7 +67,11 @@ int RunRestore(CtlContext& context) {
           "restore: another program kept the keyboard busy; nothing was written");
     case session::RestoreResult::Restored: break;
   }
-  std::printf("restored %s\n", file.c_str());
+  if (context.Args().json) {
+    std::fputs(JsonLine(Json{{"restored", name}}).c_str(), stdout);
+  } else {
+    std::printf("restored %s\n", name.c_str());
+  }
   context.NoteConfigurationWritten();
   return kExitOk;
 }

@@ -1,14 +1,18 @@
-// vardexctl show FILE [--json]: the records of a profile file that are not all zero and its
-// macros.
+// vardexctl show FILE|- [--json]: the records of a profile file that are not all zero, each with
+// its key and action named as vardexctl keys names them, and its macros. A file that is no profile
+// file exits 3.
 #include <cstdio>
 #include <string>
 
 #include "commands.h"
+#include "ctl_io.h"
+#include "ctl_json.h"
 #include "keys/key_code_table.h"
 #include "keys/key_ids.h"
 #include "keys/text_encoding.h"
 #include "persistence/number_text.h"
 #include "persistence/profile_file.h"
+#include "session/key_actions.h"
 #include "session/language_session.h"
 
 namespace vardex::ctl {
@@ -41,13 +45,10 @@ std::string JsonString(std::u16string_view text) {
   return out + "\"";
 }
 
-std::u16string KeyName(const keys::LanguageTexts& texts, int row) {
-  if (row < hm::kExtraKeyRowBankA) {
-    return keys::DisplayName(texts, keys::KeyOfRow(row));
-  }
-  if (row < hm::kExtraKeyRowBankB) return u"G" + persistence::DecimalText(row - 255);
-  if (row < hm::kExtraKeyRowEnd) return u"G" + persistence::DecimalText(row - 264) + u" (bank B)";
-  return u"";
+// The key of an assignment row: the key's name, "G1".."G9" (and "(bank B)") for the extra keys.
+std::string KeyName(const session::KeyNames& names, int row) {
+  if (row < hm::kExtraKeyRowEnd) return names.NameOf(keys::KeyOfRow(row));
+  return {};
 }
 
 std::vector<ShownRecord> RecordsToShow(const persistence::ParsedProfile& parsed) {
@@ -64,41 +65,43 @@ std::vector<ShownRecord> RecordsToShow(const persistence::ParsedProfile& parsed)
   return shown;
 }
 
-void PrintJson(const persistence::ParsedProfile& parsed) {
-  std::string out = "{\"records\":[";
-  bool first = true;
+void PrintJson(const persistence::ParsedProfile& parsed, const hm::MacroLibrary& library,
+               const session::KeyNames& names) {
+  Json records = Json::array();
   for (const ShownRecord& r : RecordsToShow(parsed)) {
-    out += first ? "" : ",";
-    first = false;
-    out += "{\"profile\":" + std::to_string(r.profile) + ",\"row\":" + std::to_string(r.row) +
-           ",\"kind\":" + std::to_string(r.record.kind) +
-           ",\"extra\":" + std::to_string(r.record.extra) +
-           ",\"value\":" + std::to_string(r.record.value) +
-           ",\"text\":" + (r.text ? JsonString(*r.text) : std::string("null")) + "}";
+    const auto set = session::FormatKeyAction(r.record, library, names);
+    records.push_back({{"profile", r.profile},
+                       {"row", r.row},
+                       {"key", KeyName(names, r.row)},
+                       {"kind", session::AssignmentKindName(r.record.kind)},
+                       {"action", session::DescribeKeyAction(r.record, library, names)},
+                       {"set", set ? Json(*set) : Json(nullptr)},
+                       {"extra", r.record.extra},
+                       {"value", r.record.value},
+                       {"text", r.text ? Json(keys::ToUtf8(*r.text)) : Json(nullptr)}});
   }
-  out += "],\"macros\":[";
-  for (size_t i = 0; i < parsed.macros.size(); ++i) {
-    const hm::MacroRecord& m = parsed.macros[i];
-    out += i ? "," : "";
-    out += "{\"id\":" + std::to_string(m.id) + ",\"name\":" + JsonString(m.name) +
-           ",\"cycles\":" + std::to_string(m.cycles) + ",\"steps\":[";
-    for (size_t s = 0; s < m.steps.size(); ++s) {
-      out += s ? "," : "";
-      out += "[" + std::to_string(m.steps[s].key) + "," + std::to_string(m.steps[s].direction) +
-             "," + std::to_string(m.steps[s].delay) + "]";
+  Json macros = Json::array();
+  for (const hm::MacroRecord& m : parsed.macros) {
+    Json steps = Json::array();
+    for (const hm::MacroAction& step : m.steps) {
+      steps.push_back(Json::array({step.key, step.direction, step.delay}));
     }
-    out += "]}";
+    macros.push_back(
+        {{"id", m.id}, {"name", keys::ToUtf8(m.name)}, {"cycles", m.cycles}, {"steps", steps}});
   }
-  out += "]}\n";
-  std::fputs(out.c_str(), stdout);
+  std::fputs(JsonLine(Json{{"records", records}, {"macros", macros}}).c_str(), stdout);
 }
 
-void PrintText(const persistence::ParsedProfile& parsed, const keys::LanguageTexts& texts) {
+void PrintText(const persistence::ParsedProfile& parsed, const hm::MacroLibrary& library,
+               const session::KeyNames& names) {
   std::printf("records:\n");
   for (const ShownRecord& r : RecordsToShow(parsed)) {
-    std::printf("  profile %d row %3d %-20s kind %u extra 0x%04x value %u", r.profile, r.row,
-                keys::ToUtf8(KeyName(texts, r.row)).c_str(), r.record.kind, r.record.extra,
-                r.record.value);
+    const auto set = session::FormatKeyAction(r.record, library, names);
+    const std::string action = session::DescribeKeyAction(r.record, library, names);
+    std::printf("  profile %d row %3d %-16s %-12s %-20s %s", r.profile, r.row,
+                KeyName(names, r.row).c_str(),
+                std::string(session::AssignmentKindName(r.record.kind)).c_str(),
+                action.empty() ? "-" : action.c_str(), set ? set->c_str() : "-");
     if (r.text) std::printf(" text %s", JsonString(*r.text).c_str());
     std::printf("\n");
   }
@@ -107,7 +110,7 @@ void PrintText(const persistence::ParsedProfile& parsed, const keys::LanguageTex
     std::printf("  id %u %s cycles %u steps %zu\n", m.id, JsonString(m.name).c_str(), m.cycles,
                 m.steps.size());
     for (const hm::MacroAction& step : m.steps) {
-      std::printf("    key 0x%03x %-7s delay %u ms\n", step.key,
+      std::printf("    %-16s %-7s delay %u ms\n", names.UniqueNameOf(step.key).c_str(),
                   step.direction == hm::kMacroPress ? "press" : "release", step.delay);
     }
   }
@@ -116,32 +119,38 @@ void PrintText(const persistence::ParsedProfile& parsed, const keys::LanguageTex
 }  // namespace
 
 int RunShow(CtlContext& context) {
-  const auto& positional = context.Args().positional;
-  if (positional.size() != 1) return CtlContext::Fail("show takes one FILE", kExitUsage);
-  const std::filesystem::path file = positional[0];
+  const std::string& argument = context.Args().positional[0];
+  const std::string name = InputName(argument);
   // A file too large to be a profile is named as such without reading its body.
-  if (persistence::CheckProfileFile(file) == persistence::ProfileCheck::TooLarge) {
-    return CtlContext::Fail(file.string() + ": not a valid profile file (" +
-                            persistence::DescribeProfileCheck(persistence::ProfileCheck::TooLarge) +
-                            ")");
+  const InputBytes input = ReadInput(argument, persistence::kProfileMaxFileSize);
+  if (!input.bytes) {
+    const bool tooLarge = input.error.find("larger than") != std::string::npos;
+    return CtlContext::Fail(
+        tooLarge ? name + ": not a valid profile file (" +
+                       persistence::DescribeProfileCheck(persistence::ProfileCheck::TooLarge) + ")"
+                 : input.error,
+        kExitBadInput);
   }
-  const auto bytes = persistence::ReadProfileBytes(file);
-  if (!bytes) return CtlContext::Fail(file.string() + ": cannot be read");
-  const persistence::ProfileCheck check = persistence::CheckProfileBytes(*bytes);
+  const persistence::ProfileCheck check = persistence::CheckProfileBytes(*input.bytes);
   if (check != persistence::ProfileCheck::Valid) {
-    return CtlContext::Fail(file.string() + ": not a valid profile file (" +
-                            persistence::DescribeProfileCheck(check) + ")");
+    return CtlContext::Fail(
+        name + ": not a valid profile file (" + persistence::DescribeProfileCheck(check) + ")",
+        kExitBadInput);
   }
-  const auto parsed = persistence::ParseProfileBytes(*bytes);
+  const auto parsed = persistence::ParseProfileBytes(*input.bytes);
   if (!parsed) {
-    return CtlContext::Fail(file.string() + ": its macros or texts run past the end of the file");
+    return CtlContext::Fail(name + ": its macros or texts run past the end of the file",
+                            kExitBadInput);
   }
+  hm::MacroLibrary library;
+  library.Install(parsed->macros);
+  const session::LanguageSession languages(
+      persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
+  const session::KeyNames names(languages.Texts(), context.Args().names);
   if (context.Args().json) {
-    PrintJson(*parsed);
+    PrintJson(*parsed, library, names);
   } else {
-    const session::LanguageSession languages(
-        persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));
-    PrintText(*parsed, languages.Texts());
+    PrintText(*parsed, library, names);
   }
   return kExitOk;
 }

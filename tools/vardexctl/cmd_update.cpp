@@ -1,23 +1,39 @@
-// vardexctl update --updater PATH [--backup FILE]: the firmware update hand-off without a window.
-// Nothing reaches the keyboard unless PATH is an executable file and the installation has its
-// Package folder; the backup (when asked) comes next and must succeed; then the boot-loader frame
-// and the updater, started detached in the Package folder (session/update_handoff.h).
+// vardexctl update --updater PATH [--backup FILE] [--yes]: the firmware update hand-off without a
+// window. Nothing reaches the keyboard unless PATH is an executable file and the installation has
+// its Package folder; then the person confirms (on a terminal; --yes otherwise); the backup (when
+// asked) comes next and must succeed; then the boot-loader frame and the updater, started
+// detached in the Package folder (session/update_handoff.h).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "commands.h"
+#include "ctl_json.h"
 #include "ctl_language.h"
 #include "session/profile_transfers.h"
 #include "session/update_handoff.h"
 
 namespace vardex::ctl {
+namespace {
+
+// Asks on the terminal; true for an answer that starts with y or Y.
+bool Confirmed() {
+  std::fputs(
+      "The keyboard will leave and wait for the updater; it is not usable until the update "
+      "ends.\nContinue? [y/N] ",
+      stderr);
+  char answer[16] = {};
+  if (std::fgets(answer, sizeof answer, stdin) == nullptr) return false;
+  return answer[0] == 'y' || answer[0] == 'Y';
+}
+
+}  // namespace
 
 int RunUpdate(CtlContext& context) {
   const auto updater = context.Args().Value("--updater");
-  if (!updater || !context.Args().positional.empty()) {
-    return CtlContext::Fail("update takes --updater PATH [--backup FILE]", kExitUsage);
-  }
+  if (!updater) return CtlContext::Fail("update needs --updater PATH", kExitUsage);
   const auto backup = context.Args().Value("--backup");
   switch (session::CheckUpdater(*updater)) {
     case session::UpdaterCheck::Missing:
@@ -35,6 +51,15 @@ int RunUpdate(CtlContext& context) {
     return CtlContext::Fail("update: the installation has no updater folder " + package.string() +
                             "; nothing was sent");
   }
+  if (!context.Args().HasFlag("--yes")) {
+    if (::isatty(STDIN_FILENO) == 0) {
+      return CtlContext::Fail(
+          "update: the keyboard will leave and wait for the updater; confirm with --yes when "
+          "standard input is not a terminal",
+          kExitUsage);
+    }
+    if (!Confirmed()) return CtlContext::Fail("update: not confirmed; nothing was sent");
+  }
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   if (backup) {
     switch (session::BackupKeyboard(context.Link(), context.App(), languages, *backup)) {
@@ -46,7 +71,7 @@ int RunUpdate(CtlContext& context) {
         return CtlContext::Fail("update: the backup to " + *backup +
                                 " could not be written; nothing was sent");
     }
-    std::printf("backed up to %s\n", backup->c_str());
+    if (!context.Args().json) std::printf("backed up to %s\n", backup->c_str());
   }
   const session::HandOffResult result =
       session::HandOffToUpdater(context.Link(), *updater, package);
@@ -65,8 +90,12 @@ int RunUpdate(CtlContext& context) {
     case session::HandOffResult::Started: break;
   }
   context.NoteConfigurationWritten();
-  std::printf("the keyboard is in its boot loader; started %s in %s\n", updater->c_str(),
-              package.c_str());
+  if (context.Args().json) {
+    std::fputs(JsonLine(Json{{"updater", *updater}, {"folder", package.string()}}).c_str(), stdout);
+  } else {
+    std::printf("the keyboard is in its boot loader; started %s in %s\n", updater->c_str(),
+                package.c_str());
+  }
   return kExitOk;
 }
 

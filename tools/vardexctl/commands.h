@@ -1,8 +1,7 @@
-// The table of vardexctl commands. Each command lives in its own cmd_<name>.cpp and is listed
-// once in commands.cpp. A name of two words ("key set") is a command word and its first argument.
+// The run function of every vardexctl command. Each command lives in its own cmd_<name>.cpp; what
+// it takes and prints is described once in command_table.cpp.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "ctl_context.h"
@@ -11,18 +10,14 @@ namespace vardex::ctl {
 
 using CommandFn = int (*)(CtlContext& context);
 
-struct CommandEntry {
-  std::string_view name;
-  std::string_view usage;  // one line for --help
-  CommandFn run;
-};
-
-std::span<const CommandEntry> Commands();
+// The run function of a command of the table ("key set"); nullptr for other names.
+CommandFn FindCommandFn(std::string_view name);
 
 int RunDevices(CtlContext& context);
 int RunInfo(CtlContext& context);
 int RunProfile(CtlContext& context);
 int RunLighting(CtlContext& context);
+int RunLightingSet(CtlContext& context);
 int RunRate(CtlContext& context);
 int RunKeyColour(CtlContext& context);
 int RunCheck(CtlContext& context);
@@ -38,5 +33,6 @@ int RunMacroExport(CtlContext& context);
 int RunMacroImport(CtlContext& context);
 int RunMacroDelete(CtlContext& context);
 int RunUpdate(CtlContext& context);
+int RunNames(CtlContext& context);
 
 }  // namespace vardex::ctl

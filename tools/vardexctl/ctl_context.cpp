@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "device/access_diagnosis.h"
 #include "device/result_codes.h"
 #include "device/supported_devices.h"
+#include "persistence/settings_paths.h"
 #include "session/keyboard_connection.h"
 
 namespace vardex::ctl {
@@ -54,13 +56,9 @@ int CtlContext::Connect() {
     return Fail("cannot list the HID interfaces of this system");
   }
   if (connected == session::ConnectResult::NoKeyboard) {
-    const auto denied = device::DeniedCommandInterfaces(link_->SharedBackend());
-    if (!denied.empty()) {
-      return Fail("a Vardex Tolmar keyboard was found but may not be opened (" + denied.front() +
-                      "): install the udev rule " + std::string(device::kUdevRuleFile) + " as " +
-                      std::string(device::kUdevRuleInstalledPath) +
-                      ", then unplug the keyboard and plug it in again",
-                  kExitNoKeyboard);
+    if (const auto problem = device::FindPermissionProblem(
+            link_->SharedBackend(), persistence::RunningExecutableFolder())) {
+      return Fail(device::DescribePermissionProblem(*problem), kExitNoPermission);
     }
     return Fail(
         "no Vardex Tolmar keyboard found (is it plugged in, and may you open its "

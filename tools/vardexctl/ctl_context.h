@@ -11,17 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "command_table.h"
 #include "device/active_profile.h"
 #include "device/device_link.h"
+#include "session/key_actions.h"
 
 namespace vardex::ctl {
-
-// Exit codes.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // a message naming the result code is printed
-inline constexpr int kExitNoKeyboard = 2;
-inline constexpr int kExitBadInput = 3;  // a bad file or input; nothing was written
-inline constexpr int kExitUsage = 64;
 
 // Why a command that writes key maps refuses after the connection's default key map read failed.
 inline constexpr const char* kNoDefaultKeyMapMessage =
@@ -31,14 +26,13 @@ inline constexpr const char* kNoDefaultKeyMapMessage =
 // An on-board profile number as typed: "0", "1" or "2"; nullopt for anything else.
 std::optional<int> ParseProfileNumber(std::string_view text);
 
-// Options that take a value, as "--option VALUE" or "--option=VALUE".
-inline constexpr std::string_view kValueOptions[] = {"--updater", "--backup"};
-
 struct CtlArgs {
   bool trace = false;
   bool json = false;
-  std::optional<int> profile;      // --profile N
-  std::vector<std::string> flags;  // other --options, as given (e.g. "--lighting")
+  bool verbose = false;
+  session::KeyNameStyle names = session::KeyNameStyle::Own;  // --names
+  std::optional<int> profile;                                // --profile N
+  std::vector<std::string> flags;  // the command's own flags that were given (e.g. "--lighting")
   std::map<std::string, std::string, std::less<>> values;  // --updater PATH, --backup FILE
   std::vector<std::string> positional;                     // after the command name
   bool HasFlag(const std::string& flag) const;
@@ -53,7 +47,7 @@ class CtlContext {
   const CtlArgs& Args() const { return args_; }
   // Finds the keyboard's command interface, opens it and reads what the monitor reads at
   // connection. On failure prints the message and returns the exit code to end with
-  // (kExitNoKeyboard or kExitFailure); kExitOk when connected.
+  // (kExitNoKeyboard, kExitNoPermission or kExitFailure); kExitOk when connected.
   int Connect();
   // Connect for a command that writes the configuration: a keyboard that went away during the
   // connection reads also ends it (kExitNoKeyboard, with a message that says so).

@@ -1,124 +1,209 @@
-// vardexctl: the command-line front end of the configuration core.
+// vardexctl: the command-line front end of the configuration core. The arguments are parsed by
+// CLI11 from the command table (command_table.cpp); every mistake in them ends with exit code 64
+// and a one-line hint on stderr, before the keyboard is asked anything.
+#include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstdlib>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "command_table.h"
 #include "commands.h"
 #include "ctl_context.h"
+#include "help_text.h"
+#include "keys/linux_key_names.h"
+#include "platform/os/log.h"
 #include "session/tray_instance.h"
 
 namespace vardex::ctl {
 namespace {
 
-void PrintUsage(std::FILE* out) {
-  std::fputs(
-      "usage: vardexctl [--trace] [--json] [--profile N] COMMAND [ARGS...]\n"
-      "\n"
-      "Talks to a Vardex Tolmar keyboard over hidraw, or over the virtual HID bus named by\n"
-      "VARDEX_VHID_DIR.\n"
-      "\n"
-      "options:\n"
-      "  --trace      print every report written (\"> \") and read (\"< \") on stderr\n"
-      "  --json       machine-readable output where a command offers it\n"
-      "  --profile N  on-board profile 0..2 addressed by record and colour commands (default 0;\n"
-      "               keys, key set and defaults: the keyboard's active profile)\n"
-      "  --version    print the version\n"
-      "\n"
-      "commands:\n",
-      out);
-  for (const CommandEntry& entry : Commands()) {
-    std::fprintf(out, "  %-12.*s %.*s\n", static_cast<int>(entry.name.size()), entry.name.data(),
-                 static_cast<int>(entry.usage.size()), entry.usage.data());
-  }
-  std::fputs(
-      "\n"
-      "ACTION (key set): default, disabled, stop-macro, key:NAME, mouse:left|right|middle|\n"
-      "  wheel-up|wheel-down, media:NAME, function:1..11, macro:NAME[*CYCLES]. Keys and\n"
-      "  multimedia keys are named as 'vardexctl keys' prints them (letter case ignored), or by\n"
-      "  id (0x01e).\n"
-      "\n"
-      "exit codes:\n"
-      "  0   done\n"
-      "  1   the keyboard refused or failed (the result code is named), or the updater did not\n"
-      "      start\n"
-      "  2   no keyboard found\n"
-      "  3   bad file or input (nothing was written)\n"
-      "  64  usage error\n",
-      out);
+struct Parsed {
+  CtlArgs args;
+  bool help = false;
+  bool version = false;
+  std::string profileText;
+  std::string namesText;
+  bool profileGiven = false;
+  bool namesGiven = false;
+  std::map<std::string, bool> flags;  // the commands' own flags
+  std::map<std::string, std::string> values;
+  std::vector<CLI::Option*> valueOptions;  // to tell which values were given
+  std::vector<std::string> positional;
+};
+
+// The options every command takes, so that they may follow the command's name too.
+void AddGlobalOptions(CLI::App& app, Parsed& parsed) {
+  app.add_flag("--json", parsed.args.json);
+  app.add_flag("--trace", parsed.args.trace);
+  app.add_flag("--verbose", parsed.args.verbose);
+  app.add_flag("-h,--help", parsed.help);
+  app.add_flag("--version", parsed.version);
+  app.add_option_function<std::string>("--profile", [&parsed](const std::string& value) {
+    parsed.profileText = value;
+    parsed.profileGiven = true;
+  });
+  app.add_option_function<std::string>("--names", [&parsed](const std::string& value) {
+    parsed.namesText = value;
+    parsed.namesGiven = true;
+  });
 }
 
-// The option of kValueOptions that arg gives ("--backup" or "--backup=FILE").
-std::optional<std::string_view> ValueOption(std::string_view arg) {
-  for (const std::string_view option : kValueOptions) {
-    if (arg == option ||
-        (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=')) {
-      return option;
-    }
-  }
-  return std::nullopt;
-}
-
-// Splits the command line into global options, the command name and its arguments.
-// Returns the command name, or an empty string on a usage error.
-std::string ParseArgs(int argc, char** argv, CtlArgs& args) {
-  std::string command;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--trace") {
-      args.trace = true;
-    } else if (arg == "--json") {
-      args.json = true;
-    } else if (arg == "--profile" || arg.starts_with("--profile=")) {
-      std::string_view value;
-      if (arg == "--profile") {
-        if (i + 1 >= argc) return {};
-        value = argv[++i];
-      } else {
-        value = arg.substr(10);
-      }
-      args.profile = ParseProfileNumber(value);
-      if (!args.profile) {
-        std::fprintf(stderr, "vardexctl: --profile takes 0, 1 or 2\n");
-        return {};
-      }
-    } else if (const auto option = ValueOption(arg)) {
-      std::string value;
-      if (arg.size() > option->size()) {
-        value = arg.substr(option->size() + 1);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        std::fprintf(stderr, "vardexctl: %.*s needs a value\n", static_cast<int>(option->size()),
-                     option->data());
-        return {};
-      }
-      args.values[std::string(*option)] = std::move(value);
-    } else if (arg.starts_with("--") && arg.size() > 2) {
-      args.flags.emplace_back(arg);
-    } else if (command.empty()) {
-      command = arg;
+CLI::App* AddCommand(CLI::App& parent, std::string_view word, const CommandDoc& doc,
+                     Parsed& parsed) {
+  CLI::App* sub = parent.add_subcommand(std::string(word));
+  sub->set_help_flag();
+  AddGlobalOptions(*sub, parsed);
+  for (const OptionDoc& option : doc.options) {
+    const std::string name(option.name);
+    if (option.value.empty()) {
+      sub->add_flag(name, parsed.flags[name]);
     } else {
-      args.positional.emplace_back(arg);
+      parsed.valueOptions.push_back(sub->add_option(name, parsed.values[name]));
     }
   }
-  return command;
+  if (doc.maxArgs != 0) {
+    // The arguments a command needs are taken before a word is looked up as a command, so that
+    // "show info" shows a file named info. Too few is reported by CheckParsed, after --help.
+    auto* positional = sub->add_option("arguments", parsed.positional);
+    positional->expected(doc.minArgs,
+                         doc.maxArgs < 0 ? CLI::detail::expected_max_vector_size : doc.maxArgs);
+  }
+  return sub;
 }
 
-// The command named by the command word, or by it and the first argument ("key set"); that
-// argument is then taken off the arguments.
-const CommandEntry* FindCommand(const std::string& command, CtlArgs& args) {
-  for (const CommandEntry& entry : Commands()) {
-    if (entry.name == command) return &entry;
-    const size_t space = entry.name.find(' ');
-    if (space == std::string_view::npos || entry.name.substr(0, space) != command) continue;
-    if (!args.positional.empty() && entry.name.substr(space + 1) == args.positional[0]) {
-      args.positional.erase(args.positional.begin());
-      return &entry;
+// Builds the parser: a sub-command per command word, "key set" as "set" of "key".
+void BuildParser(CLI::App& app, Parsed& parsed) {
+  app.set_help_flag();
+  // One command per line: once it is parsed, no later word is taken for another command, so
+  // "check info" checks a file named info.
+  app.require_subcommand(0, 1);
+  AddGlobalOptions(app, parsed);
+  std::map<std::string, CLI::App*, std::less<>> words;
+  for (const CommandDoc& doc : CommandDocs()) {
+    const size_t space = doc.name.find(' ');
+    if (space == std::string_view::npos) {
+      words[std::string(doc.name)] = AddCommand(app, doc.name, doc, parsed);
+      continue;
+    }
+    const std::string group(doc.name.substr(0, space));
+    CLI::App*& parent = words[group];
+    if (parent == nullptr) {
+      parent = app.add_subcommand(group);
+      parent->set_help_flag();
+      parent->require_subcommand(0, 1);
+      AddGlobalOptions(*parent, parsed);
+    }
+    AddCommand(*parent, doc.name.substr(space + 1), doc, parsed);
+  }
+}
+
+// The command named by the sub-commands that were parsed ("key set"), or "".
+std::string ParsedCommand(CLI::App& app) {
+  std::string name;
+  CLI::App* level = &app;
+  for (;;) {
+    const auto subs = level->get_subcommands();
+    if (subs.empty()) return name;
+    level = subs.front();
+    name += (name.empty() ? "" : " ") + level->get_name();
+  }
+}
+
+std::vector<std::string> KnownOptions(std::string_view command) {
+  std::vector<std::string> names;
+  for (const OptionDoc& option : GlobalOptions()) names.emplace_back(option.name);
+  if (const CommandDoc* doc = FindCommandDoc(command)) {
+    for (const OptionDoc& option : doc->options) names.emplace_back(option.name);
+  }
+  return names;
+}
+
+int UsageError(const std::string& message, const std::string& command) {
+  const std::string see = command.empty() ? "vardexctl --help" : "vardexctl help " + command;
+  std::fprintf(stderr, "vardexctl: %s (see '%s')\n", message.c_str(), see.c_str());
+  return kExitUsage;
+}
+
+std::string Nearest(const std::string& word, const std::vector<std::string>& candidates) {
+  const auto nearest = keys::NearestNames(word, candidates, 1);
+  return nearest.empty() ? std::string() : "; did you mean '" + nearest.front() + "'?";
+}
+
+std::vector<std::string> CommandWords() {
+  std::vector<std::string> words;
+  for (const CommandDoc& doc : CommandDocs()) {
+    const std::string word(doc.name.substr(0, doc.name.find(' ')));
+    if (words.empty() || words.back() != word) words.push_back(word);
+  }
+  return words;
+}
+
+// The words CLI11 left over: the first one names the mistake.
+int ExtrasError(CLI::App& app, const std::string& command) {
+  const std::vector<std::string> extras = app.remaining(true);
+  const std::string first = extras.empty() ? std::string() : extras.front();
+  if (first.size() > 1 && first[0] == '-') {
+    return UsageError("unknown option '" + first + "'" + Nearest(first, KnownOptions(command)),
+                      command);
+  }
+  if (command.empty()) {
+    return UsageError("unknown command '" + first + "'" + Nearest(first, CommandWords()), "");
+  }
+  if (IsCommandGroup(command)) {
+    return UsageError("unknown " + command + " sub-command '" + first + "'", command);
+  }
+  return UsageError(command + " takes no further argument '" + first + "'", command);
+}
+
+// Usage errors that CLI11 cannot see: a group without its sub-command, too few arguments, an
+// option value out of range. Returns kExitOk when the command line is good.
+int CheckParsed(Parsed& parsed, const std::string& command) {
+  if (parsed.profileGiven) {
+    parsed.args.profile = ParseProfileNumber(parsed.profileText);
+    if (!parsed.args.profile) return UsageError("--profile takes 0, 1 or 2", command);
+  }
+  if (parsed.namesGiven) {
+    if (parsed.namesText == "evdev") {
+      parsed.args.names = session::KeyNameStyle::Evdev;
+    } else if (parsed.namesText != "own") {
+      return UsageError("--names takes own or evdev", command);
     }
   }
-  return nullptr;
+  if (command.empty()) return UsageError("a command is needed", "");
+  if (IsCommandGroup(command)) {
+    std::string subs;
+    for (const CommandDoc& doc : CommandDocs()) {
+      if (doc.name.starts_with(command + " ")) {
+        subs += (subs.empty() ? "" : ", ") + std::string(doc.name.substr(command.size() + 1));
+      }
+    }
+    return UsageError(command + " needs a sub-command: " + subs, command);
+  }
+  const CommandDoc* doc = FindCommandDoc(command);
+  if (static_cast<int>(parsed.positional.size()) < doc->minArgs) {
+    return UsageError(command + " needs " + std::string(doc->arguments), command);
+  }
+  return kExitOk;
+}
+
+// vardexctl [OPTIONS] help [COMMAND [SUB-COMMAND]].
+int PrintHelp(const std::vector<std::string>& words) {
+  std::string name;
+  for (const std::string& word : words) name += (name.empty() ? "" : " ") + word;
+  if (name.empty()) {
+    std::fputs(GlobalHelp().c_str(), stdout);
+    return kExitOk;
+  }
+  const std::string help = CommandHelp(name);
+  if (help.empty()) {
+    return UsageError("no command is named '" + name + "'" + Nearest(name, CommandWords()), "");
+  }
+  std::fputs(help.c_str(), stdout);
+  return kExitOk;
 }
 
 // The tray utility keeps its own copy of the keyboard's configuration; after a change made here
@@ -131,37 +216,80 @@ void TellTrayUtility() {
   }
 }
 
+void LogToStderr() {
+  platform::os::SetLogSink(
+      [](platform::os::LogArea area, platform::os::LogLevel, std::string_view line) {
+        const std::string_view name = platform::os::LogAreaName(area);
+        std::fprintf(stderr, "vardexctl: [%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
+                     static_cast<int>(line.size()), line.data());
+      });
+}
+
+// The words after "help" when it is the command ("vardexctl [OPTIONS] help key set"): CLI11 would
+// take "key" for a command of its own.
+std::optional<std::vector<std::string>> HelpWords(int argc, char** argv) {
+  int i = 1;
+  while (i < argc && argv[i][0] == '-' && std::string_view(argv[i]) != "--") {
+    const std::string_view option(argv[i]);
+    i += option == "--profile" || option == "--names" ? 2 : 1;
+  }
+  if (i >= argc || std::string_view(argv[i]) != "help") return std::nullopt;
+  std::vector<std::string> words;
+  bool helpFlag = false;  // "help --help": the help of help
+  for (++i; i < argc; ++i) {
+    const std::string_view word(argv[i]);
+    helpFlag = helpFlag || word == "--help" || word == "-h";
+    if (word[0] != '-') words.emplace_back(word);
+  }
+  if (words.empty() && helpFlag) words.emplace_back("help");
+  return words;
+}
+
+int Run(int argc, char** argv) {
+  if (const auto words = HelpWords(argc, argv)) {
+    if (words->size() > 2) return UsageError("help takes at most COMMAND SUB-COMMAND", "help");
+    return PrintHelp(*words);
+  }
+  CLI::App app("vardexctl", "vardexctl");
+  Parsed parsed;
+  BuildParser(app, parsed);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ExtrasError&) {
+    return ExtrasError(app, ParsedCommand(app));
+  } catch (const CLI::ParseError& error) {
+    std::string message = error.what();
+    if (!message.empty()) message[0] = static_cast<char>(std::tolower(message[0]));
+    return UsageError(message, ParsedCommand(app));
+  }
+  std::string command = ParsedCommand(app);
+  if (command == "help") return PrintHelp(parsed.positional);
+  if (parsed.help)
+    return PrintHelp(command.empty() ? std::vector<std::string>{}
+                                     : std::vector<std::string>{command});
+  if (parsed.version) {
+    std::printf("vardexctl %s\n", VARDEX_VERSION);
+    return kExitOk;
+  }
+  if (const int code = CheckParsed(parsed, command); code != kExitOk) return code;
+  for (const auto& [name, given] : parsed.flags) {
+    if (given) parsed.args.flags.push_back(name);
+  }
+  for (const CLI::Option* option : parsed.valueOptions) {
+    if (option->count() > 0) {
+      const std::string name = option->get_name();
+      parsed.args.values[name] = parsed.values[name];
+    }
+  }
+  parsed.args.positional = std::move(parsed.positional);
+  if (parsed.args.verbose) LogToStderr();
+  CtlContext context(std::move(parsed.args));
+  const int code = FindCommandFn(command)(context);
+  if (code == kExitOk && context.ConfigurationWritten()) TellTrayUtility();
+  return code;
+}
+
 }  // namespace
 }  // namespace vardex::ctl
 
-int main(int argc, char** argv) {
-  using namespace vardex::ctl;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h" || (i == 1 && arg == "help")) {
-      PrintUsage(stdout);
-      return kExitOk;
-    }
-    if (arg == "--version") {
-      std::printf("vardexctl %s\n", VARDEX_VERSION);
-      return kExitOk;
-    }
-  }
-  CtlArgs args;
-  const std::string command = ParseArgs(argc, argv, args);
-  if (command.empty()) {
-    PrintUsage(stderr);
-    return kExitUsage;
-  }
-  if (const CommandEntry* entry = FindCommand(command, args)) {
-    CtlContext context(std::move(args));
-    const int code = entry->run(context);
-    if (code == kExitOk && context.ConfigurationWritten()) TellTrayUtility();
-    return code;
-  }
-  std::fprintf(stderr, "vardexctl: unknown command '%s%s%s'\n", command.c_str(),
-               args.positional.empty() ? "" : " ",
-               args.positional.empty() ? "" : args.positional[0].c_str());
-  PrintUsage(stderr);
-  return kExitUsage;
-}
+int main(int argc, char** argv) { return vardex::ctl::Run(argc, argv); }

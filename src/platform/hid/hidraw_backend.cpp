@@ -12,6 +12,7 @@
 #include "platform/hid/hid_path.h"
 #include "platform/hid/hidraw_sysfs.h"
 #include "platform/hid/report_writer.h"
+#include "platform/os/log.h"
 
 namespace vardex::platform {
 namespace {
@@ -106,7 +107,13 @@ std::unique_ptr<HidChannel> HidrawBackend::Open(const std::string& path, HidAcce
     return std::make_unique<HidrawChannel>(std::move(*setup));
   }
   const int fd = opener_(parts->node, OpenFlags(access));
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    const int error = errno;
+    os::Log(os::LogArea::Device, os::LogLevel::Info,
+            os::DescribeErrno(parts->node, "cannot open", error));
+    errno = error;
+    return nullptr;
+  }
   setup->fd.Reset(fd);
   return std::make_unique<HidrawChannel>(std::move(*setup));
 }

@@ -5,15 +5,18 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "platform/hid/fd_channel.h"
 #include "platform/hid/hid_path.h"
 #include "platform/hid/vhid_description.h"
+#include "platform/os/log.h"
 #include "platform/os/poll_wait.h"
 
 namespace vardex::platform {
@@ -30,6 +33,24 @@ bool IsSocketFile(const fs::path& path) {
 }
 
 fs::path WithSuffix(const std::string& stem, const char* suffix) { return stem + suffix; }
+
+bool InGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// The permission bits of the socket file as they apply to this process (no exception for root).
+bool ModeAllows(const fs::path& socketPath, HidAccess access) {
+  struct stat st {};
+  if (::stat(socketPath.c_str(), &st) != 0) return false;
+  const int shift = st.st_uid == ::geteuid() ? 6 : InGroup(st.st_gid) ? 3 : 0;
+  const auto bits = static_cast<unsigned>(st.st_mode >> shift) & 7u;
+  return (!access.read || (bits & 4u) != 0) && (!access.write || (bits & 2u) != 0);
+}
 
 // Messages out are output reports as hidraw would take them: report id first only when the
 // descriptor numbers its reports. A seqpacket send does not block for long, but the time-out
@@ -133,6 +154,12 @@ std::unique_ptr<HidChannel> VhidBackend::Open(const std::string& path, HidAccess
     if (!IsSocketFile(socketPath)) return nullptr;
     return std::make_unique<VhidChannel>(std::move(*setup));
   }
+  if (!ModeAllows(socketPath, access)) {
+    os::Log(os::LogArea::Device, os::LogLevel::Info,
+            os::DescribeErrno(socketPath.native(), "cannot open", EACCES));
+    errno = EACCES;
+    return nullptr;
+  }
   // Every program that talks to this interface locks its description file around an exchange.
   // Open for writing (nothing is written) where allowed, so that the lock's turnstile works.
   const fs::path descPath = WithSuffix(parts->node, ".desc");
@@ -143,8 +170,19 @@ std::unique_ptr<HidChannel> VhidBackend::Open(const std::string& path, HidAccess
   }
   if (!setup->exchangeLockFd.Valid()) return nullptr;
   setup->fd = ConnectSeqpacket(socketPath);
-  if (!setup->fd.Valid()) return nullptr;
+  if (!setup->fd.Valid()) {
+    os::Log(os::LogArea::Device, os::LogLevel::Info,
+            os::DescribeErrno(socketPath.native(), "cannot connect", errno));
+    return nullptr;
+  }
   return std::make_unique<VhidChannel>(std::move(*setup));
+}
+
+bool VhidBackend::AccessDenied(const std::string& path, HidAccess access) {
+  const auto parts = SplitBackendPath(path, kScheme);
+  if (!parts || (!access.read && !access.write)) return false;
+  const fs::path socketPath = WithSuffix(parts->node, ".sock");
+  return IsSocketFile(socketPath) && !ModeAllows(socketPath, access);
 }
 
 // The device is present while its socket file exists; nothing is read or parsed.

@@ -18,9 +18,13 @@ class VhidBackend : public HidBackend {
   // bus folder is a bus without devices.
   std::optional<std::vector<std::string>> Enumerate() override;
   // Connects to STEM.sock. Without read and write access: STEM.sock exists and STEM.desc still
-  // names the same interface; nothing is connected.
+  // names the same interface; nothing is connected. Read and write access follow the permission
+  // bits of STEM.sock as hidraw follows those of its node (read: r, write: w, of the owner, the
+  // group or the others as they apply to this process), for every user including root, so that
+  // a keyboard this user may not open can be played on the bus by any user.
   std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) override;
   bool IsPresent(const std::string& path) override;
+  bool AccessDenied(const std::string& path, HidAccess access) override;
 
  private:
   std::filesystem::path busDir_;
