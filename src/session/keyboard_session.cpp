@@ -1,5 +1,6 @@
 #include "session/keyboard_session.h"
 
+#include "device/access_diagnosis.h"
 #include "device/connection_reads.h"
 #include "device/result_codes.h"
 #include "devicemodel/device_block.h"
@@ -95,8 +96,21 @@ void KeyboardSession::KeyboardLeft() {
 
 void KeyboardSession::NoKeyboardAtStart() {
   owner_.Post([this, alive = alive_] {
-    if (*alive) suppressAutoShow_ = true;
+    if (!*alive) return;
+    suppressAutoShow_ = true;
+    CheckPermission();
   });
+}
+
+void KeyboardSession::CheckPermission() {
+  std::string text;
+  if (const auto problem =
+          device::FindPermissionProblem(link_.SharedBackend(), language_.Paths().installFolder)) {
+    text = device::DescribePermissionProblem(*problem);
+  }
+  if (text == permissionProblem_) return;
+  permissionProblem_ = text;
+  view_->ShowPermissionProblem(text);
 }
 
 void KeyboardSession::KeyboardAnnounced(device::KeyboardAnnouncement announcement) {
@@ -120,6 +134,10 @@ void KeyboardSession::KeyboardAnnounced(device::KeyboardAnnouncement announcemen
 
 void KeyboardSession::OnArrived() {
   connected_ = true;
+  if (!permissionProblem_.empty()) {
+    permissionProblem_.clear();
+    view_->ShowPermissionProblem({});
+  }
   ++connection_;
   reloadPending_ = false;  // the connection reads everything anyway
   QueueModelJob(
@@ -185,7 +203,8 @@ void KeyboardSession::Open() {
 
 void KeyboardSession::OpenAction() {
   if (!connected_) {
-    view_->ShowMessage("MAIN_NO_DEVICE_PROMPT");
+    CheckPermission();
+    if (permissionProblem_.empty()) view_->ShowMessage("MAIN_NO_DEVICE_PROMPT");
     return;
   }
   view_->ShowWindow();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "device/active_profile.h"
 #include "device/consumer_report_reader.h"
@@ -78,6 +79,9 @@ class KeyboardSession final : private device::KeyboardEvents {
 
   // --- state
   bool Connected() const { return connected_; }
+  // "Found, but no permission" with the rule and the reload command, while that is why no
+  // keyboard is connected; empty otherwise.
+  const std::string& PermissionProblem() const { return permissionProblem_; }
   // A job that works on the host model (connection read-back, Apply, restore, defaults, profile
   // switch, the keyboard's announcements) is queued or running: the windows refuse new commands.
   bool Busy() const { return modelJobs_ > 0; }
@@ -147,6 +151,8 @@ class KeyboardSession final : private device::KeyboardEvents {
   void OnLeft();
   void OnActivity(bool started);
   void ShowTray(TrayPicture picture);
+  // Looks for a keyboard this user may not open and tells the view when that changed.
+  void CheckPermission();
 
   JobFacts CurrentFacts() const;
   // Queues body on a job over copies of the host model and the lighting copies; afterwards the
@@ -188,6 +194,7 @@ class KeyboardSession final : private device::KeyboardEvents {
   JobListener jobListener_;
 
   bool connected_ = false;
+  std::string permissionProblem_;
   // Counts arrivals and removals: a job remembers the connection it was queued in.
   uint64_t connection_ = 0;
   bool suppressAutoShow_ = false;

@@ -3,6 +3,7 @@
 // utility's main window implements it; tests implement it with recorders.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "hostmodel/key_button_text.h"
@@ -24,6 +25,9 @@ class SessionView {
   // The keyboard left: every dialog and question that belongs to it closes.
   virtual void CloseKeyboardDialogs() = 0;
   virtual void SetTrayPicture(TrayPicture picture) = 0;
+  // The keyboard is there but this user may not open it: text says so, with the udev rule and
+  // the command that applies it. An empty text: the problem has gone.
+  virtual void ShowPermissionProblem(const std::string& text) = 0;
 
   // --- questions and messages (language keys)
   virtual void ShowMessage(std::string_view languageKey) = 0;

@@ -88,6 +88,9 @@ class RecordingView final : public SessionView {
   void HideWindow() override { events.emplace_back("window hidden"); }
   void CloseKeyboardDialogs() override { events.emplace_back("dialogs closed"); }
   void SetTrayPicture(TrayPicture picture) override { events.emplace_back(PictureName(picture)); }
+  void ShowPermissionProblem(const std::string& text) override {
+    events.push_back("permission " + text);
+  }
   void ShowMessage(std::string_view key) override {
     events.push_back("message " + std::string(key));
   }
@@ -116,9 +119,26 @@ class RecordingView final : public SessionView {
   HeadlessKeyButtons buttons_;
 };
 
+// The keyboard's interfaces are listed but this user may open none of them for transfers.
+class DeniedBackend final : public kbsim::SimulatedBackend {
+ public:
+  using SimulatedBackend::SimulatedBackend;
+  std::unique_ptr<platform::HidChannel> Open(const std::string& path,
+                                             platform::HidAccess access) override {
+    if (access.read || access.write) return nullptr;
+    return SimulatedBackend::Open(path, access);
+  }
+  bool AccessDenied(const std::string& /*path*/, platform::HidAccess access) override {
+    return access.read || access.write;
+  }
+};
+
 class KeyboardSessionTest : public ::testing::Test {
  protected:
-  KeyboardSessionTest() {
+  explicit KeyboardSessionTest(bool denied = false)
+      : link_(denied ? std::shared_ptr<platform::HidBackend>(
+                           std::make_shared<DeniedBackend>(keyboard_))
+                     : std::make_shared<kbsim::SimulatedBackend>(keyboard_)) {
     link_.readTimeoutMs = 50;
     link_.writeTimeoutMs = 200;
     persistence::EnsureUserDataFolder(paths_);
@@ -148,7 +168,7 @@ class KeyboardSessionTest : public ::testing::Test {
   LanguageSession language_{paths_};
   std::shared_ptr<kbsim::SimKeyboard> keyboard_ =
       std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128);
-  device::DeviceLink link_{std::make_shared<kbsim::SimulatedBackend>(keyboard_)};
+  device::DeviceLink link_;
   hostmodel::HostModel model_;
   TestOwner owner_;
   RecordingView view_;
@@ -269,6 +289,28 @@ TEST_F(KeyboardSessionTest, BusyUntilTheConnectionJobIsInstalledAndApplyRefusedM
   EXPECT_FALSE(session_->Busy());
   EXPECT_EQ(ended_, (std::vector<JobKind>{JobKind::Connection, JobKind::Apply}));
   EXPECT_EQ(view_.busy.back(), false);
+}
+
+class PermissionTest : public KeyboardSessionTest {
+ protected:
+  PermissionTest() : KeyboardSessionTest(true) {}
+};
+
+// A keyboard that is there but may not be opened is said as such, once, with the udev rule and
+// the command that applies it; the Open action repeats it instead of "no keyboard".
+TEST_F(PermissionTest, AKeyboardThisUserMayNotOpenIsSaidWithTheRuleAndTheReloadCommand) {
+  StartSession();
+  ASSERT_TRUE(owner_.PumpUntil([&] { return !session_->PermissionProblem().empty(); }));
+  const std::string& text = session_->PermissionProblem();
+  EXPECT_NE(text.find("found, but no permission"), std::string::npos) << text;
+  EXPECT_NE(text.find("70-vardex-tolmar.rules"), std::string::npos) << text;
+  EXPECT_NE(text.find("udevadm"), std::string::npos) << text;
+  EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), "permission " + text), 1);
+  session_->OpenAction();
+  session_->OpenAction();
+  EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), "permission " + text), 1);
+  EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), "message MAIN_NO_DEVICE_PROMPT"),
+            0);
 }
 
 }  // namespace

@@ -171,6 +171,7 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void HideWindow() override { hide(); }
   void CloseKeyboardDialogs() override;
   void SetTrayPicture(session::TrayPicture picture) override;
+  void ShowPermissionProblem(const std::string& text) override;
   void ShowMessage(std::string_view languageKey) override;
   bool AskYesNo(std::string_view languageKey) override;
   void ShowBusy(bool busy) override;

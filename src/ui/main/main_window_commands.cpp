@@ -94,7 +94,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::OpenAction() {
   if (!context_.session.Connected()) {
-    context_.messages.ShowMessage(Text("MAIN_NO_DEVICE_PROMPT"), nullptr);
+    const std::string& problem = context_.session.PermissionProblem();
+    context_.messages.ShowMessage(
+        problem.empty() ? Text("MAIN_NO_DEVICE_PROMPT") : QString::fromStdString(problem), nullptr);
     return;
   }
   if (windowFlags().testFlag(Qt::Tool)) setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -118,6 +120,15 @@ void MainWindow::CloseKeyboardDialogs() {
   keyEditorDialog_.CloseIfOpen();
   modeList_->setFocus();
   if (QWidget* first = CommandButton(kIdProfile1)) first->setFocus();
+}
+
+void MainWindow::ShowPermissionProblem(const std::string& text) {
+  // Said once in a box when it is found; the tray's tooltip keeps saying it while it lasts.
+  const QString problem = QString::fromStdString(text);
+  QString tip = Text("KEYBOARD_TRAY_DESC");
+  if (!problem.isEmpty()) tip += QStringLiteral("\n") + problem;
+  tray_->SetTooltip(tip);
+  if (!problem.isEmpty()) context_.messages.ShowMessage(problem, nullptr);
 }
 
 void MainWindow::SetTrayPicture(session::TrayPicture picture) {

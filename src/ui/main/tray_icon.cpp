@@ -80,7 +80,13 @@ TrayIcon::~TrayIcon() = default;
 void TrayIcon::Create() {
   current_ = kTrayPictureDisconnected;
   tray_.SetMenu(menu_.get());
-  tray_.Show(pictures_[current_], texts_("KEYBOARD_TRAY_DESC"));
+  if (tooltip_.isEmpty()) tooltip_ = texts_("KEYBOARD_TRAY_DESC");
+  tray_.Show(pictures_[current_], tooltip_);
+}
+
+void TrayIcon::SetTooltip(const QString& text) {
+  tooltip_ = text;
+  if (current_ != 0) tray_.Show(pictures_[current_], tooltip_);
 }
 
 void TrayIcon::Remove() {

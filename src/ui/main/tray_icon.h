@@ -55,6 +55,8 @@ class TrayIcon final : public QObject {
   // Shows the icon with picture 128 and the tooltip "KEYBOARD_TRAY_DESC" (taken now). When the
   // desktop's tray comes back, the service adds the icon again and it shows the current picture.
   void Create();
+  // Replaces the tooltip (shown at once when the icon is).
+  void SetTooltip(const QString& text);
   // Removes the icon; the current picture id becomes 0.
   void Remove();
 
@@ -85,6 +87,7 @@ class TrayIcon final : public QObject {
   std::unique_ptr<QMenu> menu_;
   int current_ = 0;
   int base_ = 128;
+  QString tooltip_;
 };
 
 }  // namespace vardex::ui
