@@ -1,5 +1,6 @@
 // The command line of vardex-tolmar: the switches "/Start" and "/Kill" (whole arguments, any
-// case), and "--help" and "--version" for people at a terminal. Every other argument is ignored.
+// case), and "-h" or "--help" and "--version" for people at a terminal. Every other argument is
+// ignored.
 #pragma once
 
 #include <span>
