@@ -17,7 +17,11 @@ class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
   QStringList messages;      // texts of ShowMessage, in order
   QStringList questions;     // texts of AskYesNo, in order
   std::deque<bool> answers;  // next answers to questions, true = Yes
+  // Apply/Discard/Cancel questions: their texts and next answers (unscripted: Cancel).
+  QStringList pendingQuestions;
+  std::deque<PendingAnswer> pendingAnswers;
   int unscriptedQuestions = 0;
+  int closeRequests = 0;
   // Runs while a box "is open" (before it returns): lets a test act during the modal wait.
   std::function<void(const QString&)> whileOpen;
 
@@ -37,6 +41,18 @@ class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
     answers.pop_front();
     return answer;
   }
+  PendingAnswer AskApplyDiscardCancel(const QString& text, QWidget* /*owner*/ = nullptr) override {
+    pendingQuestions.append(text);
+    if (whileOpen) whileOpen(text);
+    if (pendingAnswers.empty()) {
+      ++unscriptedQuestions;
+      return PendingAnswer::Cancel;
+    }
+    const PendingAnswer answer = pendingAnswers.front();
+    pendingAnswers.pop_front();
+    return answer;
+  }
+  void CloseOpenBoxes() override { ++closeRequests; }
 };
 
 }  // namespace vardex::testing
