@@ -235,9 +235,12 @@ TEST_F(ProfileButtonsTest, NoneOfTheButtonsRunsWhileApplyWrites) {
 TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenItem) {
   Start();
   QMenu& menu = Window().BackupMenu();
-  ASSERT_EQ(menu.actions().size(), 2);
+  // Restore, backup, then (after a separator) the firmware update.
+  ASSERT_EQ(menu.actions().size(), 4);
   EXPECT_EQ(menu.actions()[0]->data().toInt(), kMenuRestore);
   EXPECT_EQ(menu.actions()[1]->data().toInt(), kMenuBackup);
+  EXPECT_TRUE(menu.actions()[2]->isSeparator());
+  EXPECT_EQ(menu.actions()[3]->data().toInt(), kIdUpdate);
   for (QAction* action : menu.actions()) action->setText(QStringLiteral("stale"));
 
   QStringList shown;
@@ -259,7 +262,7 @@ TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenIte
   files_.answers = {std::nullopt};  // the backup's save dialog, cancelled
   testing::PressCommand(Window(), kIdBackupMenu);
 
-  EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2")}));
+  EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2"), QString(), Text("MENU_4")}));
   ASSERT_EQ(files_.asked.size(), 1u);
   EXPECT_TRUE(files_.asked[0].save);
 }
@@ -280,7 +283,9 @@ TEST_F(ProfileButtonsTest, ABackupRestoredPutsBackTheModelTheCacheAndTheKeyboard
   EXPECT_EQ(save.initialName, QStringLiteral("*.zpr"));
   EXPECT_EQ(save.defaultSuffix, QStringLiteral("zpr"));
   EXPECT_TRUE(save.confirmOverwrite);
-  EXPECT_EQ(save.nameFilters, (QStringList{QStringLiteral("(*.zpr)"), QStringLiteral("(*)")}));
+  EXPECT_EQ(save.nameFilters,
+            (QStringList{Window().Text("FILTER_PROFILE_FILES") + QStringLiteral(" (*.zpr)"),
+                         Window().Text("FILTER_ALL_FILES") + QStringLiteral(" (*)")}));
   ASSERT_EQ(persistence::ValidateProfileFile(backup), persistence::kProfileValid);
   EXPECT_TRUE(boxes_.messages.isEmpty());
 
