@@ -79,7 +79,7 @@ void PaintPageBody(QPainter& p, const QRectF& r, int set) {
     case kMacroOnly:
       PaintWell(p, QRectF(36, 126, 200, 200));
       PaintWell(p, QRectF(252, 126, 240, 200));
-      PaintWell(p, QRectF(504, 366, 80, 24));
+      PaintWell(p, QRectF(540, 366, 44, 24));
       break;
     case kMediaPage:
       PaintWell(p, QRectF(36, 140, 300, 26));

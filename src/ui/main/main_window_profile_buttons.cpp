@@ -87,6 +87,8 @@ QMenu& MainWindow::BackupMenu() {
     update->setData(kIdUpdate);
     backupMenu_->addSeparator();
     backupMenu_->addAction(update);
+    // About too ("MENU_3"): without a tray it could not be reached at all.
+    backupMenu_->addAction(Action(kMenuAbout));
     // The items take the language of the moment each time the menu opens.
     connect(backupMenu_, &QMenu::aboutToShow, this, [this, update] {
       QMenuLabels labels(*backupMenu_);
