@@ -106,11 +106,11 @@ TEST_F(WindowAccessTest, SkinnedButtonsTakeTheFocusAndSpacePressesThem) {
   QTest::keyClick(help, Qt::Key_Space);
   ASSERT_EQ(shell_.openedPaths.size(), 1u);
   EXPECT_EQ(shell_.openedPaths[0].filename(), "index.html");
-  // Tab moves on to another skinned control, never out of the window.
-  QTest::keyClick(help, Qt::Key_Tab);
-  QWidget* next = QApplication::focusWidget();
-  EXPECT_NE(next, help);
-  EXPECT_TRUE(next == nullptr || next->window() == &Window());
+  // Tab goes in reading order: from Profile 1 to Profile 2 beside it.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  Window().CommandButton(kIdProfile1)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Window().CommandButton(kIdProfile2));
 }
 
 TEST_F(WindowAccessTest, EscapeClosesEveryDialogAsCancel) {

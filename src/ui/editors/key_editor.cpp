@@ -13,6 +13,7 @@
 #include "session/language_session.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/picture_button.h"
+#include "skin/qt/skin_placement.h"
 #include "ui/editors/macro_section.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
@@ -109,6 +110,7 @@ bool KeyEditor::Initialise() {
   ShowPage(true);
   SetDirty(false);
   PlaceBesideButton();
+  skin::OrderTabsByPosition(*this);
   ApplyFonts();
   ApplyTexts();
   return true;

@@ -148,6 +148,7 @@ bool MainWindow::Initialise() {
   PlaceCommandControls();
   persistence::EnsureUserDataFolder(context_.language.Paths());
   panel_->Place();
+  skin::OrderTabsByPosition(*this);
   // A tool window has no taskbar entry while hidden; the Open action makes it an ordinary one.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   setWindowTitle(Text("MAIN_CAPTION"));

@@ -122,6 +122,7 @@ bool ProfileListDialog::Initialise() {
   context_.slot.Opened();
   setWindowTitle(QStringLiteral("Vardex Tolmar"));
   PlaceControls();
+  skin::OrderTabsByPosition(*this);
   Fill();
   SetChanged(false);
   return true;

@@ -100,6 +100,7 @@ bool UpdateDialog::Initialise() {
     }
   }
   for (const auto& [id, key] : kButtonTips) buttons_.at(id)->SetTooltipText(Text(key));
+  skin::OrderTabsByPosition(*this);
   pathText_->setText(FromPath(updater_));
   return true;
 }
