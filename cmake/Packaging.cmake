@@ -33,7 +33,7 @@ access to the keyboard's hidraw nodes,
 and an autostart entry puts the utility in the tray at login.")
 # Library dependencies from the binaries (dpkg-shlibdeps); udev and desktop pieces are optional.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, qt6-wayland, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "onboard")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

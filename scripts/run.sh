@@ -57,7 +57,13 @@ attached_keyboard() {
   echo "$listing"
 }
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+# A Wayland session without X (no XWayland) is usable only through Qt's Wayland platform plugin
+# (package qt6-wayland); without it the virtual X server below is used instead.
+wayland_usable() {
+  [ -n "${WAYLAND_DISPLAY:-}" ] && compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null
+}
+
+if [ -n "${DISPLAY:-}" ] || wayland_usable; then
   attached_keyboard || start_demo_keyboard
   echo "Starting $bin/vardex-tolmar; it lives in the tray: end it from the tray menu or Close."
   "$bin/vardex-tolmar"
@@ -71,7 +77,7 @@ mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 export XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
 start_demo_keyboard
 start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
 

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <unistd.h>
@@ -106,6 +107,10 @@ ui::editors::KeyEditor& Application::KeyEditor() { return *parts_->keyEditor; }
 
 bool Application::Start() {
   Parts& parts = *parts_;
+  // Every window and message box is captioned with the product, and About shows the version.
+  QGuiApplication::setApplicationDisplayName(
+      QString::fromStdU16String(parts.language.Texts().GetText("MAIN_CAPTION")));
+  QGuiApplication::setApplicationVersion(QStringLiteral(VARDEX_VERSION));
   parts.session = std::make_unique<session::KeyboardSession>(session::KeyboardSessionContext{
       parts.link, parts.model, parts.language, parts.owner, options_.monitorTiming,
       options_.readerScanInterval, options_.suppressAutoShow});
@@ -143,6 +148,8 @@ bool Application::Start() {
   });
   StartCompanion();
   if (!window.Initialise()) return false;
+  // The skin's application icon on every window of the program, not only the main one.
+  QGuiApplication::setWindowIcon(window.windowIcon());
   if (!tray.IsAvailable()) {
     const char* text =
         "vardex-tolmar: there is no system tray on this desktop; the program keeps running, and "

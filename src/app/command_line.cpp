@@ -26,7 +26,7 @@ std::vector<Switch> ParseSwitches(std::span<const std::string> arguments) {
       switches.push_back(Switch::Start);
     } else if (EqualsIgnoringCase(argument, "/Kill")) {
       switches.push_back(Switch::Kill);
-    } else if (argument == "--help") {
+    } else if (argument == "--help" || argument == "-h") {
       switches.push_back(Switch::Help);
     } else if (argument == "--version") {
       switches.push_back(Switch::Version);
@@ -47,12 +47,12 @@ std::string HelpText(std::string_view programName) {
   std::string text = "usage: ";
   text += programName;
   text +=
-      " [/Start] [/Kill]\n"
+      " [/Start] [/Kill] [-h|--help] [--version]\n"
       "The Vardex Tolmar keyboard utility. It sits in the notification area and opens its window\n"
       "when the keyboard is found; starting it again opens the window of the running copy.\n\n"
       "  /Start     do not open the window by itself when the keyboard is found\n"
       "  /Kill      end the running copy (and this one); starts normally when none runs\n"
-      "  --help     show this text\n"
+      "  -h, --help show this text\n"
       "  --version  show the version\n"
       "  --verbose  log connection, permission and transfer failures on stderr\n"
       "Switches are whole arguments in any case; other arguments are ignored.\n";

@@ -1,6 +1,6 @@
 // The command line of vardex-tolmar: the switches "/Start" and "/Kill" (whole arguments, any
-// case), and "--help", "--version" and "--verbose" (log the vardex.* categories on stderr) for
-// people at a terminal. Every other argument is ignored.
+// case), and "-h" or "--help", "--version" and "--verbose" (log the vardex.* categories on
+// stderr) for people at a terminal. Every other argument is ignored.
 #pragma once
 
 #include <span>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,26 @@
 namespace va = vardex::app;
 
 namespace {
+
+// Set while the QApplication connects to the display: a fatal message of the platform plugin then
+// means there is no usable display.
+bool connectingToDisplay = false;
+QtMessageHandler previousHandler = nullptr;
+
+// Qt ends the process with abort() when no platform plugin can connect (no display at all, or a
+// Wayland session without the Wayland plugin and without X). Say so and end with 1 instead.
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && connectingToDisplay) {
+    std::fprintf(stderr, "vardex-tolmar: %s\n", message.toLocal8Bit().constData());
+    std::fputs(
+        "vardex-tolmar: no usable display. Run it in a desktop session (X11, or Wayland with the "
+        "Qt Wayland platform plugin, package qt6-wayland, or with XWayland).\n",
+        stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (previousHandler != nullptr) previousHandler(type, context, message);
+}
 
 std::filesystem::path RunningExecutable() {
   std::error_code error;
@@ -52,7 +73,15 @@ int main(int argc, char** argv) {
     case va::StartAction::RunAsInstance: break;
   }
 
+  // A Wayland session is served by the Wayland plugin when it is installed, else by XWayland.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+  }
+  previousHandler = qInstallMessageHandler(NoDisplayHandler);
+  connectingToDisplay = true;
   QApplication qtApp(argc, argv);
+  connectingToDisplay = false;
   // The core's diagnostics go to the logging categories: quiet unless --verbose or
   // QT_LOGGING_RULES asks for them.
   vardex::platform::qt::RouteCoreLogToCategories();

@@ -24,10 +24,14 @@ void ReadRecords(device::DeviceLink& link, LightingCopies& copies) {
 }  // namespace
 
 int32_t ReadLighting(device::DeviceLink& link, LightingCopies& copies, int32_t* deviceResult) {
-  std::fill_n(copies.block.begin() + kBlockEffectSlots, kBlockEffectSlotCount, 0);
-  const int32_t read = device::ReadDeviceBlock(link, copies.block);
+  // The effect slots are cleared only for a read that succeeds: a failed read leaves the copy,
+  // and with it the effect list, as it was.
+  DeviceBlock block = copies.block;
+  std::fill_n(block.begin() + kBlockEffectSlots, kBlockEffectSlotCount, 0);
+  const int32_t read = device::ReadDeviceBlock(link, block);
   if (deviceResult != nullptr) *deviceResult = read;
   if (read != device::kResultOk) return -1;
+  copies.block = block;
   device::BeginConfig(link);
   ReadRecords(link, copies);
   device::EndConfig(link);

@@ -35,6 +35,12 @@ std::u16string KindDetail(const LanguageTexts& texts, const MacroLibrary& macros
           std::string(kFunctionDescPrefix) + std::to_string(uint64_t{record.value} + 1);
       return texts.GetText(kPromptFunction) + texts.GetText(key) + u")";
     }
+    // The kinds that only come from files and backups end the text that "KEY_PROMPT_SET" opened
+    // with a word of their own.
+    case AssignmentKind::Disabled: return texts.GetText("KEY_PROMPT_DISABLED");
+    case AssignmentKind::StopMacro: return texts.GetText("KEY_PROMPT_STOP_MACRO");
+    case AssignmentKind::LaunchProgram: return texts.GetText("KEY_PROMPT_PROGRAM");
+    case AssignmentKind::TextBlock: return texts.GetText("KEY_PROMPT_TEXT");
     default: return {};
   }
 }

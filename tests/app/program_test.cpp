@@ -125,7 +125,30 @@ TEST_F(ProgramTest, SecondStartAndKillWithAndWithoutARunningInstance) {
   EXPECT_TRUE(EndedCleanly(*killer));
 }
 
+// Without a display (none at all, or a Wayland session the program cannot reach) it says so on
+// stderr and ends with 1; it does not abort.
+TEST_F(ProgramTest, NoUsableDisplayEndsWithOneAndSaysSo) {
+  struct Case {
+    const char* what;
+    const char* waylandDisplay;  // null: none
+  };
+  for (const Case& c : {Case{"no display", nullptr}, Case{"unreachable Wayland", "vt-none-0"}}) {
+    QProcessEnvironment environment = environment_;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+      environment.remove(QString::fromLatin1(name));
+    if (c.waylandDisplay != nullptr) environment.insert("WAYLAND_DISPLAY", c.waylandDisplay);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VARDEX_TOLMAR_PROGRAM), {"/Start"});
+    ASSERT_TRUE(process.waitForFinished(kEndMs)) << c.what;
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.what;
+    EXPECT_EQ(process.exitCode(), 1) << c.what;
+    EXPECT_TRUE(process.readAllStandardError().contains("no usable display")) << c.what;
+  }
+}
+
 TEST_F(ProgramTest, HelpAndVersionPrintAndEnd) {
+  EXPECT_EQ(Run({"-h"}), 0);
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_FALSE(Listening());

@@ -143,7 +143,7 @@ TEST_F(SessionMergeTest, ARemovalClosesTheOpenQuestionAndTheNextConnectionWorks)
   };
   testing::PressCommand(Window(), ui::kIdDefault);
   boxes_.whileOpen = nullptr;
-  EXPECT_EQ(boxes_.closed, 1);
+  EXPECT_EQ(boxes_.closeRequests, 1);
   EXPECT_EQ(boxes_.answers.size(), 1u);  // never answered: the box was closed
   EXPECT_FALSE(Window().isVisible());
   EXPECT_EQ(hostmodel::ReadRecord(Session().Model(), 0, kRowA)->value, 0x30u);  // not reset

@@ -29,8 +29,9 @@ TEST(Switches, WholeArgumentsAnyCaseInOrder) {
       {{"/kIlL", "/sTaRt"}, {Switch::Kill, Switch::Start}},
       {{"-Start", "/Start=1", "/Start ", "Start", "/Kil", "/Killer", "//Kill"}, {}},
       {{"--help"}, {Switch::Help}},
+      {{"-h"}, {Switch::Help}},
       {{"--version", "/Start"}, {Switch::Version, Switch::Start}},
-      {{"--HELP", "-h", "--versions"}, {}},  // the Linux switches are exact
+      {{"--HELP", "-H", "-help", "--versions"}, {}},  // the Linux switches are exact
       {{}, {}},
   };
   for (const Case& c : cases) {
@@ -44,6 +45,10 @@ TEST(Switches, WholeArgumentsAnyCaseInOrder) {
 TEST(Switches, HelpAndVersionTexts) {
   EXPECT_NE(va::HelpText("vardex-tolmar").find("/Start"), std::string::npos);
   EXPECT_NE(va::HelpText("vardex-tolmar").find("/Kill"), std::string::npos);
+  const std::string help = va::HelpText("vardex-tolmar");
+  const std::string usage = help.substr(0, help.find('\n'));
+  EXPECT_NE(usage.find("-h"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("--help"), std::string::npos) << usage;
   EXPECT_EQ(va::VersionText().rfind("vardex-tolmar ", 0), 0u);
 }
 

@@ -166,8 +166,8 @@ TEST(ReadLightingTest, FailedBlockReadStopsBeforeAnyRecordAndKeepsThePanel) {
   EXPECT_EQ(ReadLighting(dev.kb.Link(), copies, &deviceResult), -1);
   EXPECT_EQ(deviceResult, device::kResultStatusFF);
   EXPECT_EQ(dev.kb.Heads().size(), 1u);
-  EXPECT_TRUE(EffectList(copies.block).empty());  // the effect slots were cleared first
-  EXPECT_EQ(copies.block[0], 0xA0);               // the rest of the copy stays
+  EXPECT_EQ(EffectList(copies.block), (std::vector<uint8_t>{5, 6}));  // the last good list
+  EXPECT_EQ(copies.block[0], 0xA0);
   EXPECT_EQ(copies.panel.effect, 42);
 }
 

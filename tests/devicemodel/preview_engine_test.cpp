@@ -194,10 +194,12 @@ TEST_F(PreviewTest, UserSchemeShowsTheImageOnEveryButton) {
   EXPECT_EQ(At(37), (Rgb{255, 0, 0}));
   EXPECT_EQ(At(kFnButton), kBlack);
 
-  // Right Win and the G keys are not animated; a new selection darkens them.
+  // Right Win and the G keys are not animated; a new selection keeps Right Win's last colour
+  // and darkens the G keys.
+  Tick();
   Select(4, true, 255);
   Tick(3);
-  EXPECT_EQ(At(kRightWinPosition), kBlack);
+  EXPECT_EQ(At(kRightWinPosition), (Rgb{0, 255, 0}));
   EXPECT_EQ(At(kGKeysButton), kBlack);
 }
 
@@ -235,6 +237,14 @@ TEST_F(PreviewTest, KeyRainbowStartsSpreadAndCyclesEvery64Ticks) {
   const auto first = std::vector<Rgb>(preview_.Colours().begin(), preview_.Colours().end());
   Tick(64);
   EXPECT_TRUE(std::equal(first.begin(), first.end(), preview_.Colours().begin()));
+
+  // Seeded once in the run: selected again, the hues go on from where they were.
+  Tick(10);
+  Select(4, true, 255);
+  Tick();
+  Select(11, false, 255);
+  Tick();
+  EXPECT_EQ(At(keys[0]), Hue(36 + 3 * 11));
 }
 
 TEST_F(PreviewTest, RisingRippleStartsBelowTheBottomRowAndRepeats) {

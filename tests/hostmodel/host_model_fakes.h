@@ -50,6 +50,10 @@ inline keys::MapLanguageTexts PromptTexts() {
       {"KEY_PROMPT_MACRO", u"macro("},
       {"KEY_PROMPT_MEDIA", u"media("},
       {"KEY_PROMPT_FUNCTION", u"function("},
+      {"KEY_PROMPT_DISABLED", u"disabled)"},
+      {"KEY_PROMPT_STOP_MACRO", u"stop)"},
+      {"KEY_PROMPT_PROGRAM", u"program)"},
+      {"KEY_PROMPT_TEXT", u"text)"},
       {"FUNC_KEY_DESC1", u"F-one"},
       {"FUNC_KEY_DESC11", u"F-eleven"},
   });

@@ -44,8 +44,11 @@ TEST(DescribeAssignmentTest, TooltipPerKind) {
       {Assignment(AssignmentKind::FunctionKey, 10), true, u"A = function(F-eleven)"},
       {Assignment(AssignmentKind::FunctionKey, 11), true, u"A = function(#Error)"},
       {Assignment(AssignmentKind::FunctionKey, 0xFFFFFFFF), true, u"A = function(#Error)"},
-      {Assignment(AssignmentKind::Disabled, 0), true, u"A = "},
-      {Assignment(AssignmentKind::TextBlock, 12), true, u"A = "},
+      // Kinds from files and backups: the text ends, never with a dangling " = ".
+      {Assignment(AssignmentKind::Disabled, 0), true, u"A = disabled)"},
+      {Assignment(AssignmentKind::StopMacro, 0), true, u"A = stop)"},
+      {Assignment(AssignmentKind::LaunchProgram, 12), true, u"A = program)"},
+      {Assignment(AssignmentKind::TextBlock, 12), true, u"A = text)"},
       {KeyAssignment{99, 0, 0, 0, 0}, true, u"A = "},
   };
   for (const Case& c : cases) {

@@ -43,12 +43,12 @@ TEST(ScriptedServices, ShellAndTrayRecordAndPlay) {
   tray.PlayContextClick();
   tray.PlayContextClick();
   EXPECT_EQ(relabelled, 2);
-  QSignalSpy doubleClicks(&tray, &vardex::platform::qt::TrayService::DoubleClicked);
+  QSignalSpy clicks(&tray, &vardex::platform::qt::TrayService::Activated);
   QSignalSpy returned(&tray, &vardex::platform::qt::TrayService::TrayReturned);
   tray.available = false;
-  tray.PlayDoubleClick();
+  tray.PlayClick();
   tray.PlayTrayReturn();
-  EXPECT_EQ(doubleClicks.count(), 1);
+  EXPECT_EQ(clicks.count(), 1);
   EXPECT_EQ(returned.count(), 1);
   EXPECT_TRUE(tray.IsAvailable());
 }

@@ -1,5 +1,6 @@
 // The Qt implementations of the services, offscreen: what a person would see and what reaches
 // the desktop.
+#include "platform/qt/file_dialog_service.h"
 #include "platform/qt/icon_family.h"
 #include "platform/qt/message_box_service.h"
 #include "platform/qt/shell_service.h"
@@ -10,7 +11,10 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -55,7 +59,7 @@ void WhenBoxOpens(std::function<void(QMessageBox&)> answer) {
   poll->start(5);
 }
 
-TEST_F(Services, QuestionHasNoCaptionAndNoPreselected) {
+TEST_F(Services, QuestionHasTheProductCaptionAndNoPreselected) {
   vq::QtMessageBoxService boxes;
   QString title = "unset";
   QMessageBox::StandardButton preselected = QMessageBox::NoButton;
@@ -66,14 +70,14 @@ TEST_F(Services, QuestionHasNoCaptionAndNoPreselected) {
     box.button(QMessageBox::Yes)->click();
   });
   EXPECT_TRUE(boxes.AskYesNo("Save changes?"));
-  EXPECT_TRUE(title.isEmpty());
+  EXPECT_EQ(title, QGuiApplication::applicationDisplayName());  // never the program's file name
   EXPECT_EQ(preselected, QMessageBox::No);
 
   WhenBoxOpens([](QMessageBox& box) { box.reject(); });  // Escape or the close button
   EXPECT_FALSE(boxes.AskYesNo("Again?"));
 }
 
-TEST_F(Services, MessageHasOnlyOkAndNoCaption) {
+TEST_F(Services, MessageHasOnlyOkAndTheProductCaption) {
   vq::QtMessageBoxService boxes;
   int buttons = 0;
   QString title = "unset";
@@ -84,7 +88,48 @@ TEST_F(Services, MessageHasOnlyOkAndNoCaption) {
   });
   boxes.ShowMessage("<b>No keyboard</b>");
   EXPECT_EQ(buttons, 1);
-  EXPECT_TRUE(title.isEmpty());
+  EXPECT_EQ(title, QGuiApplication::applicationDisplayName());
+}
+
+// The exit question offers Apply (preselected), Discard and Cancel; Escape is Cancel. A box still
+// open when the keyboard leaves is ended as Escape would end it.
+TEST_F(Services, PendingQuestionAnswersAndOpenBoxesCloseOnRequest) {
+  using Answer = vq::MessageBoxService::PendingAnswer;
+  vq::QtMessageBoxService boxes;
+  QMessageBox::StandardButton preselected = QMessageBox::NoButton;
+  WhenBoxOpens([&](QMessageBox& box) {
+    preselected = box.standardButton(box.defaultButton());
+    box.button(QMessageBox::Discard)->click();
+  });
+  EXPECT_EQ(boxes.AskApplyDiscardCancel("Unapplied"), Answer::Discard);
+  EXPECT_EQ(preselected, QMessageBox::Apply);
+  WhenBoxOpens([&](QMessageBox&) { boxes.CloseOpenBoxes(); });
+  EXPECT_EQ(boxes.AskApplyDiscardCancel("Unapplied"), Answer::Cancel);
+  WhenBoxOpens([&](QMessageBox&) { boxes.CloseOpenBoxes(); });
+  EXPECT_FALSE(boxes.AskYesNo("Switch?"));
+}
+
+// A save dialog started with a pattern shows the pattern in its name box, as "*.zpr" of the
+// backup does.
+TEST_F(Services, SaveDialogStartsWithItsPattern) {
+  vq::QtFileDialogService files;
+  QString shown = "unset";
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, &shown] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll->stop();
+    poll->deleteLater();
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      shown = name->text();
+    dialog->reject();
+  });
+  poll->start(5);
+  vq::FileDialogRequest request;
+  request.initialName = QStringLiteral("*.zpr");
+  request.nameFilters = {QStringLiteral("Profile files (*.zpr)")};
+  EXPECT_FALSE(files.ChooseSaveFile(request, nullptr).has_value());
+  EXPECT_EQ(shown, QStringLiteral("*.zpr"));
 }
 
 TEST_F(Services, ShellStartsProgramsDetachedAndReportsFailure) {
@@ -141,14 +186,21 @@ TEST_F(Services, TrayReturnsAndTheIconIsAddedAgain) {
   EXPECT_FALSE(tray.IsShown());
 }
 
-TEST_F(Services, TrayDoubleClickOnly) {
+// A StatusNotifierItem tray reports a click as Trigger and never a double-click; a legacy tray
+// reports a double-click as Trigger, then DoubleClick. Each opens once; the context click never.
+TEST_F(Services, TrayClickActivatesOnceOnEveryKindOfTray) {
   vq::QtTrayService tray(nullptr, [] { return true; });
-  QSignalSpy doubleClicks(&tray, &vq::TrayService::DoubleClicked);
+  QSignalSpy activations(&tray, &vq::TrayService::Activated);
   emit tray.Icon().activated(QSystemTrayIcon::Trigger);
+  EXPECT_EQ(activations.count(), 1);
   emit tray.Icon().activated(QSystemTrayIcon::Context);
-  EXPECT_EQ(doubleClicks.count(), 0);
-  emit tray.Icon().activated(QSystemTrayIcon::DoubleClick);
-  EXPECT_EQ(doubleClicks.count(), 1);
+  EXPECT_EQ(activations.count(), 1);
+  emit tray.Icon().activated(QSystemTrayIcon::DoubleClick);  // the same double-click
+  EXPECT_EQ(activations.count(), 1);
+  vq::QtTrayService legacy(nullptr, [] { return true; });
+  QSignalSpy legacyActivations(&legacy, &vq::TrayService::Activated);
+  emit legacy.Icon().activated(QSystemTrayIcon::DoubleClick);  // no trigger before it
+  EXPECT_EQ(legacyActivations.count(), 1);
 }
 
 TEST_F(Services, IconFamilyHoldsEverySizeDrawn) {

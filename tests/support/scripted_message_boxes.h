@@ -17,7 +17,11 @@ class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
   QStringList messages;      // texts of ShowMessage, in order
   QStringList questions;     // texts of AskYesNo, in order
   std::deque<bool> answers;  // next answers to questions, true = Yes
+  // Apply/Discard/Cancel questions: their texts and next answers (unscripted: Cancel).
+  QStringList pendingQuestions;
+  std::deque<PendingAnswer> pendingAnswers;
   int unscriptedQuestions = 0;
+  int closeRequests = 0;
   // Runs while a box "is open" (before it returns): lets a test act during the modal wait.
   std::function<void(const QString&)> whileOpen;
 
@@ -28,9 +32,9 @@ class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
 
   bool AskYesNo(const QString& text, QWidget* /*owner*/ = nullptr) override {
     questions.append(text);
-    const int closedBefore = closed;
+    const int closedBefore = closeRequests;
     if (whileOpen) whileOpen(text);
-    if (closed != closedBefore) return false;  // closed while open: as Escape
+    if (closeRequests != closedBefore) return false;  // closed while open: as Escape
     if (answers.empty()) {
       ++unscriptedQuestions;
       return false;
@@ -39,10 +43,18 @@ class ScriptedMessageBoxes final : public platform::qt::MessageBoxService {
     answers.pop_front();
     return answer;
   }
-
-  // Times every open box was closed from outside.
-  int closed = 0;
-  void CloseOpenBoxes() override { ++closed; }
+  PendingAnswer AskApplyDiscardCancel(const QString& text, QWidget* /*owner*/ = nullptr) override {
+    pendingQuestions.append(text);
+    if (whileOpen) whileOpen(text);
+    if (pendingAnswers.empty()) {
+      ++unscriptedQuestions;
+      return PendingAnswer::Cancel;
+    }
+    const PendingAnswer answer = pendingAnswers.front();
+    pendingAnswers.pop_front();
+    return answer;
+  }
+  void CloseOpenBoxes() override { ++closeRequests; }
 };
 
 }  // namespace vardex::testing

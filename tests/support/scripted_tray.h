@@ -37,7 +37,7 @@ class ScriptedTray final : public platform::qt::TrayService {
   bool IsShown() const override { return shown; }
 
   // The desktop's side.
-  void PlayDoubleClick() { emit DoubleClicked(); }
+  void PlayClick() { emit Activated(); }
   // Opens the context menu as the tray would: aboutToShow runs (the caller relabels there).
   void PlayContextClick() {
     if (menu) emit menu->aboutToShow();

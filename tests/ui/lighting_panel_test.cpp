@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,34 @@ TEST_F(LightingPanelTest, RedTypedAs300BecomesTheLimitAndColoursTheEffect) {
   keyboard_->ResetStats();
   emit red->editingFinished();  // focus passing through again: nothing typed, nothing written
   EXPECT_TRUE(Writes().empty());
+}
+
+// A typed value is written by Return (which the window otherwise swallows) and by a click on any
+// other control of the panel (the buttons take the focus); afterwards the edits show what the
+// keyboard holds.
+TEST_F(LightingPanelTest, TypedColourIsWrittenByReturnAndByAClickElsewhere) {
+  Start();
+  Window().OpenAction();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  TurnSwitchOn();
+  ChooseEffect(1);
+  auto* green = qobject_cast<QLineEdit*>(Control(kIdRed + 1));
+  ASSERT_NE(green, nullptr);
+  const auto type = [&](const QString& text) {
+    green->setFocus();
+    green->selectAll();
+    QTest::keyClicks(green, text);
+  };
+  type(QStringLiteral("77"));
+  keyboard_->ResetStats();
+  QTest::keyClick(green, Qt::Key_Return);
+  EXPECT_EQ(Params(6, 1), std::vector<uint8_t>{77});
+  EXPECT_EQ(green->text(), "77");
+  EXPECT_TRUE(Window().isVisible());  // Return still neither applies nor hides the window
+
+  type(QStringLiteral("12"));
+  QTest::mouseClick(qobject_cast<QWidget*>(Control(kIdSingleMultiColour)), Qt::LeftButton);
+  EXPECT_EQ(Params(6, 1), std::vector<uint8_t>{12});
 }
 
 TEST_F(LightingPanelTest, ClickingAKeyPaintsItWithTheToolsColour) {

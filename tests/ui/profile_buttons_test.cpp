@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
 #include "ui/main/lighting_panel.h"
+#include "ui/profiles/profile_list_dialog.h"
 
 namespace vardex::ui {
 namespace {
@@ -128,6 +131,20 @@ TEST_F(ProfileButtonsTest, ASwitchRefusedForTheOpenEditorStillShowsTheProfilesLi
   EXPECT_EQ(Count(device::kCmdWriteDeviceBlock), 0);
   EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 0);
   Window().KeyEditorDialog().Closed();
+}
+
+// A switch made in the profile list lights the button of the keyboard's new profile too.
+TEST_F(ProfileButtonsTest, ASwitchInTheProfileListRelightsTheProfileButtons) {
+  Start();
+  ASSERT_EQ(LitProfileButtons(), std::vector<int>{kIdProfile1});
+  testing::PressCommand(Window(), kIdProfileManager);
+  ProfileListDialog& list = app_->ProfileList();
+  list.List().item(2, kColumnActive)->setCheckState(Qt::Checked);
+  QTest::mouseClick(list.Button(kIdProfileListApply), Qt::LeftButton);
+  ASSERT_TRUE(testing::WaitForJobs(app_->Session()));
+  EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 2);
+  EXPECT_EQ(LitProfileButtons(), std::vector<int>{kIdProfile3});
+  list.reject();
 }
 
 // Pending changes answered Yes: Apply writes them first, then the keyboard switches, the new
@@ -235,9 +252,13 @@ TEST_F(ProfileButtonsTest, NoneOfTheButtonsRunsWhileApplyWrites) {
 TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenItem) {
   Start();
   QMenu& menu = Window().BackupMenu();
-  ASSERT_EQ(menu.actions().size(), 2);
+  // Restore, backup, then (after a separator) the firmware update and About.
+  ASSERT_EQ(menu.actions().size(), 5);
   EXPECT_EQ(menu.actions()[0]->data().toInt(), kMenuRestore);
   EXPECT_EQ(menu.actions()[1]->data().toInt(), kMenuBackup);
+  EXPECT_TRUE(menu.actions()[2]->isSeparator());
+  EXPECT_EQ(menu.actions()[3]->data().toInt(), kIdUpdate);
+  EXPECT_EQ(menu.actions()[4]->data().toInt(), kMenuAbout);
   for (QAction* action : menu.actions()) action->setText(QStringLiteral("stale"));
 
   QStringList shown;
@@ -250,7 +271,8 @@ TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenIte
       return;
     }
     chooser.stop();
-    for (QAction* action : menu.actions()) shown << action->text();
+    for (QAction* action : menu.actions())
+      if (!action->isSeparator()) shown << action->text();
     menu.setActiveAction(menu.actions()[1]);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&menu, &enter);
@@ -259,7 +281,7 @@ TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenIte
   files_.answers = {std::nullopt};  // the backup's save dialog, cancelled
   testing::PressCommand(Window(), kIdBackupMenu);
 
-  EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2")}));
+  EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2"), Text("MENU_4"), Text("MENU_3")}));
   ASSERT_EQ(files_.asked.size(), 1u);
   EXPECT_TRUE(files_.asked[0].save);
 }
@@ -280,7 +302,9 @@ TEST_F(ProfileButtonsTest, ABackupRestoredPutsBackTheModelTheCacheAndTheKeyboard
   EXPECT_EQ(save.initialName, QStringLiteral("*.zpr"));
   EXPECT_EQ(save.defaultSuffix, QStringLiteral("zpr"));
   EXPECT_TRUE(save.confirmOverwrite);
-  EXPECT_EQ(save.nameFilters, (QStringList{QStringLiteral("(*.zpr)"), QStringLiteral("(*)")}));
+  EXPECT_EQ(save.nameFilters,
+            (QStringList{Window().Text("FILTER_PROFILE_FILES") + QStringLiteral(" (*.zpr)"),
+                         Window().Text("FILTER_ALL_FILES") + QStringLiteral(" (*)")}));
   ASSERT_EQ(persistence::ValidateProfileFile(backup), persistence::kProfileValid);
   EXPECT_TRUE(boxes_.messages.isEmpty());
 

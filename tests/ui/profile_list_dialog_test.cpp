@@ -68,8 +68,9 @@ TEST_F(ProfileListTest, OpensWithTheThreeSlotRowsOfTheCacheFile) {
   EXPECT_FALSE(List().Changed());
 
   const QTableWidget& table = List().List();
-  const QStringList headers = {QStringLiteral("激活"), QStringLiteral("名称"),
-                               QStringLiteral("路径")};
+  const QStringList headers = {Window().Text("PROFILE_LIST_ACTIVE"),
+                               Window().Text("PROFILE_LIST_NAME"),
+                               Window().Text("PROFILE_LIST_FOLDER")};
   for (int column = 0; column < 3; ++column) {
     EXPECT_EQ(table.horizontalHeaderItem(column)->text(), headers[column]);
     EXPECT_EQ(table.columnWidth(column), kColumnWidths[column]);
@@ -90,8 +91,9 @@ TEST_F(ProfileListTest, OpensWithTheThreeSlotRowsOfTheCacheFile) {
     EXPECT_EQ(item->isChecked(), slot == 1);
   }
   skin::PictureButton& manager = *Window().CommandButton(kIdProfileManager);
-  EXPECT_EQ(manager.text(), QStringLiteral("$Profile0"));
-  EXPECT_EQ(manager.TooltipText(), Window().Text("PROFILE_TIP") + QStringLiteral("$Profile0"));
+  // The cache file's name is no name for a user: the active profile's own name shows.
+  EXPECT_EQ(manager.text(), Window().Text("PROFILE_2"));
+  EXPECT_EQ(manager.TooltipText(), Window().Text("PROFILE_TIP") + Window().Text("PROFILE_2"));
 
   QKeyEvent help(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
   QApplication::sendEvent(&List(), &help);
@@ -120,7 +122,8 @@ TEST_F(ProfileListTest, AddedAndLoadedFilesShowUntilTheDialogCloses) {
   EXPECT_EQ(save.request.initialName, Q(UserData() / "") + Window().Text("PROFILE_NEW"));
   EXPECT_EQ(save.request.defaultSuffix, QStringLiteral("zpr"));
   EXPECT_TRUE(save.request.confirmOverwrite);
-  EXPECT_EQ(save.request.nameFilters.value(0), QStringLiteral("(*.zpr)"));
+  EXPECT_EQ(save.request.nameFilters.value(0),
+            Window().Text("FILTER_PROFILE_FILES") + QStringLiteral(" (*.zpr)"));
   EXPECT_EQ(persistence::ValidateProfileFile(added), persistence::kProfileValid);
   EXPECT_EQ(fs::file_size(added), 32832u);
   ASSERT_EQ(Rows(), 4);

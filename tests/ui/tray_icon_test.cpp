@@ -129,7 +129,7 @@ TEST_F(TrayIconTest, MenuIsRelabelledEachTimeAndCommandsGoOut) {
   EXPECT_TRUE(first->font().bold());
 
   for (QAction* action : icon_.Menu().actions()) action->trigger();
-  tray_.PlayDoubleClick();
+  tray_.PlayClick();
   EXPECT_EQ(commands_, (std::vector<int>{kMenuOpen, kMenuAbout, kMenuExit, kMenuOpen}));
 }
 

@@ -65,7 +65,7 @@ class UpdateDialogTest : public testing::TrayUtilityHarness {
     return std::any_of(frames.begin(), frames.end(),
                        [](const kbsim::Frame& f) { return kbsim::IsBootloaderFrame(f); });
   }
-  QStringList Said(const char16_t* text) { return {QString::fromUtf16(text)}; }
+  QStringList Said(const char* key) { return {Window().Text(key)}; }
 
   fs::path startFolder_ = fs::current_path();
   fs::path package_ = home_ / "Package";
@@ -113,7 +113,7 @@ TEST_F(UpdateDialogTest, NoProgramToStartSendsNothing) {
   struct Case {
     const char* what;
     fs::path updater;  // empty: none chosen
-    const char16_t* message;
+    const char* message;
     bool pathKept;
   };
   const fs::path deleted = WriteUpdater("deleted");

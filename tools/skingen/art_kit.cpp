@@ -2,6 +2,7 @@
 
 #include "skin/qt/skin_fonts.h"
 
+#include <QFontMetricsF>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -28,6 +29,18 @@ int LegendPixels(const QString& legend, qreal width) {
   if (legend.size() <= 1) return 13;
   if (legend.size() <= 3 && width > 30) return 10;
   return 9;
+}
+
+// The largest size up to `pixels` at which the legend, in bold (the lit look, the widest), stays
+// inside the key's dish: the caption keeps one size in every look and never crosses the bevel.
+int FittingPixels(const QString& legend, int pixels, qreal width) {
+  constexpr int kSmallest = 7;
+  constexpr qreal kMargin = 2;
+  while (pixels > kSmallest &&
+         QFontMetricsF(ArtFont(pixels, true)).horizontalAdvance(legend) > width - kMargin) {
+    --pixels;
+  }
+  return pixels;
 }
 
 struct CapColours {
@@ -126,14 +139,16 @@ void PaintKeyCap(QPainter& p, const QRectF& cell, const QString& legend, const Q
   p.setPen(c.legend);
   if (face == Face::MarkOff || face == Face::MarkOn) PaintMarkDot(p, cap, face == Face::MarkOn);
   p.setPen(c.legend);
+  const bool bold = face == Face::Lit;
   if (top.isEmpty()) {
-    p.setFont(ArtFont(LegendPixels(legend, cap.width()), face == Face::Lit));
+    p.setFont(
+        ArtFont(FittingPixels(legend, LegendPixels(legend, cap.width()), dish.width()), bold));
     p.drawText(dish, Qt::AlignCenter, legend);
     return;
   }
   p.setFont(ArtFont(9));
   p.drawText(dish.adjusted(0, 1, 0, -dish.height() / 2), Qt::AlignCenter, top);
-  p.setFont(ArtFont(11, face == Face::Lit));
+  p.setFont(ArtFont(FittingPixels(legend, 11, dish.width()), bold));
   p.drawText(dish.adjusted(0, dish.height() / 2 - 2, 0, 0), Qt::AlignCenter, legend);
 }
 

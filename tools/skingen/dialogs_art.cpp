@@ -79,7 +79,7 @@ void PaintPageBody(QPainter& p, const QRectF& r, int set) {
     case kMacroOnly:
       PaintWell(p, QRectF(36, 126, 200, 200));
       PaintWell(p, QRectF(252, 126, 240, 200));
-      PaintWell(p, QRectF(504, 366, 80, 24));
+      PaintWell(p, QRectF(540, 366, 44, 24));
       break;
     case kMediaPage:
       PaintWell(p, QRectF(36, 140, 300, 26));
@@ -142,7 +142,7 @@ void AddEditorControls(WindowArt& art) {
 
 void AddEditorPlainControls(WindowArt& art) {
   art.plain = {
-      {"KEY_SETTING", QRect(290, 16, 300, 22)},
+      {"KEY_SETTING", QRect(284, 6, 320, 44)},  // two lines beside the title
       {"TISHI_SINGLE_STATIC", QRect(36, 106, 548, 22)},
       {"FUNC_KEY_RADIO_KB", QRect(40, 146, 20, 20)},
       {"FUNC_KEY_RADIO_KB_STATIC", QRect(66, 146, 240, 20)},
@@ -153,9 +153,9 @@ void AddEditorPlainControls(WindowArt& art) {
       {"FUNC_MACRO_LIST", QRect(36, 126, 200, 200)},
       {"FUNC_MACRO_LIST2", QRect(252, 126, 240, 200)},
       {"FUNC_MACRO_RECORD_DELAY", QRect(252, 368, 20, 20)},
-      {"FUNC_MACRO_RECORD_DELAY2", QRect(276, 368, 150, 20)},
-      {"FUNC_MACRO_CYCLES_PROMPT", QRect(430, 368, 70, 20)},
-      {"FUNC_MACRO_CYCLES", QRect(504, 366, 80, 24)},
+      {"FUNC_MACRO_RECORD_DELAY2", QRect(276, 368, 126, 20)},
+      {"FUNC_MACRO_CYCLES_PROMPT", QRect(404, 368, 132, 20)},
+      {"FUNC_MACRO_CYCLES", QRect(540, 366, 44, 24)},
       {"MEDIA_SETTING_TISHI", QRect(36, 106, 548, 22)},
       {"FUNC_MEDIA_SELECT", QRect(36, 140, 300, 26)},
       {"FUNCTION_KEY_SETTING_TISHI", QRect(36, 106, 548, 22)},

@@ -1,5 +1,6 @@
 #include "keyboard_layout.h"
 
+#include "devicemodel/key_colour_image.h"
 #include "skin/core/skin_catalogue.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ struct Row {
 };
 
 constexpr unsigned kFn = 0x1FF;
-constexpr int kFnColourIndex = 110;
 
 // Vertical places of the rows, in units: the function row, then five rows below a half gap.
 constexpr double kRowY[] = {0.8, 2.3, 3.3, 4.3, 5.3, 6.3};
@@ -110,11 +110,14 @@ const std::vector<Row>& RowKeys(int row) {
   return kRows[row];
 }
 
+// The key's light in the per-key colour image: through its position in the keyboard view's key
+// table, which is not the light's own number.
 int ColourIndexOf(unsigned code) {
-  if (code == kFn) return kFnColourIndex;
+  if (code == kFn) return devicemodel::kFnColourIndex;
   const auto rows = skin::KeyboardKeyRows();
   const auto it = std::find(rows.begin(), rows.end(), code);
-  return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+  if (it == rows.end()) return -1;
+  return devicemodel::ColourIndexOfViewPosition(static_cast<int>(it - rows.begin())).value_or(-1);
 }
 
 }  // namespace

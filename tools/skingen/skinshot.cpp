@@ -1,4 +1,5 @@
 // vardex-skinshot SKINS_DIR OUT_DIR [--pictures]
+// The labels show the English texts of the language file, so that what does not fit shows.
 // Renders every skinned window with all its controls placed from the skin, offscreen, into PNG
 // files for review: the main window (normal, lit, hover and pressed, per-key colour looks), the
 // key editor on each page, the profile list, the update dialog, and a sheet of the tray pictures
@@ -47,15 +48,15 @@ const std::map<std::string, QString>& SampleTexts() {
       {"CONTROL_USERgjStatic", "Tool"},
       {"CONTROL_RGBStatic", "RGB"},
       {"CONTROL_UsbStatic", "Report rate"},
-      {"KEY_SETTING", "Choose what this key does"},
-      {"TISHI_SINGLE_STATIC", "Press a key, or choose a mouse action"},
+      {"KEY_SETTING", "Press a key or pick one from the list to assign it."},
+      {"TISHI_SINGLE_STATIC", "Assigned key:"},
       {"FUNC_KEY_RADIO_KB_STATIC", "Keyboard key"},
-      {"FUNC_KEY_RADIO_MOU_STATIC", "Mouse action"},
-      {"MARCO_NAME_SETTING", "Macros"},
+      {"FUNC_KEY_RADIO_MOU_STATIC", "Mouse button"},
+      {"MARCO_NAME_SETTING", "Macro name:"},
       {"FUNC_MACRO_RECORD_DELAY2", "Record delays"},
-      {"FUNC_MACRO_CYCLES_PROMPT", "Cycles"},
-      {"MEDIA_SETTING_TISHI", "Multimedia key"},
-      {"FUNCTION_KEY_SETTING_TISHI", "Keyboard function"},
+      {"FUNC_MACRO_CYCLES_PROMPT", "Repeat count"},
+      {"MEDIA_SETTING_TISHI", "Pick the multimedia function for this key."},
+      {"FUNCTION_KEY_SETTING_TISHI", "Pick the keyboard function for this key."},
       {"CONTROL_UPStatic", "/opt/vardex/Package/updater"},
   };
   return kTexts;
@@ -137,8 +138,10 @@ QWidget* MakePlainControl(QWidget* parent, const std::string& key,
     return box;
   }
   const auto text = SampleTexts().find(key);
-  return new QLabel(text == SampleTexts().end() ? QString::fromStdString(key) : text->second,
-                    parent);
+  auto* label =
+      new QLabel(text == SampleTexts().end() ? QString::fromStdString(key) : text->second, parent);
+  label->setWordWrap(key == "KEY_SETTING");  // as the editor shows its hint
+  return label;
 }
 
 struct Shot {

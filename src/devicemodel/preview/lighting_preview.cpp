@@ -56,8 +56,8 @@ void LightingPreview::RestartAll() {
   phases_.fill(0);
   intensity_.fill(0);
   hue_.fill(0);
-  rainbowHue_.fill(0);
-  rainbowReady_ = false;
+  // The per-key hues of effect 11 are seeded at its first tick in the run, not at each
+  // selection: they go on from where they were.
   for (int i = 0; i < 2; ++i) {
     risingRipples_[static_cast<size_t>(i)].Seed(kRisingSeedColumns[i],
                                                 RippleFront::kBelowKeyboardRow);
@@ -67,8 +67,7 @@ void LightingPreview::RestartAll() {
   lastLineColumn_ = 0;
   demoRipple_.Reset();
   demo_ = DemoState{};
-  // The keys no animation reaches start dark rather than keep a colour from before.
-  Show(kRightWinPosition, Rgb{});
+  // Right Win is in no animation's key list: it keeps its last colour. The G keys start dark.
   Show(kGKeysButton, Rgb{});
 }
 

@@ -19,9 +19,8 @@ std::optional<std::filesystem::path> Run(const FileDialogRequest& request, QWidg
   dialog.setDefaultSuffix(request.defaultSuffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   if (!request.initialFolder.empty()) dialog.setDirectory(FromPath(request.initialFolder));
-  if (!request.initialName.isEmpty() && !request.initialName.contains(u'*')) {
-    dialog.selectFile(request.initialName);
-  }
+  // A pattern ("*.zpr") is shown too: in the name box it lists only the matching files.
+  if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;

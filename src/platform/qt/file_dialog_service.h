@@ -16,7 +16,7 @@ struct FileDialogRequest {
   // The folder the dialog starts in; empty: the dialog's own choice.
   std::filesystem::path initialFolder;
   // The name shown at start: a file name, or a whole path (its folder then is the start folder).
-  // A name holding '*' is only a pattern and is not put into the name box.
+  // A name holding '*' is a pattern: shown in the name box, it lists the files that match.
   QString initialName;
   // Qt name filters, the first one chosen at start: "Text (*.ext)".
   QStringList nameFilters;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "platform/qt/native_keys.h"
 
@@ -17,6 +18,7 @@ KeyStroke KeyStrokeOf(const QKeyEvent& event) {
   stroke.press = event.type() == QEvent::KeyPress;
   stroke.autoRepeat = event.isAutoRepeat();
   stroke.timestampMs = event.timestamp();
+  stroke.controlHeld = event.modifiers().testFlag(Qt::ControlModifier);
   return stroke;
 }
 
@@ -45,17 +47,44 @@ bool KeyCapture::Grabbing() const {
 
 bool KeyCapture::Belongs(QObject* watched) const {
   auto* widget = qobject_cast<QWidget*>(watched);
-  return widget != nullptr && window_ && (widget == window_ || window_->isAncestorOf(widget));
+  // A window of its own (a message box or list opened over this one) gets its keys itself.
+  return widget != nullptr && window_ && widget->window() == window_;
+}
+
+bool KeyCapture::Covered() const {
+  const QWidget* modal = QApplication::activeModalWidget();
+  const QWidget* popup = QApplication::activePopupWidget();
+  return (modal != nullptr && modal != window_) || popup != nullptr;
+}
+
+void KeyCapture::UpdateGrab() {
+  if (!window_) return;
+  const bool want = active_ && window_->isVisible() && !Covered();
+  if (want && QWidget::keyboardGrabber() != window_) {
+    window_->grabKeyboard();
+  } else if (!want && QWidget::keyboardGrabber() == window_) {
+    window_->releaseKeyboard();
+  }
 }
 
 bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::Show && watched == window_ && active_) {
-    window_->grabKeyboard();
+    UpdateGrab();
+    return false;
+  }
+  if ((type == QEvent::Show || type == QEvent::Hide) && active_ && watched != window_) {
+    // Another window over this one (a message box, a drop-down list) takes the keys while it is
+    // there; the grab comes back once it has gone.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->isWindow()) {
+      if (type == QEvent::Show && QWidget::keyboardGrabber() == window_) window_->releaseKeyboard();
+      QTimer::singleShot(0, this, [this] { UpdateGrab(); });
+    }
     return false;
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-  if (!active_ || !Belongs(watched) || !handler_) return false;
+  if (!active_ || !Belongs(watched) || !handler_ || Covered()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (!handler_(KeyStrokeOf(*key))) return false;
   key->accept();  // consumed: the event does not travel on to the parents

@@ -1,5 +1,6 @@
 #include "platform/qt/tray_service.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -16,7 +17,15 @@ QtTrayService::QtTrayService(QObject* parent, Availability availability, int pol
   poll_->setInterval(pollMs);
   connect(poll_, &QTimer::timeout, this, &QtTrayService::Poll);
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-    if (why == QSystemTrayIcon::DoubleClick) emit DoubleClicked();
+    if (why == QSystemTrayIcon::Trigger) {
+      lastTrigger_.start();
+      emit Activated();
+    } else if (why == QSystemTrayIcon::DoubleClick) {
+      // A legacy tray reports the first click of a double-click as a trigger already.
+      const bool followsTrigger =
+          lastTrigger_.isValid() && lastTrigger_.elapsed() <= QApplication::doubleClickInterval();
+      if (!followsTrigger) emit Activated();
+    }
   });
 }
 

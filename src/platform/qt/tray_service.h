@@ -1,8 +1,9 @@
 // The program's icon in the desktop's notification area (system tray): a picture, a tooltip, a
-// context menu the caller owns, and a double-click. Desktops restart their tray (a panel crash,
-// a session change); the service notices the tray coming back and adds the icon again.
+// context menu the caller owns, and its activation (a click). Desktops restart their tray (a panel
+// crash, a session change); the service notices the tray coming back and adds the icon again.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -35,7 +36,9 @@ class TrayService : public QObject {
   virtual bool IsShown() const = 0;
 
  signals:
-  void DoubleClicked();
+  // The icon was activated: a click on a StatusNotifierItem tray (which reports no double-click),
+  // a click or double-click on a legacy tray. One double-click activates once.
+  void Activated();
   // The tray became available after having been gone (or absent at start). A shown icon has
   // already been added to it again when this is emitted.
   void TrayReturned();
@@ -69,6 +72,7 @@ class QtTrayService final : public TrayService {
 
   QSystemTrayIcon* icon_;
   QTimer* poll_;
+  QElapsedTimer lastTrigger_;
   Availability availability_;
   bool wasAvailable_;
 };

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QToolTip>
@@ -40,7 +41,8 @@ int QtTextFlags(unsigned format) {
 
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_Hover, false);
-  setFocusPolicy(Qt::NoFocus);
+  // Reachable with Tab and pressed with Space, as every button of the desktop is.
+  setFocusPolicy(Qt::StrongFocus);
   tooltipTimer_.setSingleShot(true);
   tooltipTimer_.setInterval(kTooltipDelayMs);
   connect(&tooltipTimer_, &QTimer::timeout, this, &PictureButton::ShowTooltip);
@@ -116,6 +118,13 @@ void PictureButton::SetTextAngle(int tenthsOfDegree, bool rotated) {
 void PictureButton::SetTooltipText(const QString& text, bool activate) {
   if (text.isEmpty()) return;
   tooltipText_ = text;
+  // Assistive technology reads the tooltip: as the description, and as the name of a button
+  // whose picture carries its words.
+  setAccessibleDescription(text);
+  if (accessibleNameFromTooltip_ || accessibleName().isEmpty()) {
+    accessibleNameFromTooltip_ = true;
+    setAccessibleName(text);
+  }
   tooltipActive_ = activate;
   if (!activate) {
     tooltipTimer_.stop();
@@ -172,6 +181,7 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
       // from the composed face, built again only when one of them changed.
       painter.drawPixmap(QPoint(0, 0), ComposedFace(look, canvas));
       painter.fillRect(rect().adjusted(tintInset_, tintInset_, -tintInset_, -tintInset_), tint_);
+      DrawFocusRing(painter);
       painter.end();
       if (drawCallback_) {
         drawCallback_(this, canvas.cacheKey() == canvases_[kNormal].cacheKey());
@@ -181,11 +191,33 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
     DrawCanvas(painter, canvas);
   }
   if (textEnabled_) DrawText(painter, look);
+  DrawFocusRing(painter);
   painter.end();
   if (drawCallback_) {
     const QPixmap& normal = canvases_[kNormal];
     drawCallback_(this, !canvas.isNull() && canvas.cacheKey() == normal.cacheKey());
   }
+}
+
+void PictureButton::DrawFocusRing(QPainter& painter) const {
+  // Only focus that came by keyboard shows; a click leaves the picture as the skin draws it.
+  if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor::fromRgba(kFocusRingColour), 2, Qt::DotLine));
+  painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  painter.restore();
+}
+
+void PictureButton::focusInEvent(QFocusEvent* event) {
+  QAbstractButton::focusInEvent(event);
+  update();
+}
+
+void PictureButton::focusOutEvent(QFocusEvent* event) {
+  QAbstractButton::focusOutEvent(event);
+  update();
 }
 
 void PictureButton::DrawCanvas(QPainter& painter, const QPixmap& canvas) const {

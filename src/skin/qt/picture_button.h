@@ -30,6 +30,8 @@ class PictureButton : public QAbstractButton {
   static constexpr unsigned kFormatSingleLine = 0x20;
   static constexpr unsigned kDefaultFormat = 37;  // centred both ways, one line
   static constexpr int kTooltipDelayMs = 300;
+  // The keyboard focus ring: the skin's hover orange, dotted, inside the button's edge.
+  static constexpr QRgb kFocusRingColour = 0xFFFF8200;
   static constexpr int kOutlineCap = 100;
   static constexpr int kRotatedWeight = 956;
   static constexpr int kMaxTextLength = 260;
@@ -81,12 +83,15 @@ class PictureButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
   void RedrawIf(bool redraw);
   void DrawText(QPainter& painter, Look look) const;
   void DrawCanvas(QPainter& painter, const QPixmap& canvas) const;
+  void DrawFocusRing(QPainter& painter) const;
   // The look's picture with the caption drawn on it, kept while a tint is set.
   const QPixmap& ComposedFace(Look look, const QPixmap& canvas);
   void ShowTooltip();
@@ -118,6 +123,7 @@ class PictureButton : public QAbstractButton {
   DrawCallback drawCallback_;
   QString tooltipText_;
   bool tooltipActive_ = false;
+  bool accessibleNameFromTooltip_ = false;
   QTimer tooltipTimer_;
   QColor tint_;  // invalid: no tint
   int tintInset_ = 0;

@@ -2,6 +2,11 @@
 
 #include "skin/qt/picture_button.h"
 
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
 namespace vardex::skin {
 
 SkinRect PlaceImageButton(PictureButton& button, const IniSource& skin, std::string_view section,
@@ -48,6 +53,21 @@ SkinRect PlaceSpriteButton(PictureButton& button, const IniSource& skin, std::st
 SkinRect PlaceSpriteButton(PictureButton& button, const IniSource& skin, std::string_view key,
                            const QPixmap& sprite) {
   return PlaceSpriteButton(button, skin, key, key, sprite);
+}
+
+void OrderTabsByPosition(QWidget& window) {
+  // Controls whose tops lie within this many pixels of each other share a row.
+  constexpr int kRowPixels = 12;
+  std::vector<QWidget*> controls;
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if ((child->focusPolicy() & Qt::TabFocus) && !child->isWindow()) controls.push_back(child);
+  }
+  std::stable_sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
+    const int rowA = a->y() / kRowPixels;
+    const int rowB = b->y() / kRowPixels;
+    return rowA != rowB ? rowA < rowB : a->x() < b->x();
+  });
+  for (size_t i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
 }
 
 }  // namespace vardex::skin

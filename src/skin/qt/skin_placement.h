@@ -37,4 +37,8 @@ SkinRect PlaceSpriteButton(PictureButton& button, const IniSource& skin, std::st
 SkinRect PlaceSpriteButton(PictureButton& button, const IniSource& skin, std::string_view key,
                            const QPixmap& sprite);
 
+// Tab visits the window's controls (its direct children that take the focus by Tab) in reading
+// order of their places: row by row from the top, left to right within a row.
+void OrderTabsByPosition(QWidget& window);
+
 }  // namespace vardex::skin

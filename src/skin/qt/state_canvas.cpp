@@ -92,4 +92,20 @@ LookCanvases LooksFrom(const CanvasSet& set, const LookSlots& lookSlots) {
 
 void ClearStateCanvasCache() { CanvasCache().clear(); }
 
+QPixmap DisabledLook(const QPixmap& normal) {
+  if (normal.isNull()) return normal;
+  QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      // Half the grey level, lifted a little so that dark pictures keep their shapes.
+      const int grey = qGray(line[x]) / 2 + 24;
+      line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+    }
+  }
+  QPixmap look = QPixmap::fromImage(image);
+  look.setDevicePixelRatio(normal.devicePixelRatio());
+  return look;
+}
+
 }  // namespace vardex::skin

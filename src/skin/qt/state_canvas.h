@@ -41,6 +41,9 @@ QPixmap StateCanvas(const std::filesystem::path& folder, std::string_view name, 
 // The four canvases of a picture set, in the order of its files.
 using CanvasSet = std::array<QPixmap, 4>;
 CanvasSet LoadCanvasSet(const std::filesystem::path& folder, const PictureSet& set, QSize client);
+// The look of a disabled control drawn from its normal canvas: grey and dimmed, so that it reads
+// as unavailable rather than as pressed or lit.
+QPixmap DisabledLook(const QPixmap& normal);
 
 // The five looks (normal, hover, pressed, disabled, selected) that `lookSlots` picks from `set`.
 using LookCanvases = std::array<QPixmap, 5>;

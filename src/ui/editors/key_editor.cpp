@@ -13,6 +13,7 @@
 #include "session/language_session.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/picture_button.h"
+#include "skin/qt/skin_placement.h"
 #include "ui/editors/macro_section.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
@@ -44,6 +45,9 @@ KeyEditor::KeyEditor(KeyEditorContext context)
       context_.session.Model(), context_.language.Texts(), context_.language.Settings(),
       context_.messages, *this, [this] { SetDirty(true); },
       [this](bool /*recording*/) { SetCapturing(capturing_); }});
+  // OK follows the choice of a macro on the macro page.
+  if (auto* list = qobject_cast<QComboBox*>(macros_->Control(kIdMacroList)))
+    connect(list, &QComboBox::currentIndexChanged, this, [this] { UpdateOkButton(); });
   capture_ = std::make_unique<platform::qt::KeyCapture>(
       *this, [this](const platform::qt::KeyStroke& stroke) { return OnStroke(stroke); });
   context_.window.KeyEditorDialog().SetCancel([this] { CloseIfOpen(); });
@@ -96,6 +100,9 @@ bool KeyEditor::Initialise() {
   page_ = record ? record->kind : kPageCleared;
   initialValue_ = record ? record->value : 0;
   macroPageShown_ = false;
+  // The object is reused: nothing of the last opening's key stays in the field.
+  keyName_->clear();
+  previousCapture_.reset();
   for (int id : {kIdPageKey, kIdPageMedia, kIdPageFunction, kIdTitlePicture, kIdClear})
     Button(id)->setEnabled(!macroOnly_ && id != kIdTitlePicture);
   Button(kIdPagePicture)->setEnabled(false);
@@ -104,6 +111,7 @@ bool KeyEditor::Initialise() {
   ShowPage(true);
   SetDirty(false);
   PlaceBesideButton();
+  skin::OrderTabsByPosition(*this);
   ApplyFonts();
   ApplyTexts();
   return true;
@@ -112,6 +120,16 @@ bool KeyEditor::Initialise() {
 void KeyEditor::SetDirty(bool dirty) {
   dirty_ = dirty;
   Button(kIdEditorApply)->setEnabled(dirty);
+  UpdateOkButton();
+}
+
+bool KeyEditor::MacroMissing() const {
+  return page_ == kPageMacro && macros_->MacroCount() > 0 && macros_->ChosenIndex() < 0;
+}
+
+void KeyEditor::UpdateOkButton() {
+  // The macro page stores a macro only once one is chosen; until then OK cannot be pressed.
+  if (skin::PictureButton* ok = Button(kIdEditorOk)) ok->setEnabled(!MacroMissing());
 }
 
 bool KeyEditor::KeyboardMode() const { return keyboardBox_->isChecked(); }
@@ -122,6 +140,7 @@ bool KeyEditor::Apply() {
     context_.messages.ShowMessage(Text("APPLY_PROMPT"), this);
     return false;
   }
+  if (MacroMissing()) return false;  // no macro 0 is ever stored
   macros_->FinishEditing();
   KeyboardView& panel = context_.window.KeyView();
   const keys::LanguageTexts& texts = context_.language.Texts();
@@ -212,10 +231,15 @@ void KeyEditor::OnCommand(int id) {
 }
 
 bool KeyEditor::event(QEvent* event) {
-  // Enter and Escape neither confirm nor cancel the dialog.
+  // Enter never confirms the dialog. Escape cancels it, as the Cancel button does, wherever a
+  // key is not being captured (the captured Escape is a key to assign).
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    if (key == Qt::Key_Escape) {
+      if (event->type() == QEvent::KeyPress && !macros_->Recording()) reject();
+      return true;
+    }
   }
   return SkinnedDialog::event(event);
 }

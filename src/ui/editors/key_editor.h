@@ -163,6 +163,9 @@ class KeyEditor final : public skin::SkinnedDialog {
   bool OnStroke(const platform::qt::KeyStroke& stroke);
   void Take(uint16_t keyId);
   void SetDirty(bool dirty);
+  // The macro page with macros listed but none chosen.
+  bool MacroMissing() const;
+  void UpdateOkButton();
   void OnPageButton(int id);
   void OnClear();
   void OnOnScreenKeyboard();
@@ -191,6 +194,8 @@ class KeyEditor final : public skin::SkinnedDialog {
   bool dirty_ = false;
   bool capturing_ = false;
   bool macroPageShown_ = false;  // the macro page has been shown in this opening
+  // The key captured before the last one, while that one may be the Ctrl of a Ctrl+Tab.
+  std::optional<uint16_t> previousCapture_;
   int openCount_ = 0;
 };
 

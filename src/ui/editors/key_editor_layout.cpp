@@ -94,7 +94,6 @@ void KeyEditor::CreateControls() {
         kIdPageMedia, kIdPageFunction, kIdEditorOk, kIdEditorCancel, kIdEditorApply}) {
     auto* button = new skin::PictureButton(this);
     button->setObjectName(QString::number(id));
-    button->setFocusPolicy(Qt::NoFocus);
     buttons_[id] = button;
     controls_[id] = button;
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
@@ -121,20 +120,30 @@ void KeyEditor::CreateControls() {
     label->setObjectName(QString::number(id));
     controls_[id] = label;
   }
+  // The hint has two lines beside the title.
+  static_cast<QLabel*>(controls_[kIdHintLabel])->setWordWrap(true);
   connect(keyboardBox_, &QCheckBox::clicked, this, [this] { OnCommand(kIdKeyboardBox); });
   connect(mouseBox_, &QCheckBox::clicked, this, [this] { OnCommand(kIdMouseBox); });
   for (QComboBox* list : {mediaList_, functionList_, mouseList_}) {
     connect(list, &QComboBox::activated, this, [this] { SetDirty(true); });
   }
-  setStyleSheet(
-      QStringLiteral("QLabel{color:rgb(228,228,228);background:transparent;}"
-                     "QComboBox,QLineEdit,QTableView{background:#0b0c0e;color:#e4e4e4;"
-                     "border:1px solid #30353d;}"
-                     "QHeaderView::section{background:#1b1e23;color:#e4e4e4;border:0;}"
-                     "QCheckBox{background:transparent;}"
-                     "QCheckBox::indicator{width:14px;height:14px;border:1px solid #8a929c;"
-                     "background:#0b0c0e;}"
-                     "QCheckBox::indicator:checked{background:#ff8200;border-color:#ffb060;}"));
+  // The dark look belongs to the editor's own controls (its direct children) and to what opens
+  // inside them (drop-down lists, the step list's cell editors); message boxes and other windows
+  // opened from the editor keep the desktop's own colours.
+  setObjectName(QStringLiteral("key-editor"));
+  setStyleSheet(QStringLiteral(
+      "#key-editor>QLabel{color:rgb(228,228,228);background:transparent;}"
+      "#key-editor>QComboBox,#key-editor>QLineEdit,#key-editor>QTableView{"
+      "background:#0b0c0e;color:#e4e4e4;border:1px solid #30353d;}"
+      "#key-editor>QComboBox QAbstractItemView,#key-editor>QTableView QComboBox,"
+      "#key-editor>QTableView QLineEdit,#key-editor>QTableView QSpinBox,"
+      "#key-editor>QTableView QComboBox QAbstractItemView{background:#0b0c0e;color:#e4e4e4;"
+      "selection-background-color:#ff8200;selection-color:#000000;}"
+      "#key-editor>QTableView QHeaderView::section{background:#1b1e23;color:#e4e4e4;border:0;}"
+      "#key-editor>QCheckBox{background:transparent;}"
+      "#key-editor>QCheckBox::indicator{width:14px;height:14px;border:1px solid #8a929c;"
+      "background:#0b0c0e;}"
+      "#key-editor>QCheckBox::indicator:checked{background:#ff8200;border-color:#ffb060;}"));
 }
 
 QWidget* KeyEditor::Control(int id) const {
@@ -208,6 +217,19 @@ void KeyEditor::ApplyTexts() {
   Button(kIdPageMacro)->setText(Text("MACRO_SETTING"));
   Button(kIdEditorOk)->setText(Text("MACRO_OK"));
   Button(kIdEditorCancel)->setText(Text("MACRO_CANCLE"));
+  // Names for assistive technology: the controls' own labels, and for the page buttons their
+  // page even where the macro manager leaves them without a caption.
+  Button(kIdPageKey)->setAccessibleName(Text("SINGLE_KEY"));
+  Button(kIdPageMedia)->setAccessibleName(Text("MULTI_MEDIA"));
+  Button(kIdPageFunction)->setAccessibleName(Text("FUNCTION_KEY"));
+  Button(kIdTitlePicture)->setAccessibleName(Text("EDITOR_TITLE"));
+  Button(kIdPagePicture)->setAccessibleName(Text("EDITOR_PAGE"));
+  keyName_->setAccessibleName(Text("SINGLE_STATIC"));
+  keyboardBox_->setAccessibleName(Text("IDS_MACRO_KB_KEY"));
+  mouseBox_->setAccessibleName(Text("IDS_MACRO_MOU_KEY"));
+  mouseList_->setAccessibleName(Text("IDS_MACRO_MOU_KEY"));
+  mediaList_->setAccessibleName(Text("MEDIA_EDIT_TISHI"));
+  functionList_->setAccessibleName(Text("FUNCTION_TISHI"));
   Button(kIdClear)->SetTooltipText(Text("COMPOSITE_PROMPT_CLEAR"));
   Button(kIdOnScreenKeyboard)->SetTooltipText(Text("COMPOSITE_PROMPT_OSK"));
   macros_->RefreshTexts();

@@ -2,10 +2,12 @@
 // buttons, the keyboard/mouse boxes, Clear, key capture and the on-screen keyboard.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "keys/key_code_table.h"
+#include "keys/key_ids.h"
 #include "platform/qt/message_box_service.h"
 #include "session/language_session.h"
 #include "skin/qt/picture_button.h"
@@ -22,6 +24,26 @@ constexpr int kSetMacro = 1;
 constexpr int kSetMacroOnly = 2;
 constexpr int kSetMedia = 3;
 constexpr int kSetFunction = 4;
+
+constexpr uint8_t kVkTab = 0x09;
+
+bool IsNavigationKey(const platform::qt::KeyStroke& stroke) {
+  switch (stroke.virtualKey) {
+    case 0x09:  // Tab
+    case 0x0D:  // Return
+    case 0x1B:  // Escape
+    case 0x20:  // Space
+    case 0x25:  // the arrows
+    case 0x26:
+    case 0x27:
+    case 0x28: return true;
+    default: return false;
+  }
+}
+
+bool IsCtrlTab(const platform::qt::KeyStroke& stroke) {
+  return stroke.virtualKey == kVkTab && stroke.controlHeld;
+}
 
 int MouseIndexOf(uint16_t keyId) {
   for (size_t i = 0; i < kMouseKeys.size(); ++i) {
@@ -93,6 +115,7 @@ void KeyEditor::ShowPage(bool opening) {
   if (media) focus = mediaList_;
   if (function) focus = functionList_;
   if (focus != nullptr) focus->setFocus();
+  UpdateOkButton();
 }
 
 void KeyEditor::SetKeyboardMode(bool keyboard) {
@@ -114,12 +137,34 @@ void KeyEditor::SetCapturing(bool on) {
 bool KeyEditor::OnStroke(const platform::qt::KeyStroke& stroke) {
   if (macros_->Recording()) return macros_->OnRecordStroke(stroke);
   if (!capturing_) return false;
+  // With the focus on another control than the key field, the keys that work controls (Tab,
+  // Space, Return, Escape, the arrows) work it; every other key is still captured.
+  QWidget* focus = focusWidget();
+  if (focus != nullptr && focus != keyName_ && IsNavigationKey(stroke)) return false;
+  if (IsCtrlTab(stroke)) {
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the field, as they leave any field that takes Tab; the
+    // Ctrl captured on the way is given back.
+    if (stroke.press) {
+      if (previousCapture_ &&
+          (capturedKey_ == keys::kKeyLeftCtrl || capturedKey_ == keys::kKeyRightCtrl)) {
+        const uint16_t previous = *previousCapture_;
+        previousCapture_.reset();
+        capturedKey_ = previous;
+        keyName_->setText(previous == 0 ? QString()
+                                        : QString::fromStdU16String(keys::DisplayName(
+                                              context_.language.Texts(), previous)));
+      }
+      focusNextPrevChild(!QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    }
+    return true;
+  }
   const CaptureOutcome outcome = CaptureStroke(stroke, KeyboardMode());
   if (outcome.taken) Take(*outcome.taken);
   return outcome.consume;
 }
 
 void KeyEditor::Take(uint16_t keyId) {
+  if (keyId != capturedKey_) previousCapture_ = capturedKey_;
   capturedKey_ = keyId;
   keyName_->setText(QString::fromStdU16String(keys::DisplayName(context_.language.Texts(), keyId)));
   page_ = kPageSingleKey;

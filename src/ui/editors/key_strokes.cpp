@@ -41,12 +41,14 @@ CaptureOutcome CaptureStroke(const KeyStroke& stroke, bool keyboardMode) {
 void MacroRecorder::Start(std::optional<uint64_t> startMs) {
   recording_ = true;
   lastMs_ = startMs;
-  windowsKeyDown_ = 0;
+  down_.clear();
+  heldRelease_.reset();
 }
 
 void MacroRecorder::Stop() {
   recording_ = false;
-  windowsKeyDown_ = 0;
+  down_.clear();
+  heldRelease_.reset();
 }
 
 uint32_t MacroRecorder::DelayUntil(uint64_t nowMs) {
@@ -64,30 +66,52 @@ MacroRecorder::Outcome MacroRecorder::OnStroke(const KeyStroke& stroke) {
   Outcome outcome;
   if (!recording_) return outcome;
   const uint8_t vk = stroke.virtualKey;
-  const uint16_t direction = stroke.press ? hostmodel::kMacroPress : hostmodel::kMacroRelease;
-  if (vk == kVkLeftWin || vk == kVkRightWin) {
-    outcome.consume = true;
-    if (stroke.autoRepeat) return outcome;
-    if (stroke.press) {
-      if (windowsKeyDown_ == vk) return outcome;  // held down
-      windowsKeyDown_ = vk;
-    } else if (windowsKeyDown_ == vk) {
-      windowsKeyDown_ = 0;
-    }
-    outcome.steps.push_back({DelayUntil(stroke.timestampMs), LowLevelKey(vk), direction});
-    return outcome;
-  }
-  const uint16_t id = KeyIdOfStroke(stroke);
-  if (PassedOn(id)) return outcome;
+  const bool windowsKey = vk == kVkLeftWin || vk == kVkRightWin;
+  const uint16_t id = windowsKey ? LowLevelKey(vk) : KeyIdOfStroke(stroke);
+  if (!windowsKey && PassedOn(id)) return outcome;
   outcome.consume = true;
   if (stroke.autoRepeat) return outcome;
-  if (keys::HasUnpairedPress(id)) {
-    // A PC reports these keys once; their press is put in front of that one event.
-    if (stroke.press) return outcome;
-    outcome.steps.push_back({kUnpairedPressDelayMs, id, hostmodel::kMacroPress});
+  if (heldRelease_) {
+    // A press of the same key at the very moment of its release: the key never came up.
+    if (stroke.press && heldRelease_->keyId == id && heldRelease_->timeMs == stroke.timestampMs) {
+      heldRelease_.reset();
+      return outcome;
+    }
+    FlushInto(outcome);
   }
-  outcome.steps.push_back({DelayUntil(stroke.timestampMs), id, direction});
+  if (stroke.press) {
+    if (!down_.insert(id).second) return outcome;  // held down: one press only
+    if (!windowsKey && keys::HasUnpairedPress(id)) return outcome;
+    Record(outcome, stroke, id);
+    return outcome;
+  }
+  if (!windowsKey && keys::HasUnpairedPress(id)) {
+    // A PC reports these keys once; their press is put in front of that one event.
+    down_.erase(id);
+    outcome.steps.push_back({kUnpairedPressDelayMs, id, hostmodel::kMacroPress});
+    Record(outcome, stroke, id);
+    return outcome;
+  }
+  heldRelease_ = Release{id, stroke.timestampMs};
   return outcome;
+}
+
+MacroRecorder::Outcome MacroRecorder::Flush() {
+  Outcome outcome;
+  if (recording_ && heldRelease_) FlushInto(outcome);
+  return outcome;
+}
+
+void MacroRecorder::FlushInto(Outcome& outcome) {
+  const Release release = *heldRelease_;
+  heldRelease_.reset();
+  down_.erase(release.keyId);
+  outcome.steps.push_back({DelayUntil(release.timeMs), release.keyId, hostmodel::kMacroRelease});
+}
+
+void MacroRecorder::Record(Outcome& outcome, const KeyStroke& stroke, uint16_t keyId) {
+  const uint16_t direction = stroke.press ? hostmodel::kMacroPress : hostmodel::kMacroRelease;
+  outcome.steps.push_back({DelayUntil(stroke.timestampMs), keyId, direction});
 }
 
 }  // namespace vardex::ui::editors

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "hostmodel/macro_record.h"
@@ -23,7 +24,11 @@ struct CaptureOutcome {
 // The single-key page: `keyboardMode` is whether the keyboard box (1185) is ticked.
 CaptureOutcome CaptureStroke(const platform::qt::KeyStroke& stroke, bool keyboardMode);
 
-// The recorder's state: the time of the last recorded event and the Windows key held down.
+// The recorder's state: the time of the last recorded event and the keys held down. A held key
+// records one press and one release, with the real time between them, however the window system
+// reports its auto-repeat: as presses marked repeated, or (X11) as release/press pairs that come
+// at the same moment. A release is therefore held back until the next stroke shows it is not the
+// first half of such a pair, or until Flush.
 class MacroRecorder {
  public:
   struct Outcome {
@@ -38,13 +43,24 @@ class MacroRecorder {
   void Stop();
   bool Recording() const { return recording_; }
   Outcome OnStroke(const platform::qt::KeyStroke& stroke);
+  // Records the release held back, if any (a moment has passed without its repeat press).
+  Outcome Flush();
+  bool HoldsRelease() const { return heldRelease_.has_value(); }
 
  private:
+  struct Release {
+    uint16_t keyId;
+    uint64_t timeMs;
+  };
   uint32_t DelayUntil(uint64_t nowMs);
+  // The stroke itself, once what it means is known.
+  void Record(Outcome& outcome, const platform::qt::KeyStroke& stroke, uint16_t keyId);
+  void FlushInto(Outcome& outcome);
 
   bool recording_ = false;
   std::optional<uint64_t> lastMs_;
-  uint16_t windowsKeyDown_ = 0;
+  std::set<uint16_t> down_;  // keys pressed and not yet released
+  std::optional<Release> heldRelease_;
 };
 
 }  // namespace vardex::ui::editors

@@ -22,6 +22,10 @@
 
 namespace vardex::ui::editors {
 
+namespace {
+constexpr int kHeldReleaseMs = 20;
+}  // namespace
+
 using hostmodel::MacroRecord;
 
 namespace {
@@ -34,6 +38,11 @@ constexpr int kInUseSkippedRecord = 256;
 
 MacroSection::MacroSection(MacroSectionContext context) : context_(std::move(context)) {
   CreateControls();
+  // Longer than the gap between an auto-repeat's release and press (the same event time), far
+  // shorter than the repeat interval of any keyboard setting.
+  releaseTimer_.setSingleShot(true);
+  releaseTimer_.setInterval(kHeldReleaseMs);
+  connect(&releaseTimer_, &QTimer::timeout, this, [this] { AddRecorded(recorder_.Flush()); });
 }
 
 MacroSection::~MacroSection() = default;
@@ -44,7 +53,6 @@ void MacroSection::CreateControls() {
                  kIdStepUp, kIdStepDown, kIdStepBottom}) {
     auto* button = new skin::PictureButton(dialog);
     button->setObjectName(QString::number(id));
-    button->setFocusPolicy(Qt::NoFocus);
     buttons_[id] = button;
   }
   connect(buttons_[kIdMacroAdd], &QAbstractButton::clicked, this, [this] { OnAdd(); });
@@ -144,6 +152,14 @@ std::u16string MacroSection::RecordDelayValueName() const {
 
 void MacroSection::RefreshTexts() {
   cyclesLabel_->setText(Text("MACRO_CYCLES"));
+  cycles_->setAccessibleName(Text("MACRO_CYCLES"));
+  recordDelay_->setAccessibleName(Text("RECORD_DELAY"));
+  list_->setAccessibleName(Text("MACRO_NAME_SETTING"));
+  if (list_->lineEdit() != nullptr)
+    list_->lineEdit()->setAccessibleName(Text("MACRO_NAME_SETTING"));
+  view_->setAccessibleName(Text("MACRO_STEPS_PROMPT"));
+  buttons_[kIdMacroAdd]->SetTooltipText(Text("MACRO_ADD_PROMPT"));
+  buttons_[kIdMacroDelete]->SetTooltipText(Text("MACRO_DELETE_PROMPT"));
   recordDelayLabel_->setText(Text("RECORD_DELAY"));
   nameLabel_->setText(Text("MACRO_NAME_SETTING"));
   buttons_[kIdRecord]->setText(Text(Recording() ? "MACRO_ACTION_STOP_RECORD" : "A_RECORD"));

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -116,6 +117,8 @@ class MacroSection final : public QObject {
   void StartRecording(std::optional<uint64_t> startMs);
   void StopRecording();
   bool Recording() const { return recorder_.Recording(); }
+  // A release is held back until it is clear that no auto-repeat press follows it.
+  bool HoldsRelease() const { return recorder_.HoldsRelease(); }
   // A key stroke while recording; true when it is consumed.
   bool OnRecordStroke(const platform::qt::KeyStroke& stroke);
   int RecordDelayMode() const { return recordDelayMode_; }
@@ -152,6 +155,7 @@ class MacroSection final : public QObject {
   std::u16string RecordDelayValueName() const;
   QString Text(const char* key) const;
   void EnableApply();
+  void AddRecorded(const MacroRecorder::Outcome& outcome);
 
   MacroSectionContext context_;
   std::vector<hostmodel::MacroRecord> working_;  // parallel to the combo box's items
@@ -160,6 +164,8 @@ class MacroSection final : public QObject {
   bool comboBusy_ = false;
   int recordDelayMode_ = 0;
   MacroRecorder recorder_;
+  // Records a release held back by the recorder once no repeat press has followed it.
+  QTimer releaseTimer_;
   std::optional<uint64_t> recordClickMs_;
   std::map<int, skin::PictureButton*> buttons_;
   QComboBox* list_ = nullptr;

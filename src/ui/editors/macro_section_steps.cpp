@@ -78,6 +78,8 @@ void MacroSection::StartRecording(std::optional<uint64_t> startMs) {
 
 void MacroSection::StopRecording() {
   if (!Recording()) return;
+  AddRecorded(recorder_.Flush());  // the last release, held back for its repeat press
+  releaseTimer_.stop();
   recorder_.Stop();
   skin::PictureButton* record = buttons_[kIdRecord];
   record->setText(Text("MACRO_ACTION_RECORD"));
@@ -88,6 +90,17 @@ void MacroSection::StopRecording() {
 
 bool MacroSection::OnRecordStroke(const platform::qt::KeyStroke& stroke) {
   const MacroRecorder::Outcome outcome = recorder_.OnStroke(stroke);
+  AddRecorded(outcome);
+  // An auto-repeat's press follows its release at once; a release alone is shown a moment later.
+  if (recorder_.HoldsRelease()) {
+    releaseTimer_.start();
+  } else {
+    releaseTimer_.stop();
+  }
+  return outcome.consume;
+}
+
+void MacroSection::AddRecorded(const MacroRecorder::Outcome& outcome) {
   for (const hostmodel::MacroAction& step : outcome.steps) {
     const StepInsert how{.recorded = true, .afterSelected = true, .loading = false};
     if (const auto row = steps_->Add(step, how, SelectedStep(), recordDelayMode_)) {
@@ -95,7 +108,6 @@ bool MacroSection::OnRecordStroke(const platform::qt::KeyStroke& stroke) {
       EnableApply();
     }
   }
-  return outcome.consume;
 }
 
 bool MacroSection::eventFilter(QObject* watched, QEvent* event) {

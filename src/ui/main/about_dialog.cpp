@@ -1,5 +1,6 @@
 #include "ui/main/about_dialog.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@ constexpr int kIdHyperlink = 1124;
 constexpr int kIdCopyright = 1205;     // "GUANYU_BANQUAN"
 constexpr int kIdIntroduction = 1206;  // "GUANYU_JIESHAO"
 constexpr int kIdOkButton = 1;
+constexpr int kIdVersion = 1207;  // the program's version
 constexpr int kIconSize = 48;
 constexpr int kTextWidth = 380;
 
@@ -59,7 +61,12 @@ AboutDialog::AboutDialog(TextLookup texts, std::function<int()> currentLanguage,
 AboutDialog::~AboutDialog() { CloseIfOpen(); }
 
 void AboutDialog::Open(const QString& linkAddress) {
-  if (window_) return;
+  if (window_) {
+    // Chosen again: the one window comes to the front.
+    window_->raise();
+    window_->activateWindow();
+    return;
+  }
   auto* window = new AboutWindow([this] { emit HelpRequested(); });
   window->setObjectName(QStringLiteral("100"));
   window->setWindowIcon(QGuiApplication::windowIcon());
@@ -84,6 +91,7 @@ void AboutDialog::Open(const QString& linkAddress) {
     }
   });
   AddText(window, texts, kIdCopyright);
+  AddText(window, texts, kIdVersion);
   texts->addStretch();
 
   auto* top = new QHBoxLayout;
@@ -122,6 +130,10 @@ void AboutDialog::OnLanguage(int languageIndex) {
   };
   setText(kIdIntroduction, "GUANYU_JIESHAO", languageIndex);
   setText(kIdCopyright, "GUANYU_BANQUAN", languageIndex);
+  if (auto* version = window_->findChild<QLabel*>(IdName(kIdVersion))) {
+    version->setText(
+        texts_("ABOUT_VERSION", languageIndex).arg(QCoreApplication::applicationVersion()));
+  }
   if (auto* ok = window_->findChild<QPushButton*>(IdName(kIdOkButton))) {
     ok->setText(texts_("LANG_ABOUT_OK", languageIndex));
   }

@@ -78,7 +78,7 @@ constexpr PlacedLabel kWindowLabels[] = {
     {kIdSingleMultiLabel, "CONTROL_FYSJSStatic"}, {kIdGroupColourLabel, "CONTROL_HXysStatic"},
     {kIdGroupMultiLabel, "CONTROL_HXsjsStatic"},  {kIdBaseColourLabel, "CONTROL_USERysStatic"},
     {kIdToolLabel, "CONTROL_USERgjStatic"},       {kIdRgbLabel, "CONTROL_RGBStatic"},
-    {kIdDirectionLabel, "CONTROL_BLFXStatic"}};
+    {kIdDirectionLabel, "CONTROL_BLFXStatic"},    {kIdReportRateLabel, "CONTROL_UsbStatic"}};
 
 constexpr const char* kLabelStyle = "color: #d6dce4; background: transparent;";
 
@@ -121,7 +121,6 @@ void LightingPanel::CreateWidgets() {
   const auto picture = [&](int id) {
     auto* button = new skin::PictureButton(parent);
     button->setObjectName(QString::number(id));
-    button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->hide();
     return button;
@@ -234,7 +233,9 @@ void LightingPanel::CreateWidgets() {
     edit->hide();
     rgb_[static_cast<size_t>(k)] = edit;
     connect(edit, &QLineEdit::textEdited, this, [this, k] { OnRgbEdited(k); });
-    connect(edit, &QLineEdit::editingFinished, this, [this] { OnRgbFinished(); });
+    // Focus leaving the edit (to any control, another window, a hidden window) writes a typed
+    // value; Return reaches CommitTypedColour through the window.
+    connect(edit, &QLineEdit::editingFinished, this, [this] { CommitTypedColour(); });
   }
 }
 
@@ -307,6 +308,39 @@ void LightingPanel::Relabel(int languageIndex) {
   languageIndex_ = languageIndex;
   secondColourLabel_->setText(
       QString::fromStdU16String(language_.GetLightText("Color", languageIndex)));
+  // The controls whose pictures carry their meaning are named for tooltips and assistive
+  // technology.
+  const auto text = [&](const char* key) {
+    return QString::fromStdU16String(language_.GetText(key, languageIndex));
+  };
+  const std::pair<skin::PictureButton*, const char*> pictures[] = {
+      {switch_, "LIGHT_SWITCH_PROMPT"},
+      {directionLeft_, "LIGHT_DIRECTION_LEFT_PROMPT"},
+      {directionRight_, "LIGHT_DIRECTION_RIGHT_PROMPT"},
+      {singleMulti_, "LIGHT_MULTICOLOUR_PROMPT"},
+      {groupMulti_, "LIGHT_MULTICOLOUR_PROMPT"},
+      {options_[0], "LIGHT_OPTION1_PROMPT"},
+      {options_[1], "LIGHT_OPTION2_PROMPT"},
+      {options_[2], "LIGHT_OPTION3_PROMPT"},
+      {options_[3], "LIGHT_OPTION4_PROMPT"},
+      {toolSecond_, "LIGHT_TOOL_SECOND_PROMPT"},
+      {toolBase_, "LIGHT_TOOL_BASE_PROMPT"}};
+  for (const auto& [button, key] : pictures) button->SetTooltipText(text(key));
+  const std::pair<QWidget*, const char*> others[] = {{singleColour_, "LIGHT_COLOUR_PROMPT"},
+                                                     {groupColour_, "LIGHT_COLOUR_PROMPT"},
+                                                     {baseColour_, "LIGHT_BASE_COLOUR_PROMPT"},
+                                                     {secondColour_, "LIGHT_SECOND_COLOUR_PROMPT"},
+                                                     {brightness_, "LIGHT_BRIGHTNESS_PROMPT"},
+                                                     {speed_, "LIGHT_SPEED_PROMPT"},
+                                                     {effectList_, "LIGHT_EFFECT_PROMPT"},
+                                                     {schemeList_, "LIGHT_SCHEME_PROMPT"},
+                                                     {rgb_[0], "LIGHT_RED_PROMPT"},
+                                                     {rgb_[1], "LIGHT_GREEN_PROMPT"},
+                                                     {rgb_[2], "LIGHT_BLUE_PROMPT"}};
+  for (const auto& [widget, key] : others) {
+    widget->setToolTip(text(key));
+    widget->setAccessibleName(text(key));
+  }
   FillEffectList();
 }
 
@@ -402,7 +436,8 @@ void LightingPanel::ShowVisibility() {
       if (QWidget* control = Control(id)) control->setVisible(visible);
     }
   };
-  show({kIdLightingSwitch, kIdLightingLabel}, true);
+  // The report-rate buttons are always there, and so is their label.
+  show({kIdLightingSwitch, kIdLightingLabel, kIdReportRateLabel}, true);
   show({kIdModeList, kIdLightLabel, kIdBrightnessSlider}, on);
   show({kIdSpeedLabel, kIdSpeedSlider}, c.speed);
   show({kIdDirectionLabel, kIdDirectionLeft, kIdDirectionRight}, c.direction);
@@ -419,13 +454,13 @@ void LightingPanel::ShowVisibility() {
 
 // The colour the red/green/blue edits show and set: the tool's colour of a user scheme, else the
 // panel's colour.
-void LightingPanel::ShowRgb() {
+void LightingPanel::ShowRgb(bool force) {
   const dm::Rgb colour =
       model_.Effect() == dm::kUserSchemeEffect ? model_.ToolColour() : model_.Panel().colourShown;
   const int components[] = {colour.red, colour.green, colour.blue};
   for (size_t k = 0; k < 3; ++k) {
     const QString text = QString::number(components[k]);
-    if (rgb_[k]->text() != text && !rgb_[k]->hasFocus()) rgb_[k]->setText(text);
+    if (rgb_[k]->text() != text && (force || !rgb_[k]->hasFocus())) rgb_[k]->setText(text);
   }
 }
 
@@ -452,9 +487,13 @@ void LightingPanel::OnRgbEdited(int component) {
   edit.setModified(true);  // still the user's edit
 }
 
-void LightingPanel::OnRgbFinished() {
-  // Only typing counts: focus merely passing through the edits writes nothing.
-  if (std::none_of(rgb_.begin(), rgb_.end(), [](QLineEdit* e) { return e->isModified(); })) return;
+void LightingPanel::CommitTypedColour() {
+  // Only typing writes: focus merely passing through the edits writes nothing. Either way the
+  // edits then show what the panel holds, never a value the keyboard was not given.
+  if (std::none_of(rgb_.begin(), rgb_.end(), [](QLineEdit* e) { return e->isModified(); })) {
+    ShowRgb(true);
+    return;
+  }
   std::array<int, 3> values{};
   for (size_t k = 0; k < 3; ++k) {
     values[k] = std::clamp(rgb_[k]->text().toInt(), 0, kMaxComponent);
@@ -475,6 +514,7 @@ void LightingPanel::OnRgbFinished() {
     model_.ChooseSingleColour(colour);
   }
   ShowValues();
+  ShowRgb(true);
 }
 
 void LightingPanel::OnSchemeNameEdited(const QString& text) {

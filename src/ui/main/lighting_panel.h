@@ -63,6 +63,7 @@ inline constexpr int kIdToolBase = 1165;    // tool 1
 inline constexpr int kIdRgbLabel = 1207;
 inline constexpr int kIdRed = 1208;  // 1208..1210: red, green, blue
 inline constexpr int kIdLightingLabel = 1171;
+inline constexpr int kIdReportRateLabel = 1204;
 
 class LightingPanel final : public QObject, public session::LightingPanelObserver {
   Q_OBJECT
@@ -82,6 +83,9 @@ class LightingPanel final : public QObject, public session::LightingPanelObserve
   void Refresh();
   // A click on a key button while the lighting switch is on (per-key painting of effect 20).
   void PaintKey(int controlId);
+  // Writes the value typed into the red/green/blue edits (Return, or focus leaving an edit);
+  // the edits then show the panel's colour.
+  void CommitTypedColour();
 
   // The widgets, for the window and tests.
   QComboBox& EffectList() const { return *effectList_; }
@@ -104,11 +108,10 @@ class LightingPanel final : public QObject, public session::LightingPanelObserve
   void ShowValues();
   void ShowDirection();
   void ShowVisibility();
-  void ShowRgb();
+  void ShowRgb(bool force = false);
   void ShowKeysOfScheme();
   void OnSwitchClicked();
   void OnRgbEdited(int component);
-  void OnRgbFinished();
   void OnSchemeNameEdited(const QString& text);
 
   MainWindow& window_;

@@ -10,7 +10,7 @@
 namespace vardex::ui {
 
 LightingSlider::LightingSlider(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::ClickFocus);
+  setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
 }
 

@@ -112,7 +112,6 @@ void MainWindow::CreateCommandButtons() {
   for (const CommandControl& control : kCommandControls) {
     auto* button = new skin::PictureButton(this);
     button->setObjectName(QString::fromLatin1(CommandName(control.id)));
-    button->setFocusPolicy(Qt::NoFocus);
     button->hide();
     buttons_[control.id] = button;
     if (QAction* action = Action(control.id))
@@ -145,9 +144,11 @@ bool MainWindow::Initialise() {
   linkAddress_ = QString::fromStdString(
       SkinIni().GetString(skin::kScreenSection, "Link", kDefaultLinkAddress));
   keyView_->Place(SkinIni(), core_->pictures);
+  NameKeyViewControls();
   PlaceCommandControls();
   persistence::EnsureUserDataFolder(context_.language.Paths());
   panel_->Place();
+  skin::OrderTabsByPosition(*this);
   // A tool window has no taskbar entry while hidden; the Open action makes it an ordinary one.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   setWindowTitle(Text("MAIN_CAPTION"));
@@ -167,6 +168,25 @@ bool MainWindow::Initialise() {
   previewTimer_.setInterval(kPreviewFirstMs);
   if (isVisible()) previewTimer_.start();
   return true;
+}
+
+void MainWindow::NameKeyViewControls() {
+  // The key buttons are named by their tooltips (the key and its assignment); the controls
+  // around them carry their names here.
+  const auto name = [this](int id, const QString& text) {
+    if (skin::PictureButton* button = keyView_->Button(id)) button->setAccessibleName(text);
+  };
+  name(kIdFn, Text("KEYVIEW_FN"));
+  for (int n = 0; n < kDKeyCount; ++n) name(kIdD1 + n, Text("KEYVIEW_DKEY").arg(n + 1));
+  name(kIdLockCaps, Text("KEYVIEW_CAPS_LOCK"));
+  name(kIdLockNum, Text("KEYVIEW_NUM_LOCK"));
+  name(kIdLockScroll, Text("KEYVIEW_SCROLL_LOCK"));
+  name(kIdLockAb, Text("KEYVIEW_BANK"));
+  name(kIdFlipIndicator, Text("KEYVIEW_FLIP_STATE"));
+  for (int id : {kIdFlipLeft, kIdFlipRight, kIdArrowLeft, kIdArrowRight}) {
+    if (skin::PictureButton* button = keyView_->Button(id))
+      button->SetTooltipText(Text("KEYVIEW_FLIP_PROMPT"));
+  }
 }
 
 void MainWindow::LoadPictures() {
@@ -202,6 +222,8 @@ void MainWindow::PlaceCommandControls() {
   version.SetTextStyle(true, 8, QStringLiteral("Verdana Unicode MS"), Qt::white, Qt::white,
                        Qt::white, Qt::white, Qt::white);
   version.setEnabled(false);
+  version.setAccessibleName(Text("MAIN_VERSION_PROMPT") + QLatin1Char(' ') +
+                            QCoreApplication::applicationVersion());
   skin::PlaceControl(*busy_, SkinIni(), skin::kButtonSection, "CONTROL_JDTStatic");
 }
 

@@ -131,6 +131,9 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void OpenAction();
   // Close button, tray menu Exit, the instance's kill request. Ends with ExitFinished.
   void ExitSequence();
+  // The Close button and the tray menu's Exit: with unapplied edits the user chooses Apply (then
+  // the exit), Discard (the exit) or Cancel (nothing) first.
+  void ExitAsked();
 
   // The action of a command (control or menu id); null for an id that is no command.
   QAction* Action(int id) const;
@@ -213,6 +216,7 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void CreateCommandButtons();
   void CreatePlaceholders();
   void LoadPictures();
+  void NameKeyViewControls();
   void PlaceCommandControls();
   void ApplyLanguageTexts(int languageIndex);
   // What a command does when its action is triggered.
@@ -221,6 +225,10 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   // The preview ticks only while the window is on the screen: shown and not minimised.
   bool PreviewOnScreen() const;
   int OpenKeyEditor(int controlId);
+  // The window's place on the desktop, kept across runs; brought back onto a screen.
+  std::filesystem::path PlaceFile() const;
+  void RememberPlace() const;
+  void RestorePlace();
 
   // The backup menu with its backup and restore of profile files
   // (main_window_profile_buttons.cpp).
@@ -248,6 +256,7 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   bool previewArmed_ = false;
   QString linkAddress_;
   bool exiting_ = false;
+  bool placeKnown_ = false;
   std::function<void()> releaseInstance_;
   std::function<void()> previewStep_;
   std::function<int(int)> keyEditor_;

@@ -3,9 +3,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSettings>
 
 #include "hostmodel/host_model.h"
 #include "hostmodel/key_button_text.h"
+#include "persistence/profile_file.h"
 #include "platform/qt/message_box_service.h"
 #include "platform/qt/shell_service.h"
 #include "session/language_session.h"
@@ -29,6 +33,10 @@ bool IsEnterOrEscape(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
+// The part of the window's top edge that must stay on a screen, and its margin.
+constexpr int kGripWidth = 160;
+constexpr int kGripInset = 8;
+
 bool IsArrow(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
@@ -46,7 +54,7 @@ void MainWindow::Run(int id) {
     case kIdHelp: context_.shell.OpenPath(context_.helpFolder / "index.html"); break;
     case kIdMinimize: showMinimized(); break;
     case kIdClose:
-    case kMenuExit: ExitSequence(); break;
+    case kMenuExit: ExitAsked(); break;
     case kIdWebSite: context_.shell.OpenAddress(QString::fromLatin1(kWebSiteAddress)); break;
     case kIdWebSocial1: context_.shell.OpenAddress(QString::fromLatin1(kWebSocial1Address)); break;
     case kIdWebSocial2: context_.shell.OpenAddress(QString::fromLatin1(kWebSocial2Address)); break;
@@ -92,6 +100,64 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (!exiting_) hide();
 }
 
+void MainWindow::ExitAsked() {
+  session::KeyboardSession& session = context_.session;
+  if (!session.ChangesPending()) return ExitSequence();
+  using Answer = platform::qt::MessageBoxService::PendingAnswer;
+  switch (context_.messages.AskApplyDiscardCancel(Text("MAIN_PROMPT_EXIT_PENDING"),
+                                                  isVisible() ? this : nullptr)) {
+    case Answer::Apply:
+      // Ends once the keyboard holds the edits; a failed Apply keeps the utility running.
+      session.Apply([this](bool done) {
+        if (done) ExitSequence();
+      });
+      break;
+    case Answer::Discard: ExitSequence(); break;
+    case Answer::Cancel: break;
+  }
+}
+
+std::filesystem::path MainWindow::PlaceFile() const {
+  return context_.language.Paths().configFolder / "vardex-tolmar-window.ini";
+}
+
+void MainWindow::RememberPlace() const {
+  if (!placeKnown_) return;
+  QSettings place(QString::fromStdString(PlaceFile().string()), QSettings::IniFormat);
+  place.setValue(QStringLiteral("MainWindow/position"), pos());
+}
+
+void MainWindow::RestorePlace() {
+  placeKnown_ = true;
+  const QSettings place(QString::fromStdString(PlaceFile().string()), QSettings::IniFormat);
+  const QVariant saved = place.value(QStringLiteral("MainWindow/position"));
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return;
+  if (!saved.isValid()) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(primary->availableGeometry().center());
+    move(frame.topLeft());
+    return;
+  }
+  // The place is kept while the window's top edge, where it is dragged, lies on a screen; a
+  // place on a screen that has gone comes back onto the nearest screen.
+  const QPoint at = saved.toPoint();
+  const int grip = std::min(width(), kGripWidth);
+  const QPoint left = at + QPoint(kGripInset, kGripInset);
+  const QPoint right = at + QPoint(grip - kGripInset, kGripInset);
+  QScreen* screen = QGuiApplication::screenAt(left);
+  if (screen != nullptr && screen->availableGeometry().contains(right)) {
+    move(at);
+    return;
+  }
+  if (screen == nullptr) screen = QGuiApplication::screenAt(right);
+  if (screen == nullptr) screen = primary;
+  const QRect area = screen->availableGeometry();
+  const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - grip + 1));
+  const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - kGripWidth));
+  move(x, y);
+}
+
 void MainWindow::OpenAction() {
   if (!context_.session.Connected()) {
     const std::string& problem = context_.session.PermissionProblem();
@@ -100,6 +166,7 @@ void MainWindow::OpenAction() {
     return;
   }
   if (windowFlags().testFlag(Qt::Tool)) setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  if (!placeKnown_) RestorePlace();
   showNormal();
   raise();
   activateWindow();
@@ -110,8 +177,7 @@ void MainWindow::OpenRequested() {
 }
 
 void MainWindow::CloseKeyboardDialogs() {
-  // A question about the keyboard that has left (the Default question, a profile switch's) closes
-  // as No; the sequence that asked it then ends without a transfer.
+  // Questions and messages about the keyboard go with it, innermost first.
   context_.messages.CloseOpenBoxes();
   about_->CloseIfOpen();
   profileDialog_.CountCloseRequest();
@@ -179,6 +245,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
+  RememberPlace();
   SkinnedDialog::hideEvent(event);
   previewTimer_.stop();  // the preview only animates what is on the screen
 }
@@ -217,8 +284,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyPress) Action(kIdHelp)->trigger();
     return true;
   }
-  // The window never closes or applies by keyboard.
-  if (IsEnterOrEscape(key)) return true;
+  // The window never closes or applies by keyboard; Return in a colour value writes it.
+  if (IsEnterOrEscape(key)) {
+    if (type == QEvent::KeyPress && key != Qt::Key_Escape && qobject_cast<QLineEdit*>(widget))
+      panel_->CommitTypedColour();
+    return true;
+  }
   // The lighting mode list keeps its choice under the arrow keys.
   return IsArrow(key) && (widget == modeList_ || modeList_->isAncestorOf(widget));
 }
@@ -230,6 +301,9 @@ void MainWindow::ShowApplyEnabled(bool enabled) {
 }
 
 bool MainWindow::AskYesNo(std::string_view languageKey) {
+  // With the lighting switch on the defaults also reset the lighting and the user schemes.
+  if (languageKey == "MAIN_PROMPT_DEFAULT" && context_.session.Panel().LightingSwitchOn())
+    languageKey = "MAIN_PROMPT_DEFAULT_LIGHTING";
   return context_.messages.AskYesNo(Text(languageKey), this);
 }
 
@@ -249,14 +323,29 @@ void MainWindow::RefreshKeyView() {
   session::KeyboardSession& session = context_.session;
   hostmodel::RefreshKeyButtons(session.Model(), *keyView_, context_.language.Texts(),
                                session.Active().Get());
+  // Every path that changes the keyboard's active profile shows the key view of the new one:
+  // the lit profile button follows it here.
+  if (const int active = session.Active().Get(); active >= 0 && active < device::kMaxProfiles)
+    MarkProfileButton(active);
 }
 
 hostmodel::KeyButtonPanel& MainWindow::KeyButtons() { return *keyView_; }
 
 void MainWindow::SetProfileMenu(const session::ProfileMenu& menu) {
   skin::PictureButton& button = *buttons_.at(kIdProfileManager);
-  button.setText(QString::fromStdU16String(menu.buttonText));
-  button.SetTooltipText(QString::fromStdU16String(menu.buttonTooltip));
+  // Every on-board profile is mirrored by the one cache file; its name means nothing to the
+  // user, who sees the profile's own name instead. A loaded profile file keeps its name.
+  QString name = QString::fromStdU16String(menu.buttonText);
+  const std::filesystem::path cache =
+      persistence::ProfileCachePath(context_.language.Paths().userDataFolder);
+  if (name == QString::fromStdString(cache.stem().string())) {
+    static constexpr const char* kProfileNames[] = {"PROFILE_1", "PROFILE_2", "PROFILE_3"};
+    const int active = context_.session.Active().Get();
+    name = active >= 0 && active < device::kMaxProfiles ? Text(kProfileNames[active])
+                                                        : Text("DEFAULT_PROFILE_NAME");
+  }
+  button.setText(name);
+  button.SetTooltipText(Text("PROFILE_TIP") + name);
   if (profileList_.menu) profileList_.menu(menu);
 }
 

@@ -84,13 +84,13 @@ inline constexpr CommandControl kCommandControls[] = {
     {kIdProfile2, "FUNC_PROFILE2"},
     {kIdProfile3, "FUNC_PROFILE3"},
     {kIdDefault, "FUNC_DEFAULT"},
-    {kIdReport1, "FUNC_REPORT1"},
-    {kIdReport2, "FUNC_REPORT2"},
-    {kIdReport3, "FUNC_REPORT3"},
-    {kIdReport4, "FUNC_REPORT4"},
-    {kIdWebSite, "CONTROL_Network"},
-    {kIdWebSocial1, "CONTROL_Facebook"},
-    {kIdWebSocial2, "CONTROL_twitter"},
+    {kIdReport1, "FUNC_REPORT1", "MAIN_REPORT_RATE_PROMPT1"},
+    {kIdReport2, "FUNC_REPORT2", "MAIN_REPORT_RATE_PROMPT2"},
+    {kIdReport3, "FUNC_REPORT3", "MAIN_REPORT_RATE_PROMPT3"},
+    {kIdReport4, "FUNC_REPORT4", "MAIN_REPORT_RATE_PROMPT4"},
+    {kIdWebSite, "CONTROL_Network", "MAIN_WEB_SITE_PROMPT"},
+    {kIdWebSocial1, "CONTROL_Facebook", "MAIN_WEB_SOCIAL1_PROMPT"},
+    {kIdWebSocial2, "CONTROL_twitter", "MAIN_WEB_SOCIAL2_PROMPT"},
 };
 
 // The five looks of a command control from the skin catalogue; a key the catalogue does not

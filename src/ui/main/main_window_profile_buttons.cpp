@@ -81,12 +81,22 @@ QMenu& MainWindow::BackupMenu() {
       action->setData(command);
       backupMenu_->addAction(action);
     }
+    // The firmware update is reached from the window too, not only from a tray that a desktop
+    // may not offer.
+    QAction* update = Action(kIdUpdate);
+    update->setData(kIdUpdate);
+    backupMenu_->addSeparator();
+    backupMenu_->addAction(update);
+    // About too ("MENU_3"): without a tray it could not be reached at all.
+    backupMenu_->addAction(Action(kMenuAbout));
     // The items take the language of the moment each time the menu opens.
-    connect(backupMenu_, &QMenu::aboutToShow, this, [this] {
+    connect(backupMenu_, &QMenu::aboutToShow, this, [this, update] {
       QMenuLabels labels(*backupMenu_);
       const persistence::Language& language = context_.language.Language();
       session::RelabelMenu(labels, session::kBackupMenuLabels, language,
                            language.GetLanguageIndex());
+      update->setText(Text("MENU_4"));
+      update->setVisible(static_cast<bool>(updateDialog_));
     });
   }
   return *backupMenu_;
@@ -95,14 +105,17 @@ QMenu& MainWindow::BackupMenu() {
 void MainWindow::OnBackupMenuButton() {
   if (context_.session.Busy()) return;
   // The menu's items are the window's own actions: the chosen one runs once the menu has closed.
-  BackupMenu().exec(QCursor::pos());
+  // From the keyboard the menu opens under its button, from the mouse at the pointer.
+  QWidget* button = CommandButton(kIdBackupMenu);
+  const bool keyboard = button != nullptr && button->hasFocus() && !button->underMouse();
+  BackupMenu().exec(keyboard ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 void MainWindow::OnBackup() {
   session::KeyboardSession& session = context_.session;
   if (session.Busy()) return;
-  const auto chosen =
-      context_.fileDialogs.ChooseSaveFile(ProfileSaveRequest(QStringLiteral("*.zpr")), this);
+  const auto chosen = context_.fileDialogs.ChooseSaveFile(
+      ProfileSaveRequest(QStringLiteral("*.zpr"), context_.language.Texts()), this);
   // A job may have started in the dialog's event loop: its copy of the model comes back later.
   if (!chosen || exiting_ || session.Busy()) return;
   // A backup the user believes made but that is not on disk loses data silently: say so. The
@@ -119,7 +132,8 @@ void MainWindow::OnBackup() {
 void MainWindow::OnRestore() {
   session::KeyboardSession& session = context_.session;
   if (session.Busy()) return;
-  const auto chosen = context_.fileDialogs.ChooseOpenFile(ProfileOpenRequest({}), this);
+  const auto chosen =
+      context_.fileDialogs.ChooseOpenFile(ProfileOpenRequest({}, context_.language.Texts()), this);
   if (!chosen || exiting_ || session.Busy()) return;
   const auto formatError = [this](const fs::path& file) {
     context_.messages.ShowMessage(

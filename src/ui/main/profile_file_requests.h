@@ -8,13 +8,20 @@
 
 #include "platform/qt/file_dialog_service.h"
 
+namespace vardex::keys {
+class LanguageTexts;
+}
+
 namespace vardex::ui {
 
-// A save dialog for a profile file: extension "zpr" added to a bare name, the filters
-// "(*.zpr)" and all files, and a question before an existing file is replaced.
-platform::qt::FileDialogRequest ProfileSaveRequest(QString initialName);
+// A save dialog for a profile file: extension "zpr" added to a bare name, the filters "profile
+// files (*.zpr)" and "all files (*)" named in the language, and a question before an existing
+// file is replaced.
+platform::qt::FileDialogRequest ProfileSaveRequest(QString initialName,
+                                                   const keys::LanguageTexts& texts);
 
 // An open dialog for a profile file starting in `folder` with the pattern "*.zpr".
-platform::qt::FileDialogRequest ProfileOpenRequest(const std::filesystem::path& folder);
+platform::qt::FileDialogRequest ProfileOpenRequest(const std::filesystem::path& folder,
+                                                   const keys::LanguageTexts& texts);
 
 }  // namespace vardex::ui

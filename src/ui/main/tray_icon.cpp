@@ -65,8 +65,7 @@ TrayIcon::TrayIcon(platform::qt::TrayService& tray, std::map<int, QIcon> picture
   first->setFont(bold);
   menu_->setDefaultAction(first);
   connect(menu_.get(), &QMenu::aboutToShow, this, &TrayIcon::Relabel);
-  connect(&tray_, &platform::qt::TrayService::DoubleClicked, actions_(kMenuOpen),
-          &QAction::trigger);
+  connect(&tray_, &platform::qt::TrayService::Activated, actions_(kMenuOpen), &QAction::trigger);
   // The service has added the icon to the new tray; make sure it shows the picture of now.
   connect(&tray_, &platform::qt::TrayService::TrayReturned, this, [this] {
     if (current_ != 0) tray_.SetPicture(pictures_[current_]);

@@ -34,6 +34,18 @@ int CommandOfKey(std::string_view key) {
   return it == kCommands.end() ? 0 : it->second;
 }
 
+// The buttons' tooltips: their pictures carry no words a screen reader could read.
+const char* TooltipKeyOf(int id) {
+  switch (id) {
+    case kIdProfileListOk: return "PROFILE_LIST_OK_PROMPT";
+    case kIdProfileListCancel: return "PROFILE_LIST_CANCEL_PROMPT";
+    case kIdProfileListAdd: return "PROFILE_LIST_ADD_PROMPT";
+    case kIdProfileListLoad: return "PROFILE_LIST_LOAD_PROMPT";
+    case kIdProfileListDelete: return "PROFILE_LIST_DELETE_PROMPT";
+    default: return "PROFILE_LIST_APPLY_PROMPT";
+  }
+}
+
 QString FromPath(const std::filesystem::path& path) {
   return QFile::decodeName(path.string().c_str());
 }
@@ -67,14 +79,13 @@ void ProfileListDialog::CreateControls() {
     if (id == 0) continue;
     auto* button = new skin::PictureButton(this);
     button->setObjectName(QString::number(id));
-    button->setFocusPolicy(Qt::NoFocus);
     buttons_[id] = button;
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
   }
   list_ = new QTableWidget(0, 3, this);
   list_->setObjectName(QStringLiteral("PROGRAM_LIST"));
   list_->setHorizontalHeaderLabels(
-      {QStringLiteral("激活"), QStringLiteral("名称"), QStringLiteral("路径")});
+      {Text("PROFILE_LIST_ACTIVE"), Text("PROFILE_LIST_NAME"), Text("PROFILE_LIST_FOLDER")});
   list_->verticalHeader()->hide();
   QHeaderView* header = list_->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Fixed);
@@ -111,6 +122,7 @@ bool ProfileListDialog::Initialise() {
   context_.slot.Opened();
   setWindowTitle(QStringLiteral("Vardex Tolmar"));
   PlaceControls();
+  skin::OrderTabsByPosition(*this);
   Fill();
   SetChanged(false);
   return true;
@@ -120,11 +132,16 @@ void ProfileListDialog::PlaceControls() {
   const skin::WindowSkinSpec& spec = skin::WindowSkin(skin::WindowId::Profile);
   // The state pictures are drawn once for the process; later openings reuse the canvases.
   const skin::CanvasSet set = skin::LoadCanvasSet(SkinFolder(), spec.sets[0], size());
+  const QPixmap disabled = skin::DisabledLook(set[0]);
   for (const skin::SkinKeySpec& key : spec.keys) {
     const int id = CommandOfKey(key.key);
     if (id != 0) {
-      skin::PlaceImageButton(*buttons_.at(id), SkinIni(), skin::kButtonSection, key.key,
+      skin::PictureButton& button = *buttons_.at(id);
+      skin::PlaceImageButton(button, SkinIni(), skin::kButtonSection, key.key,
                              skin::LooksFrom(set, key.looks));
+      // The skin's disabled slot is the pressed picture; a disabled button reads as disabled.
+      button.SetCanvases(set[0], set[1], set[2], disabled, set[0]);
+      button.SetTooltipText(Text(TooltipKeyOf(id)));
     } else if (key.kind == skin::PlacementKind::Plain) {
       skin::PlaceControl(*list_, SkinIni(), skin::kButtonSection, key.key);
     }
@@ -220,7 +237,8 @@ void ProfileListDialog::Add() {
   // The suggested file lies inside the user data folder.
   const QString initialName = FromPath(context_.session.Profiles().paths.userDataFolder /
                                        Text("PROFILE_NEW").toStdU16String());
-  const auto chosen = context_.files.ChooseSaveFile(ProfileSaveRequest(initialName), this);
+  const auto chosen = context_.files.ChooseSaveFile(
+      ProfileSaveRequest(initialName, context_.session.Language().Texts()), this);
   if (!chosen || !isVisible()) return;  // cancelled, or the dialog was closed meanwhile
   if (persistence::CreateProfileFile(*chosen) != 1) {
     // No row for a file that is not there.
@@ -233,7 +251,9 @@ void ProfileListDialog::Add() {
 
 void ProfileListDialog::Load() {
   const auto chosen = context_.files.ChooseOpenFile(
-      ProfileOpenRequest(context_.session.Profiles().paths.userDataFolder), this);
+      ProfileOpenRequest(context_.session.Profiles().paths.userDataFolder,
+                         context_.session.Language().Texts()),
+      this);
   if (!chosen || !isVisible()) return;
   AppendRow(*chosen);  // the file is not read
   SetChanged(true);

@@ -36,13 +36,20 @@ QString FromPath(const std::filesystem::path& path) {
 
 // The open dialog of an updater: programs on this system carry no extension, so it lists every
 // file of the Package folder.
-platform::qt::FileDialogRequest UpdaterRequest(const std::filesystem::path& packageFolder) {
+platform::qt::FileDialogRequest UpdaterRequest(const std::filesystem::path& packageFolder,
+                                               const QString& filterName) {
   platform::qt::FileDialogRequest request;
   request.initialFolder = packageFolder;
   request.initialName = QStringLiteral("*");
-  request.nameFilters = {QStringLiteral("MyType Files (*)")};
+  request.nameFilters = {filterName + QStringLiteral(" (*)")};
   return request;
 }
+
+// The buttons' tooltips (their pictures carry no words a screen reader could read).
+constexpr std::pair<int, const char*> kButtonTips[] = {{kIdUpdaterOpen, "UPDATE_OPEN_PROMPT"},
+                                                       {kIdUpdateStart, "UPDATE_START_PROMPT"},
+                                                       {kIdUpdateCancel, "UPDATE_CANCEL_PROMPT"},
+                                                       {kIdUpdateBackup, "UPDATE_BACKUP_PROMPT"}};
 
 }  // namespace
 
@@ -55,7 +62,6 @@ UpdateDialog::UpdateDialog(UpdateDialogContext context)
     const int id = ControlOfKey(key.key);
     auto* button = new skin::PictureButton(this);
     button->setObjectName(QString::number(id));
-    button->setFocusPolicy(Qt::NoFocus);
     buttons_[id] = button;
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
   }
@@ -93,6 +99,8 @@ bool UpdateDialog::Initialise() {
                          SkinIni(), skin::kButtonSection, key.key);
     }
   }
+  for (const auto& [id, key] : kButtonTips) buttons_.at(id)->SetTooltipText(Text(key));
+  skin::OrderTabsByPosition(*this);
   pathText_->setText(FromPath(updater_));
   return true;
 }
@@ -117,7 +125,8 @@ void UpdateDialog::OnCommand(int id) {
 }
 
 void UpdateDialog::ChooseUpdater() {
-  const auto chosen = context_.files.ChooseOpenFile(UpdaterRequest(context_.packageFolder), this);
+  const auto chosen = context_.files.ChooseOpenFile(
+      UpdaterRequest(context_.packageFolder, Text("FILTER_UPDATER_PROGRAMS")), this);
   SetUpdaterPath(chosen.value_or(std::filesystem::path()));
   // The process works in the Package folder from now on, also after a cancelled choice.
   QDir::setCurrent(FromPath(context_.packageFolder));
@@ -157,8 +166,8 @@ void UpdateDialog::FinishUpdate(const session::HandOffResult& result) {
 }
 
 void UpdateDialog::Backup() {
-  const auto chosen =
-      context_.files.ChooseSaveFile(ProfileSaveRequest(QStringLiteral("*.zpr")), this);
+  const auto chosen = context_.files.ChooseSaveFile(
+      ProfileSaveRequest(QStringLiteral("*.zpr"), context_.session.Language().Texts()), this);
   if (!chosen) return;
   const bool written = session::BackupHostModel(context_.session.Link(), context_.session.Model(),
                                                 *chosen) == session::BackupResult::Written;
@@ -170,8 +179,10 @@ void UpdateDialog::SetUpdaterPath(std::filesystem::path updater) {
   pathText_->setText(FromPath(updater_));
 }
 
-void UpdateDialog::Say(const char16_t* text) {
-  context_.messages.ShowMessage(QString::fromUtf16(text), this);
+QString UpdateDialog::Text(const char* key) const {
+  return QString::fromStdU16String(context_.session.Language().Texts().GetText(key));
 }
+
+void UpdateDialog::Say(const char* key) { context_.messages.ShowMessage(Text(key), this); }
 
 }  // namespace vardex::ui

@@ -44,12 +44,12 @@ inline constexpr int kIdUpdaterOpen = 1181;
 inline constexpr int kIdUpdateBackup = 1182;
 inline constexpr int kIdUpdateStart = 1147;
 
-// The dialog's fixed messages (not from the language file), shown with an OK button.
-inline constexpr const char16_t* kUpdateNoFile = u"请选择正确的更新文件! ";
-inline constexpr const char16_t* kUpdateNoBootloader = u"无法进入Boot模式! ";
-inline constexpr const char16_t* kUpdateCannotStart = u"无法执行更新文件! ";
-inline constexpr const char16_t* kBackupWritten = u"备份成功!";
-inline constexpr const char16_t* kBackupFailed = u"备份失败,请重新备份!";
+// The dialog's messages (language keys), shown with an OK button.
+inline constexpr const char* kUpdateNoFile = "UPDATE_NO_FILE";
+inline constexpr const char* kUpdateNoBootloader = "UPDATE_NO_BOOTLOADER";
+inline constexpr const char* kUpdateCannotStart = "UPDATE_CANNOT_START";
+inline constexpr const char* kBackupWritten = "UPDATE_BACKUP_WRITTEN";
+inline constexpr const char* kBackupFailed = "UPDATE_BACKUP_FAILED";
 
 struct UpdateDialogContext {
   // The keyboard session: its host model is saved by the backup, its worker sends the boot-loader
@@ -91,7 +91,8 @@ class UpdateDialog final : public skin::SkinnedDialog {
   void FinishUpdate(const session::HandOffResult& result);
   void Backup();
   void SetUpdaterPath(std::filesystem::path updater);
-  void Say(const char16_t* text);
+  void Say(const char* key);
+  QString Text(const char* key) const;
 
   UpdateDialogContext context_;
   std::filesystem::path updater_;

@@ -1,5 +1,6 @@
 // The skin that vardex-skingen writes into the build tree: every file the windows read exists and
 // decodes, every skin key is placed inside its window, and the outline is not a rectangle.
+#include "devicemodel/key_colour_image.h"
 #include "persistence/store_ini_source.h"
 #include "qt_test_support.h"
 #include "skin/core/ini_source.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -82,7 +85,16 @@ TEST(GeneratedSkin, MainWindowExtrasAndPanelBitmapsExist) {
   EXPECT_EQ(ini->GetString(kScreenSection, "Link", "").rfind("https://", 0), 0u);
 }
 
-TEST(GeneratedSkin, UserColourTemplateHoldsTenNamedSchemesOfEveryKey) {
+// Entries of the factory schemes are keyed by the light's colour index in the per-key colour
+// image, not by the key's place in the keyboard view.
+std::optional<int> ColourIndexOfRow(std::uint16_t row) {
+  const auto rows = KeyboardKeyRows();
+  const auto it = std::find(rows.begin(), rows.end(), row);
+  if (it == rows.end()) return std::nullopt;
+  return devicemodel::ColourIndexOfViewPosition(static_cast<int>(it - rows.begin()));
+}
+
+TEST(GeneratedSkin, UserColourTemplateHoldsTenNamedSchemesOfEveryKeyByColourIndex) {
   const auto ini = persistence::OpenSkinIni(kSkins / std::string(kUserColourTemplate));
   EXPECT_EQ(ini->GetString("PRESENTMODE", "mode", ""), "0");
   std::set<std::string> names;
@@ -90,18 +102,27 @@ TEST(GeneratedSkin, UserColourTemplateHoldsTenNamedSchemesOfEveryKey) {
     names.insert(ini->GetString("MODENAME", std::to_string(n), ""));
     const std::string section = "Mode" + std::to_string(n);
     const std::string base = ini->GetString(section, "jcolor", "");
-    for (int k = 0; k < 105; ++k) {
-      const std::string entry = ini->GetString(section, std::to_string(k), "");
-      ASSERT_FALSE(entry.empty()) << section << " " << k;
+    std::vector<int> indices{devicemodel::kFnColourIndex};
+    for (std::uint16_t row : KeyboardKeyRows()) indices.push_back(*ColourIndexOfRow(row));
+    for (int index : indices) {
+      const std::string entry = ini->GetString(section, std::to_string(index), "");
+      ASSERT_FALSE(entry.empty()) << section << " light " << index;
       const bool marked = entry.substr(entry.rfind(',') + 1) == "1";
-      EXPECT_EQ(marked, entry.substr(0, entry.rfind(',')) == base) << section << " " << k;
+      EXPECT_EQ(marked, entry.substr(0, entry.rfind(',')) == base) << section << " " << index;
     }
-    EXPECT_FALSE(ini->GetString(section, "110", "").empty()) << "Fn of " << section;
   }
   EXPECT_EQ(names.size(), 10u);
-  // Scheme 1 lights W (key position 22) in its base colour and leaves Q (16) dim.
-  EXPECT_EQ(ini->GetString("Mode1", "22", ""), "255,32,32,1");
-  EXPECT_EQ(ini->GetString("Mode1", "16", ""), "40,40,48,0");
+}
+
+TEST(GeneratedSkin, WasdSchemeLightsWasdAndTheArrowsByName) {
+  const auto ini = persistence::OpenSkinIni(kSkins / std::string(kUserColourTemplate));
+  ASSERT_EQ(ini->GetString("MODENAME", "1", ""), "WASD");
+  // W, A, S, D and the four arrows, by key row.
+  const std::set<std::uint16_t> lit = {0x11, 0x1E, 0x1F, 0x20, 0xC8, 0xCB, 0xD0, 0xCD};
+  for (std::uint16_t row : KeyboardKeyRows()) {
+    const std::string entry = ini->GetString("Mode1", std::to_string(*ColourIndexOfRow(row)), "");
+    EXPECT_EQ(entry, lit.count(row) ? "255,32,32,1" : "40,40,48,0") << "key row " << row;
+  }
 }
 
 }  // namespace

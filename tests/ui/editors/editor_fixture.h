@@ -139,7 +139,12 @@ class EditorTest : public ::testing::Test {
     return record;
   }
   QWidget* Focus() { return Editor().Control(kIdKeyName); }
-  std::vector<hostmodel::MacroAction> Steps() { return Macros().Steps().Steps(); }
+  // The recorded steps, once a release the recorder holds back (for an auto-repeat's press that
+  // may follow it at once) has been shown.
+  std::vector<hostmodel::MacroAction> Steps() {
+    EXPECT_TRUE(Eventually([&] { return !Macros().HoldsRelease(); }));
+    return Macros().Steps().Steps();
+  }
   void StartRecording(uint64_t clickMs) { ClickAt(Macros().Control(kIdRecord), clickMs); }
 
   testing::TempFolder home_;
