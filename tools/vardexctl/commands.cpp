@@ -33,6 +33,8 @@ std::span<const CommandEntry> Commands() {
                    RunMacroDelete},
       CommandEntry{"update", "--updater PATH [--backup FILE]: hand the keyboard to an updater",
                    RunUpdate},
+      CommandEntry{"app-profile", "list|add|remove|move|fallback|on|off: application profiles",
+                   RunAppProfile},
   };
   return kCommands;
 }

@@ -38,5 +38,6 @@ int RunMacroExport(CtlContext& context);
 int RunMacroImport(CtlContext& context);
 int RunMacroDelete(CtlContext& context);
 int RunUpdate(CtlContext& context);
+int RunAppProfile(CtlContext& context);  // cmd_app_profile.cpp
 
 }  // namespace vardex::ctl
