@@ -222,12 +222,7 @@ void Idle(benchmark::State& state) {
   }
   if (source) source->Stop();
 }
-BENCHMARK(Idle)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(Idle)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(
+    benchmark::kSecond);
 
 }  // namespace
