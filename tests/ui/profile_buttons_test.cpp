@@ -235,10 +235,13 @@ TEST_F(ProfileButtonsTest, NoneOfTheButtonsRunsWhileApplyWrites) {
 TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenItem) {
   Start();
   QMenu& menu = Window().BackupMenu();
-  ASSERT_EQ(menu.actions().size(), 2);
+  // Restore and backup, then the application profiles' switch and dialog behind a separator.
+  ASSERT_EQ(menu.actions().size(), 5);
   EXPECT_EQ(menu.actions()[0]->data().toInt(), kMenuRestore);
   EXPECT_EQ(menu.actions()[1]->data().toInt(), kMenuBackup);
-  for (QAction* action : menu.actions()) action->setText(QStringLiteral("stale"));
+  for (QAction* action : menu.actions()) {
+    if (!action->isSeparator()) action->setText(QStringLiteral("stale"));
+  }
 
   QStringList shown;
   int tries = 0;
@@ -259,7 +262,8 @@ TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenIte
   files_.answers = {std::nullopt};  // the backup's save dialog, cancelled
   testing::PressCommand(Window(), kIdBackupMenu);
 
-  EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2")}));
+  EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2"), QString(),
+                                Text("APP_PROFILES_SWITCH"), Text("APP_PROFILES_MENU")}));
   ASSERT_EQ(files_.asked.size(), 1u);
   EXPECT_TRUE(files_.asked[0].save);
 }
