@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kbsim/sim_keyboard.h"
@@ -168,7 +169,10 @@ class Harness final : public OwnerThread,
   std::unique_ptr<platform::focus::FocusSource> source_;
 };
 
+// Each look opens a connection of its own: look every 100 ms, so that a busy machine's display
+// server is left time to map the clients.
 bool HasWindowsWith(platform::focus::FocusSource& source, const std::vector<std::string>& ids) {
+  std::this_thread::sleep_for(100ms);
   const auto windows = source.OpenWindows();
   for (const std::string& id : ids) {
     const bool found = std::any_of(windows.begin(), windows.end(), [&](const FocusedWindow& w) {
@@ -198,7 +202,25 @@ TEST(DesktopFocus, X11WindowManagerMovesTheFocus) {
   const std::string display = ":" + number;
   ChildOptions onDisplay;
   onDisplay.environment = {{"DISPLAY", display}};
-  ChildProcess manager({"openbox"}, onDisplay);
+  // The window manager with its defaults and no autostart (whose session services can keep it
+  // from managing windows for seconds).
+  vardex::testing::TempFolder emptyConfig;
+  ChildOptions managerOptions = onDisplay;
+  managerOptions.environment.push_back({"XDG_CONFIG_HOME", emptyConfig.Path().string()});
+  managerOptions.environment.push_back({"XDG_CONFIG_DIRS", emptyConfig.Path().string()});
+  ChildProcess manager({"openbox"}, managerOptions);
+  // The clients start once the manager runs: a window mapped while it starts up may stay
+  // unmanaged.
+  struct Ignore final : platform::focus::FocusListener {
+    void FocusChanged(const FocusedWindow&) override {}
+  } ignore;
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    std::this_thread::sleep_for(50ms);
+    auto probe = platform::focus::MakeX11FocusSource(display);
+    const bool managed = probe->Start(ignore);
+    probe->Stop();
+    return managed;
+  })) << "the window manager did not start";
   ChildProcess alpha({"xterm", "-class", "AlphaTerm", "-e", "sleep", "60"}, onDisplay);
   ChildProcess beta({"xterm", "-class", "BetaTerm", "-e", "sleep", "60"}, onDisplay);
 
@@ -218,6 +240,7 @@ TEST(DesktopFocus, X11WindowManagerMovesTheFocus) {
   // The window manager says it supports _NET_ACTIVE_WINDOW once it runs.
   std::unique_ptr<platform::focus::FocusSource> source;
   ASSERT_TRUE(testing::WaitUntil([&] {
+    std::this_thread::sleep_for(50ms);
     source = platform::focus::MakeX11FocusSource(display);
     return harness.Follow(std::move(source), "AlphaTerm", "BetaTerm");
   }));
