@@ -9,22 +9,30 @@
 #include <cstdio>
 #include <string>
 
+#include <QMenu>
 #include "app/instance_messages.h"
 #include "device/active_profile.h"
 #include "device/device_link.h"
 #include "hostmodel/host_model.h"
+#include "platform/focus/focus_source.h"
 #include "platform/hid/hid_backend.h"
+#include "platform/os/private_folder.h"
 #include "platform/qt/file_dialog_service.h"
 #include "platform/qt/instance_channel.h"
 #include "platform/qt/message_box_service.h"
 #include "platform/qt/shell_service.h"
 #include "platform/qt/tray_service.h"
+#include "session/app_rules.h"
+#include "session/application_switch_note.h"
 #include "session/keyboard_session.h"
 #include "session/language_session.h"
+#include "session/tray_instance.h"
+#include "ui/app_profiles/app_profiles.h"
 #include "ui/editors/key_editor.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_layout.h"
+#include "ui/main/tray_icon.h"
 #include "ui/profiles/profile_list_dialog.h"
 #include "ui/profiles/profile_list_plug.h"
 #include "ui/profiles/profile_menu.h"
@@ -82,6 +90,7 @@ struct Application::Parts {
   std::unique_ptr<ui::ProfileMenu> profileMenu;
   std::unique_ptr<ui::UpdateDialog> update;
   std::unique_ptr<ui::editors::KeyEditor> keyEditor;  // a child of the window
+  std::unique_ptr<ui::AppProfiles> appProfiles;
 };
 
 Application::Application(ApplicationOptions options, QObject* parent)
@@ -89,6 +98,7 @@ Application::Application(ApplicationOptions options, QObject* parent)
 
 Application::~Application() {
   if (parts_->session) parts_->session->Stop();
+  parts_->appProfiles.reset();
   parts_->keyEditor.reset();
   parts_->update.reset();
   parts_->profileMenu.reset();
@@ -100,6 +110,7 @@ ui::MainWindow& Application::Window() { return *parts_->window; }
 ui::ProfileListDialog& Application::ProfileList() { return *parts_->profileList; }
 ui::ProfileMenu& Application::ProfileMenu() { return *parts_->profileMenu; }
 ui::UpdateDialog& Application::Update() { return *parts_->update; }
+ui::AppProfiles& Application::ApplicationProfiles() { return *parts_->appProfiles; }
 session::KeyboardSession& Application::Session() { return *parts_->session; }
 device::DeviceLink& Application::Link() { return parts_->link; }
 hostmodel::HostModel& Application::Model() { return parts_->model; }
@@ -133,6 +144,7 @@ bool Application::Start() {
   window.SetKeyEditor(
       [editor = parts.keyEditor.get()](int controlId) { return editor->OpenKeyEditor(controlId); });
   PlugInSubDialogs();
+  PlugInApplicationProfiles();
   window.SetReleaseInstance([this] {
     if (options_.instanceServer) options_.instanceServer->Close();
     if (options_.releaseInstance) options_.releaseInstance();
@@ -186,6 +198,37 @@ void Application::PlugInSubDialogs() {
   window.SetUpdateDialog([this] { parts_->update->Open(); });
 }
 
+void Application::PlugInApplicationProfiles() {
+  Parts& parts = *parts_;
+  ui::MainWindow& window = *parts.window;
+  platform::qt::MessageBoxService& messages =
+      options_.messages ? *options_.messages : parts.qtMessages;
+  auto source = options_.focusSource
+                    ? options_.focusSource()
+                    : platform::focus::MakeFocusSource(platform::focus::ProcessFocusEnvironment());
+  parts.appProfiles = std::make_unique<ui::AppProfiles>(ui::AppProfilesContext{
+      *parts.session, [&window](std::string_view key) { return window.Text(key); },
+      [&messages](const QString& text) { messages.ShowMessage(text, nullptr); },
+      session::AppRulesPath(options_.settings.configFolder), options_.install.skinFolder,
+      std::move(source),
+      [](int profile, const std::string& application) {
+        // The companion names the application in its notification.
+        if (const auto folder = platform::os::PreparedUserRuntimeFolder(
+                std::string(session::kRuntimeFolderName).c_str())) {
+          session::WriteApplicationSwitchNote(*folder, profile, application);
+        }
+      }});
+  ui::AppProfiles& profiles = *parts.appProfiles;
+  QMenu& menu = window.BackupMenu();
+  menu.addSeparator();
+  menu.addAction(&profiles.SwitchAction());
+  menu.addAction(&profiles.DialogAction());
+  connect(&menu, &QMenu::aboutToShow, &profiles, &ui::AppProfiles::Relabel);
+  window.Tray().AddCommand(&profiles.SwitchAction(), "APP_PROFILES_SWITCH");
+  window.Tray().AddCommand(&profiles.DialogAction(), "APP_PROFILES_MENU");
+  profiles.Reload();
+}
+
 void Application::OnInstanceMessage(unsigned number, unsigned tag) {
   if (!parts_->window || finished_) return;
   ui::MainWindow& window = *parts_->window;
@@ -193,6 +236,7 @@ void Application::OnInstanceMessage(unsigned number, unsigned tag) {
   if (number == kKillMessage.number && tag == kKillMessage.tag) window.ExitSequence();
   if (number == kProfileMessage.number && tag == kProfileMessage.tag) {
     parts_->session->RequestReload();
+    parts_->appProfiles->Reload();  // vardexctl app-profile edits the rules file
   }
 }
 

@@ -24,6 +24,9 @@
 namespace vardex::platform {
 class HidBackend;
 }
+namespace vardex::platform::focus {
+class FocusSource;
+}
 namespace vardex::platform::qt {
 class FileDialogService;
 class InstanceServer;
@@ -36,6 +39,7 @@ class MainWindow;
 class ProfileListDialog;
 class ProfileMenu;
 class UpdateDialog;
+class AppProfiles;
 }  // namespace vardex::ui
 namespace vardex::ui::editors {
 class KeyEditor;
@@ -70,6 +74,8 @@ struct ApplicationOptions {
   // clean-up step).
   platform::qt::InstanceServer* instanceServer = nullptr;
   std::function<void()> releaseInstance;
+  // The desktop's focus for the application profiles; null: the one this desktop offers.
+  std::function<std::unique_ptr<platform::focus::FocusSource>()> focusSource;
   // Where "no system tray" is said (once); stderr when empty.
   std::function<void(const char*)> notice;
 };
@@ -99,6 +105,7 @@ class Application : public QObject {
   ui::ProfileListDialog& ProfileList();
   ui::ProfileMenu& ProfileMenu();
   ui::UpdateDialog& Update();
+  ui::AppProfiles& ApplicationProfiles();
   session::KeyboardSession& Session();
   device::DeviceLink& Link();
   hostmodel::HostModel& Model();
@@ -115,6 +122,8 @@ class Application : public QObject {
   void StartCompanion();
   // The profile list, the profile menu and the update dialog, plugged into the window.
   void PlugInSubDialogs();
+  // The application profiles: the switch and the dialog in the backup menu and the tray menu.
+  void PlugInApplicationProfiles();
   void OnInstanceMessage(unsigned number, unsigned tag);
 
   struct Parts;

@@ -265,6 +265,7 @@ void KeyboardSession::FinishModelJob(JobKind kind, JobEnvironment& job, bool don
       RunPendingReload();
     }
   }
+  TellSettled();
 }
 
 void KeyboardSession::RunTransfer(std::function<int32_t(device::DeviceLink&)> transfer,
@@ -286,6 +287,7 @@ void KeyboardSession::SetChangesPending(bool pending) {
   changesPending_ = pending;
   view_->ShowApplyEnabled(pending);
   if (!pending) RunPendingReload();
+  if (!pending) TellSettled();
 }
 
 void KeyboardSession::EditorOpened() { ++editorsOpen_; }
@@ -299,6 +301,7 @@ void KeyboardSession::EditorClosed() {
     return;
   }
   RunPendingReload();
+  TellSettled();
 }
 
 void KeyboardSession::RequestReload() {
@@ -383,11 +386,20 @@ void KeyboardSession::ProfileButton(int profile) {
   if (!facts.editorOpen) facts.applyFirst = AskApplyFirst(profile);
   if (Busy() || stopped_ || !connected_) return;  // the question's wait let other work in
   if (facts.applyFirst.has_value()) facts.applyEnabled = true;
-  QueueModelJob(JobKind::ProfileSwitch, facts, [profile](JobEnvironment& job) {
-    if (!job.Controller().ProfileButton(profile)) return false;
-    job.Then([](KeyboardSession& session) { session.View().SwitchKeyToggleLooksOff(); });
-    return true;
-  });
+  TellHandSwitch(profile);
+  QueueProfileButton(profile, facts);
+}
+
+void KeyboardSession::QueueProfileButton(int profile, JobFacts facts,
+                                         std::function<void(bool done)> then) {
+  QueueModelJob(
+      JobKind::ProfileSwitch, facts,
+      [profile](JobEnvironment& job) {
+        if (!job.Controller().ProfileButton(profile)) return false;
+        job.Then([](KeyboardSession& session) { session.View().SwitchKeyToggleLooksOff(); });
+        return true;
+      },
+      std::move(then));
 }
 
 bool KeyboardSession::SwitchProfile(int slot) {
@@ -400,6 +412,7 @@ bool KeyboardSession::SwitchProfile(int slot) {
   facts.applyFirst = AskApplyFirst(-1);
   if (Busy() || stopped_ || !connected_) return false;
   if (facts.applyFirst.has_value()) facts.applyEnabled = true;
+  if (slot != activeProfile_.Get()) TellHandSwitch(slot);
   QueueModelJob(JobKind::ProfileSwitch, facts,
                 [slot](JobEnvironment& job) { return SelectProfile(job.Profiles(), slot) == 1; });
   return true;
@@ -444,10 +457,37 @@ void KeyboardSession::FollowAnnouncedProfile(int profile) {
   facts.applyFirst = AskApplyFirst(-1);
   if (stopped_ || !connected_) return;
   if (facts.applyFirst.has_value()) facts.applyEnabled = true;
+  // The keyboard's own key; announcing the profile it already has (as set for an application)
+  // is no choice of the user's.
+  if (profile != activeProfile_.Get()) TellHandSwitch(profile);
   QueueModelJob(JobKind::KeyboardAnnouncement, facts, [profile](JobEnvironment& job) {
     job.Controller().FollowAnnouncedProfile(profile);
     return true;
   });
+}
+
+// --- application profiles
+
+bool KeyboardSession::ReadyForApplicationSwitch() const {
+  return connected_ && !stopped_ && !Busy() && !changesPending_ && !EditorOpen() &&
+         !profiles_.selectQuestionOpen && !view_->ProfileListChanged();
+}
+
+bool KeyboardSession::SwitchProfileForApplication(int profile, std::string application) {
+  if (!IsOnBoardProfile(profile) || !ReadyForApplicationSwitch()) return false;
+  QueueProfileButton(profile, CurrentFacts(),
+                     [this, profile, application = std::move(application)](bool done) {
+                       if (follower_) follower_->ApplicationSwitchEnded(profile, application, done);
+                     });
+  return true;
+}
+
+void KeyboardSession::TellSettled() {
+  if (follower_ && !stopped_) follower_->SessionSettled();
+}
+
+void KeyboardSession::TellHandSwitch(int profile) {
+  if (follower_) follower_->ProfileSwitchedByHand(profile);
 }
 
 // --- defaults and report rate

@@ -32,6 +32,7 @@
 #include "session/job_environment.h"
 #include "session/language_session.h"
 #include "session/lighting_panel_model.h"
+#include "session/profile_follower.h"
 #include "session/profile_manager.h"
 #include "session/session_view.h"
 
@@ -134,6 +135,16 @@ class KeyboardSession final : private device::KeyboardEvents {
   // keyboard holds now.
   void RequestReload();
 
+  // --- the application profiles
+  // The one follower told of hand switches and of the end of what made it wait; null: none.
+  void SetProfileFollower(ProfileFollower* follower) { follower_ = follower; }
+  // A switch for the focused application would run now without a question: the keyboard is
+  // there, no job is queued, no edits are pending (window or profile list), no editor is open.
+  bool ReadyForApplicationSwitch() const;
+  // Switches to profile (0..2) for the application named, exactly as the profile button does,
+  // as a job; the follower hears ApplicationSwitchEnded. False (nothing queued) unless ready.
+  bool SwitchProfileForApplication(int profile, std::string application);
+
   // Runs a keyboard transfer that touches neither the host model nor the lighting copies (the
   // lighting panel's writes) on the worker, behind the jobs before it; `then` runs here with its
   // result.
@@ -170,6 +181,10 @@ class KeyboardSession final : private device::KeyboardEvents {
   void FollowAnnouncedProfile(int profile);
   void RunPendingReload();
   bool ReloadAllowed() const;
+  // The profile button's job; then runs after it with its result.
+  void QueueProfileButton(int profile, JobFacts facts, std::function<void(bool done)> then = {});
+  void TellSettled();
+  void TellHandSwitch(int profile);
 
   device::DeviceLink& link_;
   hostmodel::HostModel& model_;
@@ -192,6 +207,7 @@ class KeyboardSession final : private device::KeyboardEvents {
   // that nothing posted runs on a session that is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   JobListener jobListener_;
+  ProfileFollower* follower_ = nullptr;
 
   bool connected_ = false;
   std::string permissionProblem_;

@@ -81,6 +81,13 @@ TEST(ComposeNotification, TakesLanguageTextsAndFallsBackToEnglish) {
   }
 }
 
+TEST(NotificationTexts, ApplicationSwitchNamesTheApplication) {
+  const keys::MapLanguageTexts none;
+  EXPECT_EQ(
+      ComposeApplicationSwitch(2, "Steam", none),
+      (NotificationText{"Profile 3", "Switched for the application in focus: Steam", "device"}));
+}
+
 NotificationText Text(const std::string& summary) { return {summary, "", "device"}; }
 
 TEST(NotificationSlot, EachBubbleReplacesTheLastOneShown) {

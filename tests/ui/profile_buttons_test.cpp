@@ -252,14 +252,18 @@ TEST_F(ProfileButtonsTest, NoneOfTheButtonsRunsWhileApplyWrites) {
 TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenItem) {
   Start();
   QMenu& menu = Window().BackupMenu();
-  // Restore, backup, then (after a separator) the firmware update and About.
-  ASSERT_EQ(menu.actions().size(), 5);
+  // Restore, backup, then (after a separator) the firmware update and About, then the application
+  // profiles' switch and dialog behind another separator.
+  ASSERT_EQ(menu.actions().size(), 8);
   EXPECT_EQ(menu.actions()[0]->data().toInt(), kMenuRestore);
   EXPECT_EQ(menu.actions()[1]->data().toInt(), kMenuBackup);
   EXPECT_TRUE(menu.actions()[2]->isSeparator());
   EXPECT_EQ(menu.actions()[3]->data().toInt(), kIdUpdate);
   EXPECT_EQ(menu.actions()[4]->data().toInt(), kMenuAbout);
-  for (QAction* action : menu.actions()) action->setText(QStringLiteral("stale"));
+  EXPECT_TRUE(menu.actions()[5]->isSeparator());
+  for (QAction* action : menu.actions()) {
+    if (!action->isSeparator()) action->setText(QStringLiteral("stale"));
+  }
 
   QStringList shown;
   int tries = 0;
@@ -281,7 +285,8 @@ TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenIte
   files_.answers = {std::nullopt};  // the backup's save dialog, cancelled
   testing::PressCommand(Window(), kIdBackupMenu);
 
-  EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2"), Text("MENU_4"), Text("MENU_3")}));
+  EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2"), Text("MENU_4"), Text("MENU_3"),
+                                Text("APP_PROFILES_SWITCH"), Text("APP_PROFILES_MENU")}));
   ASSERT_EQ(files_.asked.size(), 1u);
   EXPECT_TRUE(files_.asked[0].save);
 }

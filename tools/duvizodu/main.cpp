@@ -1,13 +1,17 @@
 // duvizodu: the tray utility's companion. Started hidden by vardex-tolmar; watches the keyboard
 // and announces its arrival, its removal and the on-board profile switches made on the keyboard
-// as desktop notifications. It never talks to the tray utility and ends soon after it.
+// as desktop notifications, and the switches the tray utility made for the application in focus
+// (from the note it leaves in the runtime folder). It never talks to the tray utility and ends
+// soon after it.
 #include <QCoreApplication>
+#include <QFileSystemWatcher>
 #include <QMetaObject>
 #include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "duvizodu/announcements.h"
@@ -24,7 +28,9 @@
 #include "platform/hid/hid_backend.h"
 #include "platform/os/private_folder.h"
 #include "platform/qt/log_categories.h"
+#include "session/application_switch_note.h"
 #include "session/language_session.h"
+#include "session/tray_instance.h"
 
 namespace {
 
@@ -107,6 +113,25 @@ int Run(int argc, char** argv, vardex::platform::os::UniqueFd stopSignals, pid_t
     tray = std::make_unique<TrayWatcher>(trayPid);
     QObject::connect(tray.get(), &TrayWatcher::Gone, &app, &QCoreApplication::quit);
     tray->Start();
+  }
+
+  // The tray utility's note after a switch for the application in focus: the folder is watched
+  // (inotify), a note already there at start is not announced.
+  QFileSystemWatcher notes;
+  if (const auto folder = vardex::platform::os::PreparedUserRuntimeFolder(
+          std::string(vardex::session::kRuntimeFolderName).c_str())) {
+    auto lastSerial = std::make_shared<uint64_t>(0);
+    if (const auto note = vardex::session::ReadApplicationSwitchNote(*folder))
+      *lastSerial = note->serial;
+    notes.addPath(QString::fromStdString(folder->string()));
+    QObject::connect(&notes, &QFileSystemWatcher::directoryChanged, &app,
+                     [&notifier, &language, folder = *folder, lastSerial] {
+                       const auto note = vardex::session::ReadApplicationSwitchNote(folder);
+                       if (!note || note->serial == *lastSerial) return;
+                       *lastSerial = note->serial;
+                       notifier.Show(ComposeApplicationSwitch(note->profile, note->application,
+                                                              language.Texts()));
+                     });
   }
 
   KeyboardWatch watch(vardex::platform::MakeSystemHidBackend(), announcements);

@@ -15,6 +15,7 @@ constexpr std::string_view kKeyboardName = "Vardex Tolmar keyboard";
 constexpr std::string_view kNoKeyboard = "No Vardex Tolmar keyboard is connected.";
 constexpr std::array<std::string_view, 3> kProfileNames{"Profile 1", "Profile 2", "Profile 3"};
 constexpr std::string_view kProfileSwitchedBody = "The keyboard switched to this on-board profile.";
+constexpr std::string_view kApplicationSwitchedBody = "Switched for the application in focus: ";
 constexpr std::string_view kUnknownProfileSummary = "Profile switched";
 constexpr std::string_view kUnknownProfileBody = "The keyboard switched its on-board profile.";
 
@@ -51,6 +52,14 @@ NotificationText ComposeNotification(const Announcement& announcement,
   const auto index = static_cast<size_t>(profile);
   return {TextOr(texts, kProfileNameKeys[index], kProfileNames[index]),
           std::string(kProfileSwitchedBody), "device"};
+}
+
+NotificationText ComposeApplicationSwitch(int profile, const std::string& application,
+                                          const keys::LanguageTexts& texts) {
+  NotificationText text = ComposeNotification(ProfileSwitch(profile), texts);
+  if (profile >= 0 && profile < static_cast<int>(kProfileNames.size()))
+    text.body = std::string(kApplicationSwitchedBody) + application;
+  return text;
 }
 
 }  // namespace vardex::duvizodu

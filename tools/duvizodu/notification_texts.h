@@ -19,5 +19,9 @@ struct NotificationText {
 
 NotificationText ComposeNotification(const Announcement& announcement,
                                      const keys::LanguageTexts& texts);
+// A switch the tray utility made for the application in focus: the profile (0..2) and the
+// application's name.
+NotificationText ComposeApplicationSwitch(int profile, const std::string& application,
+                                          const keys::LanguageTexts& texts);
 
 }  // namespace vardex::duvizodu

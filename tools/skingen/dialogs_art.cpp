@@ -228,3 +228,37 @@ WindowArt UpdateDialogArt() {
 }
 
 }  // namespace vardex::skingen
+
+namespace vardex::skingen {
+
+WindowArt AppProfilesDialogArt() {
+  WindowArt art;
+  art.size = QSize(520, 400);
+  art.outline = Chamfered(art.size, 22);
+  art.screen = {{"Main", "app_profiles_back.jpg"}, {"Mask", "app_profiles_mask.bmp"}};
+  const Faces faces{Face::Normal,  Face::Hover,  Face::Pressed,
+                    Face::Pressed, Face::Normal, Face::Normal};
+  art.elements = {
+      {"FUNC_APP_ADD", QRect(458, 58, 42, 28), Plate(Icon::Plus), faces},
+      {"FUNC_APP_UP", QRect(458, 130, 42, 28), Plate(Icon::Up), faces},
+      {"FUNC_APP_DOWN", QRect(458, 164, 42, 28), Plate(Icon::Down), faces},
+      {"FUNC_APP_REMOVE", QRect(458, 198, 42, 28), Plate(Icon::Minus), faces},
+      {"CONTROL2_APPLY", QRect(340, 352, 76, 32), Plate(Icon::Check), faces},
+      {"CONTROL_CANCEL", QRect(424, 352, 76, 32), Plate(Icon::Cross), faces},
+  };
+  art.plain = {{"APP_ID_INPUT", QRect(20, 58, 180, 26)},
+               {"APP_TITLE_INPUT", QRect(206, 58, 150, 26)},
+               {"APP_PROFILE_CHOICE", QRect(362, 58, 90, 26)},
+               {"APP_RULE_LIST", QRect(20, 96, 432, 200)},
+               {"APP_FALLBACK_PROMPT", QRect(20, 306, 250, 24)},
+               {"APP_FALLBACK_CHOICE", QRect(276, 306, 176, 26)},
+               {"APP_DESKTOP_NOTE", QRect(20, 338, 310, 52)}};
+  const WindowArt copy = art;
+  art.backdrop = [copy](QPainter& p, int) {
+    PaintBackdrop(p, copy, Icon::Profile);
+    PaintWell(p, QRectF(20, 96, 432, 200));
+  };
+  return art;
+}
+
+}  // namespace vardex::skingen

@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
   ok = WriteWindow(out, vs::WindowId::Composite, sg::KeyEditorArt(), "key editor") && ok;
   ok = WriteWindow(out, vs::WindowId::Profile, sg::ProfileDialogArt(), "profile list") && ok;
   ok = WriteWindow(out, vs::WindowId::Update, sg::UpdateDialogArt(), "update dialog") && ok;
+  ok = WriteWindow(out, vs::WindowId::AppProfiles, sg::AppProfilesDialogArt(),
+                   "application profiles") &&
+       ok;
   if (!ok) {
     std::fprintf(stderr, "vardex-skingen: could not write every file into %s\n",
                  qPrintable(args[1]));

@@ -11,6 +11,7 @@ WindowArt MainWindowArt();
 WindowArt KeyEditorArt();
 WindowArt ProfileDialogArt();
 WindowArt UpdateDialogArt();
+WindowArt AppProfilesDialogArt();
 
 // The arrow sprite picture of the main window; positions are in mainWindowArt().sprites.
 QImage ArrowSprite();

@@ -168,6 +168,20 @@ constexpr std::array kCommands{
         "actions.",
         kNoOptions, "KIND: keys, media, functions, effects, mouse", "vardexctl names media",
         R"({"media":[{"value":0,"name":"Media Player","evdev":"KEY_MEDIA","usage":"0x0183"}]})"},
+    CommandDoc{
+        "app-profile", "list|on|off|fallback P|add APP PROFILE [TITLE]|remove N|move N D", 1, 4,
+        "the application profiles: which on-board profile follows which application",
+        "Edits the rules file of the tray utility's application profiles "
+        "($XDG_CONFIG_HOME/vardex-tolmar/app-profiles.ini) and asks a running tray "
+        "utility to read it again. list prints the switch, the fallback and the rules in "
+        "order; on and off turn the feature on or off; fallback sets the profile used when "
+        "no rule matches (1, 2, 3, or keep to leave the keyboard as it is); add appends a "
+        "rule for an application id (X11 WM_CLASS or Wayland app_id, any letter case) with "
+        "an optional window-title part; remove takes a rule number or an application; "
+        "move takes a rule number and up, down or a new number.",
+        kNoOptions, "PROFILE: 1, 2 or 3\nD: up, down or a rule number",
+        "vardexctl app-profile add firefox 2\nvardexctl app-profile on",
+        R"({"enabled":true,"fallback":"keep","rules":[{"application":"firefox","profile":2}]})"},
     CommandDoc{"help", "[COMMAND [SUB-COMMAND]]", 0, 2,
                "print the help of vardexctl or of a command", "", kNoOptions, "",
                "vardexctl help key set", ""},

@@ -6,7 +6,7 @@
 namespace vardex::ctl {
 
 CommandFn FindCommandFn(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, CommandFn>, 21> kRun{{
+  static constexpr std::array<std::pair<std::string_view, CommandFn>, 22> kRun{{
       {"devices", RunDevices},
       {"info", RunInfo},
       {"profile", RunProfile},
@@ -28,6 +28,7 @@ CommandFn FindCommandFn(std::string_view name) {
       {"macro delete", RunMacroDelete},
       {"update", RunUpdate},
       {"names", RunNames},
+      {"app-profile", RunAppProfile},
   }};
   for (const auto& [commandName, run] : kRun) {
     if (commandName == name) return run;

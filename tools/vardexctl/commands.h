@@ -34,5 +34,6 @@ int RunMacroImport(CtlContext& context);
 int RunMacroDelete(CtlContext& context);
 int RunUpdate(CtlContext& context);
 int RunNames(CtlContext& context);
+int RunAppProfile(CtlContext& context);  // cmd_app_profile.cpp
 
 }  // namespace vardex::ctl

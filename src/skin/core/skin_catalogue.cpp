@@ -211,11 +211,26 @@ constexpr SkinKeySpec kUpdateKeys[] = {
     {"CONTROL_UPCombox", kPl},
 };
 
+constexpr PictureSet kAppProfilesSets[] = {
+    {"AppProfiles",
+     {"app_profiles_normal.jpg", "app_profiles_over.jpg", "app_profiles_down.jpg",
+      "app_profiles_down.jpg"}},
+};
+
+constexpr SkinKeySpec kAppProfilesKeys[] = {
+    {"FUNC_APP_ADD", kIb, kPage},    {"FUNC_APP_UP", kIb, kPage},    {"FUNC_APP_DOWN", kIb, kPage},
+    {"FUNC_APP_REMOVE", kIb, kPage}, {"CONTROL2_APPLY", kIb, kPage}, {"CONTROL_CANCEL", kIb, kPage},
+    {"APP_RULE_LIST", kPl},          {"APP_ID_INPUT", kPl},          {"APP_TITLE_INPUT", kPl},
+    {"APP_PROFILE_CHOICE", kPl},     {"APP_FALLBACK_PROMPT", kPl},   {"APP_FALLBACK_CHOICE", kPl},
+    {"APP_DESKTOP_NOTE", kPl},
+};
+
 const WindowSkinSpec kWindows[] = {
     {WindowId::Main, "Main.ini", kMainSets, kMainKeys},
     {WindowId::Composite, "Composite.ini", kCompositeSets, kCompositeKeys},
     {WindowId::Profile, "Profile.ini", kProfileSets, kProfileKeys},
     {WindowId::Update, "UpdateDlg.ini", kUpdateSets, kUpdateKeys},
+    {WindowId::AppProfiles, "AppProfiles.ini", kAppProfilesSets, kAppProfilesKeys},
 };
 
 constexpr std::string_view kPanelBitmaps[] = {

@@ -10,7 +10,7 @@
 
 namespace vardex::skin {
 
-enum class WindowId : std::uint8_t { Main, Composite, Profile, Update };
+enum class WindowId : std::uint8_t { Main, Composite, Profile, Update, AppProfiles };
 
 enum class PlacementKind : std::uint8_t {
   ImageButton,   // moved and sized; looks cut from the state pictures; disabled at 1,1
