@@ -28,6 +28,7 @@
 #include "session/headless_key_buttons.h"
 #include "session/keyboard_session.h"
 #include "support/child_process.h"
+#include "support/quiet_session_view.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,33 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace vardex;
 using Clock = std::chrono::steady_clock;
-
-class QuietView final : public session::SessionView {
- public:
-  void ShowWindow() override {}
-  void HideWindow() override {}
-  void CloseKeyboardDialogs() override {}
-  void SetTrayPicture(session::TrayPicture) override {}
-  void ShowPermissionProblem(const std::string&) override {}
-  void ShowMessage(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-  void ShowBusy(bool) override {}
-  void ShowApplyEnabled(bool) override {}
-  void MarkProfileButton(int) override {}
-  void RefreshLightingPanel() override {}
-  void RecomputeKeyMarks() override {}
-  void RefreshKeyView() override {}
-  void SetProfileMenu(const session::ProfileMenu&) override {}
-  void ProfileListSelect(int) override {}
-  void SwitchKeyToggleLooksOff() override {}
-  void ShowReportRate(int) override {}
-  hostmodel::KeyButtonPanel& KeyButtons() override { return buttons_; }
-  bool ProfileListOpen() const override { return false; }
-  bool ProfileListChanged() const override { return false; }
-
- private:
-  session::HeadlessKeyButtons buttons_;
-};
 
 // A user-interface thread in miniature: sleeps until a post comes or the settle delay is due.
 class Loop final : public session::OwnerThread,
@@ -137,7 +111,7 @@ struct Rig {
       std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128);
   device::DeviceLink link{std::make_shared<kbsim::SimulatedBackend>(keyboard)};
   hostmodel::HostModel model;
-  QuietView view;
+  vardex::testing::QuietSessionView view;
   Loop loop;
   std::unique_ptr<session::KeyboardSession> session;
   std::unique_ptr<session::AppProfileSwitcher> switcher;

@@ -22,6 +22,7 @@
 #include "persistence/user_data_folder.h"
 #include "session/headless_key_buttons.h"
 #include "session/keyboard_session.h"
+#include "support/quiet_session_view.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 
@@ -60,38 +61,6 @@ class QueueOwner final : public OwnerThread {
  private:
   std::mutex mutex_;
   std::deque<std::function<void()>> calls_;
-};
-
-class QuietView final : public SessionView {
- public:
-  void ShowWindow() override {}
-  void HideWindow() override {}
-  void CloseKeyboardDialogs() override {}
-  void SetTrayPicture(TrayPicture) override {}
-  void ShowPermissionProblem(const std::string&) override {}
-  void ShowMessage(std::string_view key) override { messages.emplace_back(key); }
-  bool AskYesNo(std::string_view key) override {
-    messages.emplace_back(key);
-    return false;
-  }
-  void ShowBusy(bool) override {}
-  void ShowApplyEnabled(bool) override {}
-  void MarkProfileButton(int) override {}
-  void RefreshLightingPanel() override {}
-  void RecomputeKeyMarks() override {}
-  void RefreshKeyView() override {}
-  void SetProfileMenu(const ProfileMenu&) override {}
-  void ProfileListSelect(int) override {}
-  void SwitchKeyToggleLooksOff() override {}
-  void ShowReportRate(int) override {}
-  hostmodel::KeyButtonPanel& KeyButtons() override { return buttons_; }
-  bool ProfileListOpen() const override { return false; }
-  bool ProfileListChanged() const override { return false; }
-
-  std::vector<std::string> messages;
-
- private:
-  HeadlessKeyButtons buttons_;
 };
 
 // The settle delay on the test's clock: it runs out when the test moves the clock past it.
@@ -222,7 +191,7 @@ class AppProfileSwitcherTest : public ::testing::TestWithParam<SwitchCase> {
   device::DeviceLink link_{std::make_shared<kbsim::SimulatedBackend>(keyboard_)};
   hostmodel::HostModel model_;
   QueueOwner owner_;
-  QuietView view_;
+  testing::QuietSessionView view_;
   ManualDelay delay_;
   std::unique_ptr<KeyboardSession> session_;
   std::unique_ptr<AppProfileSwitcher> switcher_;

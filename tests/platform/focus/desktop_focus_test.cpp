@@ -28,6 +28,7 @@
 #include "session/headless_key_buttons.h"
 #include "session/keyboard_session.h"
 #include "support/child_process.h"
+#include "support/quiet_session_view.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 
@@ -40,33 +41,6 @@ using testing::ChildOptions;
 using testing::ChildProcess;
 using testing::HaveProgram;
 using testing::RunProgram;
-
-class QuietView final : public SessionView {
- public:
-  void ShowWindow() override {}
-  void HideWindow() override {}
-  void CloseKeyboardDialogs() override {}
-  void SetTrayPicture(TrayPicture) override {}
-  void ShowPermissionProblem(const std::string&) override {}
-  void ShowMessage(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-  void ShowBusy(bool) override {}
-  void ShowApplyEnabled(bool) override {}
-  void MarkProfileButton(int) override {}
-  void RefreshLightingPanel() override {}
-  void RecomputeKeyMarks() override {}
-  void RefreshKeyView() override {}
-  void SetProfileMenu(const ProfileMenu&) override {}
-  void ProfileListSelect(int) override {}
-  void SwitchKeyToggleLooksOff() override {}
-  void ShowReportRate(int) override {}
-  hostmodel::KeyButtonPanel& KeyButtons() override { return buttons_; }
-  bool ProfileListOpen() const override { return false; }
-  bool ProfileListChanged() const override { return false; }
-
- private:
-  HeadlessKeyButtons buttons_;
-};
 
 // The session's thread is the test's; the settle delay runs on the steady clock, checked at
 // every pump.
@@ -161,7 +135,7 @@ class Harness final : public OwnerThread,
       std::make_shared<kbsim::SimKeyboard>(kbsim::kSimModel128);
   device::DeviceLink link_{std::make_shared<kbsim::SimulatedBackend>(keyboard_)};
   hostmodel::HostModel model_;
-  QuietView view_;
+  testing::QuietSessionView view_;
   std::mutex mutex_;
   std::deque<std::function<void()>> calls_;
   std::optional<std::chrono::steady_clock::time_point> due_;
