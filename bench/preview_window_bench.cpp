@@ -1,14 +1,18 @@
-// The lighting preview in the real main window under the offscreen platform, against a simulated
-// keyboard whose profiles hold the ripple (effect 13), the twinkle (effect 10) and the column wave
-// (effect 1), all multi-colour, with the lighting switch on:
-//  - BmPreviewWindowTick: one preview step (the engine, the buttons taking their tints) and the
+// The lighting preview in the real main window, against a simulated keyboard in its factory
+// state (multi-colour lighting), with the lighting switch on and the effect chosen in the
+// window's effect list: 1 (column wave, every key changes every tick), 4 (one hue for all keys),
+// 10 (twinkle) and 13 (ripple).
+//  - BmPreviewWindowTick: one preview step (the engine, the keys taking their tints) and the
 //    repaint it causes, delivered by the event loop. The CPU column is this thread's time.
 //  - BmPreviewCpuShare: the utility left running with the window shown and the preview timer
 //    ticking for VARDEX_PREVIEW_SHARE_SECONDS (default 30) seconds; the CPU time of the whole
-//    process (every thread, from getrusage) as a percentage of one core, and the ticks seen;
-//    profile -1 is the same with the lighting switch off, the utility's cost without a preview.
+//    process (every thread, from getrusage) as a percentage of one core, the wake-ups a second
+//    of all its threads (context switches from /proc/self/task/*/status) and the ticks seen;
+//    effect -1 is the same with the lighting switch off, the utility's cost without a preview.
+// The offscreen platform unless QT_QPA_PLATFORM says otherwise: run under Xvfb with
+// QT_QPA_PLATFORM=xcb for the figures of a real X server.
 // VARDEX_PREVIEW_SHOT=<prefix> saves the window after the warm-up of each tick benchmark to
-// <prefix>-<profile>.png, for a look at the tinted keys.
+// <prefix>-<effect>.png, for a look at the tinted keys.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,17 +23,18 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/application.h"
-#include "devicemodel/lighting_record.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
-#include "kbsim/state_file.h"
 #include "persistence/app_settings.h"
-#include "skin/qt/picture_button.h"
+#include "session/lighting_panel_model.h"
 #include "support/in_process_options.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/lighting_preview_driver.h"
@@ -40,9 +45,6 @@ namespace {
 namespace dm = vardex::devicemodel;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRippleProfile = 0;
-constexpr int kTwinkleProfile = 1;
-constexpr int kWaveProfile = 2;
 constexpr int kSwitchOff = -1;  // the share benchmark's baseline: no preview
 
 // Counts paint events of every widget it watches.
@@ -70,23 +72,6 @@ bool PumpUntil(Condition condition, std::chrono::seconds limit) {
   return true;
 }
 
-// The keyboard's memory: one multi-colour lighting effect per profile.
-void StoreEffects(const std::filesystem::path& stateFile) {
-  vardex::kbsim::SimStorage storage(vardex::kbsim::kSimModel128);
-  auto params = storage.Area(vardex::kbsim::SimArea::Params);
-  const auto set = [&](int profile, uint8_t effect) {
-    const size_t base = dm::kLightingRecordSize * static_cast<size_t>(profile);
-    params[base + dm::kLightEffect] = effect;
-    params[base + dm::kLightMultiColour] = 1;
-    params[base + dm::kLightDirection] = dm::kDirectionLeft;
-    params[base + dm::kLightBrightness] = dm::kMaxBrightness;
-  };
-  set(kRippleProfile, 13);
-  set(kTwinkleProfile, 10);
-  set(kWaveProfile, 1);
-  vardex::kbsim::StateFile(stateFile).Save(storage);
-}
-
 // One tray utility for the whole run: connected, window shown, the lighting switch on.
 struct Setup {
   Setup() {
@@ -98,9 +83,7 @@ struct Setup {
     QApplication::setQuitOnLastWindowClosed(false);
     char pattern[] = "/tmp/preview_window_bench_XXXXXX";
     home = mkdtemp(pattern);
-    StoreEffects(home / "keyboard.state");
     keyboard = std::make_shared<vardex::kbsim::SimKeyboard>(vardex::kbsim::kSimModel128);
-    keyboard->UseStateFile(home / "keyboard.state");
     vardex::app::ApplicationOptions options = vardex::testing::InProcessOptions(
         home, std::make_shared<vardex::kbsim::SimulatedBackend>(keyboard));
     settings = options.settings;
@@ -120,22 +103,26 @@ struct Setup {
     app.reset();
     std::filesystem::remove_all(home);
   }
-  // Makes `profile` the keyboard's profile, as its profile key does, and waits for the window;
+  // Chooses `effect` in the window's effect list with the lighting switch on, as the user does;
   // kSwitchOff turns the lighting switch off instead.
-  void UseProfile(int profile) {
-    if (profile == kSwitchOff) {
-      app->Window().Lighting().Model().TurnLightingSwitchOff();
+  void UseEffect(int effect) {
+    vardex::session::LightingPanelModel& model = app->Window().Lighting().Model();
+    if (effect == kSwitchOff) {
+      model.TurnLightingSwitchOff();
+      PumpUntil([&] { return Idle(); }, std::chrono::seconds(10));
       return;
     }
-    if (app->Session().Active().Get() != profile) {
-      keyboard->SwitchProfile(profile);
-      PumpUntil([&] { return app->Session().Active().Get() == profile; }, std::chrono::seconds(10));
-      PumpUntil([&] { return Idle(); }, std::chrono::seconds(10));  // the lighting read-back
-    }
-    // A profile switch turns the lighting switch off, as the keyboard's own switch does.
-    app->Window().Lighting().Model().TurnLightingSwitchOn();
+    if (!model.LightingSwitchOn()) model.TurnLightingSwitchOn();
+    PumpUntil([&] { return Idle(); }, std::chrono::seconds(10));
+    const auto list = model.EffectList();
+    const auto it = std::find(list.begin(), list.end(), static_cast<uint8_t>(effect));
+    if (it != list.end()) model.SelectEffectAt(static_cast<int>(it - list.begin()));
     PumpUntil([&] { return Idle(); }, std::chrono::seconds(10));
     app->Window().Preview().RequestRestart();
+  }
+  bool Chosen(int effect) {
+    return app->Window().Lighting().Model().LightingSwitchOn() &&
+           app->Session().Lighting().panel.effect == effect;
   }
 
   std::unique_ptr<QApplication> qapp;
@@ -154,7 +141,7 @@ Setup& TheSetup() {
 void BmPreviewWindowTick(benchmark::State& state) {
   Setup& setup = TheSetup();
   vardex::ui::MainWindow& window = setup.app->Window();
-  setup.UseProfile(static_cast<int>(state.range(0)));
+  setup.UseEffect(static_cast<int>(state.range(0)));
   // The window's own timer would step the preview between iterations: the loop alone does.
   window.SetPreviewStep([] {});
   vardex::ui::LightingPreviewDriver& preview = window.Preview();
@@ -165,13 +152,14 @@ void BmPreviewWindowTick(benchmark::State& state) {
   if (const char* shot = std::getenv("VARDEX_PREVIEW_SHOT")) {
     window.grab().save(QStringLiteral("%1-%2.png").arg(shot).arg(state.range(0)), "PNG");
   }
-  if (!window.Lighting().Model().LightingSwitchOn()) {
-    state.SkipWithError("the lighting switch is off: the preview does not tick");
+  if (!setup.Chosen(static_cast<int>(state.range(0)))) {
+    state.SkipWithError("the effect is not chosen or the lighting switch is off");
     return;
   }
-  // Counted only here: the filter costs every event of every button a call.
-  const auto buttons = window.findChildren<vardex::skin::PictureButton*>();
-  for (QWidget* button : buttons) button->installEventFilter(&setup.paints);
+  // Counted only here: the filter costs every event of every widget a call.
+  auto widgets = window.findChildren<QWidget*>();
+  widgets.append(&window);
+  for (QWidget* widget : widgets) widget->installEventFilter(&setup.paints);
   long changed = 0;
   const long paintsBefore = setup.paints.paints;
   for (auto _ : state) {
@@ -183,14 +171,15 @@ void BmPreviewWindowTick(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
   state.counters["paints/tick"] = benchmark::Counter(
       static_cast<double>(setup.paints.paints - paintsBefore), benchmark::Counter::kAvgIterations);
-  for (QWidget* button : buttons) button->removeEventFilter(&setup.paints);
+  for (QWidget* widget : widgets) widget->removeEventFilter(&setup.paints);
   window.SetPreviewStep([&preview] { preview.Step(); });
 }
 BENCHMARK(BmPreviewWindowTick)
-    ->ArgName("profile")
-    ->Arg(kRippleProfile)
-    ->Arg(kTwinkleProfile)
-    ->Arg(kWaveProfile)
+    ->ArgName("effect")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(10)
+    ->Arg(13)
     ->Unit(benchmark::kMicrosecond);
 
 double ProcessCpuSeconds() {
@@ -202,10 +191,27 @@ double ProcessCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Voluntary and involuntary context switches of every thread of this process so far.
+long ContextSwitches() {
+  long total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        total += std::stol(line.substr(line.find(':') + 1));
+      }
+    }
+  }
+  return total;
+}
+
 void BmPreviewCpuShare(benchmark::State& state) {
   Setup& setup = TheSetup();
   vardex::ui::MainWindow& window = setup.app->Window();
-  setup.UseProfile(static_cast<int>(state.range(0)));
+  setup.UseEffect(static_cast<int>(state.range(0)));
   vardex::ui::LightingPreviewDriver& preview = window.Preview();
   long ticks = 0;
   window.SetPreviewStep([&] {
@@ -215,8 +221,10 @@ void BmPreviewCpuShare(benchmark::State& state) {
   const char* env = std::getenv("VARDEX_PREVIEW_SHARE_SECONDS");
   const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 30;
   double share = 0;
+  double wakeups = 0;
   for (auto _ : state) {
     const double cpuBefore = ProcessCpuSeconds();
+    const long switchesBefore = ContextSwitches();
     const auto wallBefore = Clock::now();
     // A real event loop, asleep between events as the utility is; a pumping loop would spin.
     QEventLoop loop;
@@ -224,16 +232,20 @@ void BmPreviewCpuShare(benchmark::State& state) {
     loop.exec();
     const std::chrono::duration<double> wall = Clock::now() - wallBefore;
     share = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall.count();
+    wakeups = static_cast<double>(ContextSwitches() - switchesBefore) / wall.count();
   }
   state.counters["cpu_percent"] = share;
+  state.counters["wakeups/s"] = wakeups;
   state.counters["ticks/s"] = static_cast<double>(ticks) / static_cast<double>(seconds);
   window.SetPreviewStep([&preview] { preview.Step(); });
 }
 BENCHMARK(BmPreviewCpuShare)
-    ->ArgName("profile")
+    ->ArgName("effect")
     ->Arg(kSwitchOff)
-    ->Arg(kRippleProfile)
-    ->Arg(kTwinkleProfile)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(10)
+    ->Arg(13)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -1,96 +1,175 @@
 #!/usr/bin/env bash
-# Start-up, memory and idle cost of vardex-tolmar in a virtual X server against a simulated
-# keyboard:
-#   start  CPU time (user + system) and wall time from exec until the main window is mapped
-#          (tray icon created, window initialised and opened by the keyboard's arrival), over RUNS
-#          starts; medians are printed;
-#   rss    resident memory one second after the window mapped;
-#   idle   CPU used over IDLE seconds with the keyboard present and the window hidden ("/Start"),
-#          as a percentage of one core; then per thread, from /proc/PID/task/*/schedstat
-#          (nanoseconds on CPU and times scheduled in), which resolves far below a clock tick.
-# Usage: bench/tray_utility_bench.sh [BIN_DIR] [RUNS] [IDLE]   (defaults: build/bin 10 60)
+# The tray utility's figures, each the median of RUNS runs, in a virtual X server against a
+# simulated keyboard (vardex-kbsim on a virtual bus):
+#   start to window mapped   exec of vardex-tolmar to the MapNotify of its main window (told by
+#                            the X server, not polled), on an idle machine and with three busy
+#                            loops beside it (load 3-4); start-up CPU = the utility's CPU time
+#                            (all threads) at that MapNotify
+#   resident memory          RSS of the utility and of its companion, one second after the map
+#   idle, window hidden      "/Start", keyboard present; over IDLE seconds
+#   idle, window shown       the window open, lighting switch off
+#   preview running          the window open, lighting switch on, effect 1 multi-colour
+#                            (the keyboard's factory lighting); the X server's share too
+#   Default + Apply          apply_pace_bench: the defaults written at 5 ms per reply
+# CPU is the share of one core from /proc/PID/task/*/schedstat; wakeups/s are the voluntary and
+# involuntary context switches of every task from /proc/PID/task/*/status.
+# Usage: bench/tray_utility_bench.sh [BIN_DIR] [RUNS] [IDLE]   (defaults: build/bin 5 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/bin}
-runs=${2:-10}
-idle=${3:-60}
+runs=${2:-5}
+idle=${3:-10}
+benchdir=$(cd "$bin/../bench" 2>/dev/null && pwd || true)
 # shellcheck source=../scripts/lib/xvfb.sh
 . scripts/lib/xvfb.sh
+# shellcheck source=lib/sim_home.sh
+. bench/lib/sim_home.sh
 
 work=$(mktemp -d)
+busy_pids=()
 cleanup() {
   # Every step runs: under errexit a kill or wait that fails would end the trap and leave the
   # simulator and the X server running.
   set +e
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  stop_app
+  for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null; done
+  stop_sim_keyboard
   stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkdir -p "$work/bus" "$work/run"
-chmod 700 "$work/run"
-export VARDEX_VHID_DIR=$work/bus HOME=$work XDG_RUNTIME_DIR=$work/run
-export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+use_sim_home "$work"
 start_xvfb
-"$bin/vardex-kbsim" --bus "$work/bus" --model 0c45:5004 &
-sim_pid=$!
-for _ in $(seq 100); do compgen -G "$work/bus/*if1.sock" >/dev/null && break; sleep 0.05; done
+start_sim_keyboard "$bin" 0c45:5004
 
-ticks=$(getconf CLK_TCK)
-cpu_ms() {  # user + system time of process $1 in milliseconds
-  awk -v t="$ticks" '{ sub(/^.*\) /, ""); print int(($12 + $13) * 1000 / t) }' "/proc/$1/stat"
-}
-median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-
-cpu_list=()
-wall_list=()
-rss_list=()
-for _ in $(seq "$runs"); do
-  start=$(date +%s%N)
-  "$bin/vardex-tolmar" >/dev/null 2>&1 &
-  app_pid=$!
-  for _ in $(seq 2000); do
-    [ -n "$(visible_window_of "$app_pid")" ] && break
-    sleep 0.005
-  done
-  end=$(date +%s%N)
-  cpu_list+=("$(cpu_ms "$app_pid")")
-  wall_list+=("$(((end - start) / 1000000))")
-  sleep 1
-  rss_list+=("$(awk '/^VmRSS/ { print $2 }' "/proc/$app_pid/status")")
-  "$bin/vardex-tolmar" /Kill >/dev/null 2>&1 || true
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
-done
-echo "start to window mapped: CPU median $(printf '%s\n' "${cpu_list[@]}" | median) ms" \
-  "(runs: ${cpu_list[*]}), wall median $(printf '%s\n' "${wall_list[@]}" | median) ms"
-echo "resident memory after start: median $(printf '%s\n' "${rss_list[@]}" | median) KiB" \
-  "(runs: ${rss_list[*]})"
-
-"$bin/vardex-tolmar" /Start >/dev/null 2>&1 &
-app_pid=$!
-sleep 5  # connection read-back done, window hidden
-threads() {  # one line per thread of process $1: id, name, ns on CPU, times scheduled in
-  local task
+median() { sort -g | awk '{ a[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+# ns on CPU and context switches of every task of process $1: "ns switches".
+task_counts() {
+  local task ns=0 sw=0 n v
   for task in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" "$(cut -d' ' -f1,3 "$task/schedstat")"
-  done 2>/dev/null | LC_ALL=C sort
+    n=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
+    v=$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status" 2>/dev/null) || continue
+    ns=$((ns + n))
+    sw=$((sw + v))
+  done
+  echo "$ns $sw"
 }
-threads "$app_pid" >"$work/threads.before"
-before=$(cpu_ms "$app_pid")
-sleep "$idle"
-after=$(cpu_ms "$app_pid")
-threads "$app_pid" >"$work/threads.after"
-awk -v d=$((after - before)) -v s="$idle" \
-  'BEGIN { printf "idle with the window hidden: %d ms CPU in %d s = %.3f %% of one core\n", d, s, d / (s * 10) }'
-# Threads alive at both ends; the sum is the precise figure of the line above.
-LC_ALL=C join "$work/threads.before" "$work/threads.after" | awk -v s="$idle" '
-  { ns = $6 - $3; runs = $7 - $4; total += ns
-    printf "  thread %-8s %-18s %8.2f ms CPU, woken %5d times\n", $1, $2, ns / 1e6, runs }
-  END { printf "  all threads: %.2f ms CPU = %.4f %% of one core\n", total / 1e6, total / (s * 1e7) }'
-"$bin/vardex-tolmar" /Kill >/dev/null 2>&1 || true
-wait "$app_pid" 2>/dev/null || true
+# The companion of the utility $1 (its environment names the utility's pid).
+companion_of() {
+  local p
+  for p in $(pgrep -x duvizodu 2>/dev/null); do
+    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "VARDEX_TRAY_PID=$1"; then
+      echo "$p"
+    fi
+  done
+  return 0
+}
 app_pid=""
+stop_app() {
+  [ -n "$app_pid" ] || return 0
+  "$bin/vardex-tolmar" /Kill >/dev/null 2>&1 || kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.02; done
+  app_pid=""
+}
+rss_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+
+# One start measured at the MapNotify: sets map_ms and cpu_ms, and leaves app_pid running.
+measured_start() {
+  local line
+  line=$("$benchdir/map_notify_start" "$bin/vardex-tolmar" "$@" || true)
+  app_pid=$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' <<<"$line")
+  map_ms=$(sed -n 's/.*map_ms=\([^ ]*\).*/\1/p' <<<"$line")
+  cpu_ms=$(sed -n 's/.*cpu_ms=\([^ ]*\).*/\1/p' <<<"$line")
+}
+
+# Share of a core and wakeups/s of process $1 (and of the X server) over $idle seconds:
+# "cpu_percent wakeups_per_s xserver_cpu_percent".
+idle_figures() {
+  local a b x1 x2
+  a=$(task_counts "$1")
+  x1=$(task_counts "$xvfb_pid")
+  sleep "$idle"
+  b=$(task_counts "$1")
+  x2=$(task_counts "$xvfb_pid")
+  awk -v a="$a" -v b="$b" -v x1="$x1" -v x2="$x2" -v s="$idle" 'BEGIN {
+    split(a, A); split(b, B); split(x1, X); split(x2, Y)
+    printf "%.3f %.2f %.3f\n", (B[1] - A[1]) / (s * 1e7), (B[2] - A[2]) / s, (Y[1] - X[1]) / (s * 1e7) }'
+}
+
+print_row() { printf '%-52s %s\n' "$1" "$2"; }
+
+# --- start-up, idle and busy machine
+startup_runs() {  # $1: label
+  local maps=() cpus=() rss=() crss=()
+  for _ in $(seq "$runs"); do
+    measured_start
+    maps+=("$map_ms")
+    cpus+=("$cpu_ms")
+    sleep 1
+    rss+=("$(rss_kib "$app_pid")")
+    local comp
+    comp=$(companion_of "$app_pid")
+    crss+=("$([ -n "$comp" ] && rss_kib "$comp" || echo 0)")
+    stop_app
+  done
+  print_row "start to window mapped, $1" \
+    "$(printf '%s\n' "${maps[@]}" | median) ms (runs: ${maps[*]})"
+  print_row "start-up CPU, $1" "$(printf '%s\n' "${cpus[@]}" | median) ms (runs: ${cpus[*]})"
+  if [ "$1" = "idle machine" ]; then
+    local r c2
+    r=$(printf '%s\n' "${rss[@]}" | median)
+    c2=$(printf '%s\n' "${crss[@]}" | median)
+    print_row "resident memory (RSS)" \
+      "$(awk -v r="$r" -v c="$c2" 'BEGIN { printf "%.1f MB + %.1f MB companion = %.1f MB", r / 1024, c / 1024, (r + c) / 1024 }')"
+  fi
+}
+
+echo "vardex-tolmar figures: medians of $runs runs, idle rows over $idle s (load now: $(cut -d' ' -f1-3 /proc/loadavg))"
+startup_runs "idle machine"
+for _ in 1 2 3; do (while :; do :; done) & busy_pids+=($!); done
+startup_runs "busy machine (3 busy loops)"
+for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+busy_pids=()
+
+# --- idle and preview rows
+idle_rows() {  # $1: label, $2...: start arguments
+  local label=$1 cpu=() wake=() xs=() c w x
+  shift
+  for _ in $(seq "$runs"); do
+    "$bin/vardex-tolmar" "$@" >/dev/null 2>&1 &
+    app_pid=$!
+    sleep 4  # connection read-back done, window (when it opens) painted
+    read -r c w x < <(idle_figures "$app_pid")
+    cpu+=("$c")
+    wake+=("$w")
+    xs+=("$x")
+    stop_app
+  done
+  local extra=""
+  [ "${SHOW_X:-0}" = 1 ] && extra=", + $(printf '%s\n' "${xs[@]}" | median) % in the X server"
+  print_row "$label" "$(printf '%s\n' "${cpu[@]}" | median) % of a core, $(printf '%s\n' "${wake[@]}" | median) wakeups/s$extra (wakeups: ${wake[*]})"
+}
+idle_rows "idle, window hidden" /Start
+idle_rows "idle, window shown, lighting switch off"
+mkdir -p "$XDG_DATA_HOME/Vardex Tolmar"
+printf '[KEYCOLOR]\r\nDengCheck=1\r\n' >"$XDG_DATA_HOME/Vardex Tolmar/zuza.ini"
+SHOW_X=1 idle_rows "preview running (effect 1 multi-colour)"
+rm -f "$XDG_DATA_HOME/Vardex Tolmar/zuza.ini"
+
+# --- Default + Apply
+if [ -x "$benchdir/apply_pace_bench" ]; then
+  "$benchdir/apply_pace_bench" --benchmark_format=json 2>/dev/null >"$work/apply.json" || true
+  python3 - "$work/apply.json" <<'PY' || true
+import json, sys
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"]
+def med(key):
+    v = sorted(b[key] for b in runs)
+    return v[len(v) // 2]
+print("%-52s %.1f ms host time to the first frame; transfer %.0f ms for %d frames = %.2f x frames"
+      " x latency (the 10 ms pause after EndConfig included); %.0f ms to the job's end" % (
+    "Default + Apply at 5 ms per reply", med("first_frame_ms"), med("transfer_ms"), med("frames"),
+    med("pace"), med("total_ms")))
+PY
+fi

@@ -1,8 +1,10 @@
 #include "app/application.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -52,6 +54,11 @@ class QueuedOwnerThread final : public session::OwnerThread {
  private:
   QObject context_;
 };
+
+// The companion starts this long after the window first shows (its map and first paint go
+// first), or this long after start-up when the window stays in the tray.
+constexpr int kCompanionAfterShowMs = 100;
+constexpr int kCompanionFallbackMs = 1000;
 
 }  // namespace
 
@@ -114,7 +121,19 @@ ui::AppProfiles& Application::ApplicationProfiles() { return *parts_->appProfile
 session::KeyboardSession& Application::Session() { return *parts_->session; }
 device::DeviceLink& Application::Link() { return parts_->link; }
 hostmodel::HostModel& Application::Model() { return parts_->model; }
-ui::editors::KeyEditor& Application::KeyEditor() { return *parts_->keyEditor; }
+ui::editors::KeyEditor& Application::KeyEditor() {
+  Parts& parts = *parts_;
+  if (!parts.keyEditor) {
+    ui::MainWindow& window = *parts.window;
+    parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(ui::editors::KeyEditorContext{
+        *parts.session, parts.language,
+        options_.messages ? *options_.messages
+                          : static_cast<platform::qt::MessageBoxService&>(parts.qtMessages),
+        options_.shell ? *options_.shell : static_cast<platform::qt::ShellService&>(parts.qtShell),
+        window, options_.install.skinFolder});
+  }
+  return *parts.keyEditor;
+}
 
 bool Application::Start() {
   Parts& parts = *parts_;
@@ -138,11 +157,8 @@ bool Application::Start() {
                                 options_.install.helpFolder};
   parts.window = std::make_unique<ui::MainWindow>(std::move(context));
   ui::MainWindow& window = *parts.window;
-  parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(
-      ui::editors::KeyEditorContext{*parts.session, parts.language, context.messages, context.shell,
-                                    window, options_.install.skinFolder});
-  window.SetKeyEditor(
-      [editor = parts.keyEditor.get()](int controlId) { return editor->OpenKeyEditor(controlId); });
+  // The key editor is built when it is first opened: its controls cost start-up time.
+  window.SetKeyEditor([this](int controlId) { return KeyEditor().OpenKeyEditor(controlId); });
   PlugInSubDialogs();
   PlugInApplicationProfiles();
   window.SetReleaseInstance([this] {
@@ -153,12 +169,15 @@ bool Application::Start() {
     if (ready_) return;
     ready_ = true;
     emit Ready();
+    // The companion leaves the start-up to the window: it starts once the window is on the
+    // screen, or after a moment when the window does not open by itself.
+    QTimer::singleShot(kCompanionFallbackMs, this, [this] { StartCompanion(); });
   });
+  window.installEventFilter(this);
   connect(&window, &ui::MainWindow::ExitFinished, this, [this] {
     finished_ = true;
     emit Finished();
   });
-  StartCompanion();
   if (!window.Initialise()) return false;
   // The skin's application icon on every window of the program, not only the main one.
   QGuiApplication::setWindowIcon(window.windowIcon());
@@ -240,7 +259,17 @@ void Application::OnInstanceMessage(unsigned number, unsigned tag) {
   }
 }
 
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && parts_->window && watched == parts_->window.get() &&
+      !companionStarted_) {
+    QTimer::singleShot(kCompanionAfterShowMs, this, [this] { StartCompanion(); });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void Application::StartCompanion() {
+  if (companionStarted_ || finished_) return;
+  companionStarted_ = true;
   if (!options_.install.companionProgram) return;  // missing: nothing to start
   platform::qt::ShellService& shell = options_.shell ? *options_.shell : parts_->qtShell;
   // The child inherits the variable; it is ours only for the moment of the start.

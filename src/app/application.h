@@ -91,9 +91,10 @@ class Application : public QObject {
   explicit Application(ApplicationOptions options, QObject* parent = nullptr);
   ~Application() override;
 
-  // Starts the companion program, builds and initialises the main window (device threads, tray
-  // icon) and serves the instance channel. Returns false when the window cannot be initialised
-  // (the missing-skin end returned to a test hook). Ready follows from the event loop.
+  // Builds and initialises the main window (device threads, tray icon) and serves the instance
+  // channel; the companion program follows once the window is shown. Returns false when the window
+  // cannot be initialised (the missing-skin end returned to a test hook). Ready follows from the
+  // event loop.
   bool Start();
   // Runs the exit sequence unless it ran already; Finished is emitted by it.
   void Stop();
@@ -109,6 +110,7 @@ class Application : public QObject {
   session::KeyboardSession& Session();
   device::DeviceLink& Link();
   hostmodel::HostModel& Model();
+  // Built at its first use.
   ui::editors::KeyEditor& KeyEditor();
 
  signals:
@@ -118,7 +120,11 @@ class Application : public QObject {
   // 0.
   void Finished();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Once per run, after the window shows (or a moment after start-up).
   void StartCompanion();
   // The profile list, the profile menu and the update dialog, plugged into the window.
   void PlugInSubDialogs();
@@ -131,6 +137,7 @@ class Application : public QObject {
   ApplicationOptions options_;
   bool ready_ = false;
   bool finished_ = false;
+  bool companionStarted_ = false;
 };
 
 }  // namespace vardex::app

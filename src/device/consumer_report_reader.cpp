@@ -1,15 +1,21 @@
 #include "device/consumer_report_reader.h"
 
 #include <algorithm>
+#include <array>
 
 #include "device/supported_devices.h"
+#include "platform/os/deadline.h"
+#include "platform/os/poll_wait.h"
 
 namespace vardex::device {
 
 ConsumerReportReader::ConsumerReportReader(std::shared_ptr<platform::HidBackend> backend,
                                            KeyboardEvents& events,
                                            std::chrono::milliseconds scanInterval)
-    : device_(std::move(backend)), events_(events), scanInterval_(scanInterval) {}
+    : backend_(backend),
+      device_(std::move(backend)),
+      events_(events),
+      scanInterval_(scanInterval) {}
 
 ConsumerReportReader::~ConsumerReportReader() { Stop(); }
 
@@ -28,9 +34,28 @@ void ConsumerReportReader::Stop() {
 }
 
 void ConsumerReportReader::Run() {
+  // Watching starts before the first scan, so an interface that comes after it is seen.
+  changes_ = backend_->WatchChanges();
   while (!stop_.Requested()) {
     if (!ScanOnce()) return;  // the system's interface list cannot be read: this thread ends
-    if (!stop_.SleepFor(scanInterval_)) return;
+    if (!WaitForNextScan()) return;
+  }
+}
+
+bool ConsumerReportReader::WaitForNextScan() {
+  if (!changes_ || stop_.WakeFd() < 0) return stop_.SleepFor(scanInterval_);
+  const std::array<platform::os::WatchedFd, 2> fds{
+      {{stop_.WakeFd(), platform::os::kReadable}, {changes_->Fd(), platform::os::kReadable}}};
+  for (;;) {
+    switch (platform::os::WaitForAny(fds, platform::os::Deadline::AfterMs(-1))) {
+      case 0: return false;
+      case 1:
+        if (changes_->Drain()) return !stop_.Requested();
+        break;  // nothing of ours: sleep on
+      default:  // the watch failed: scan at intervals from now on
+        changes_.reset();
+        return stop_.SleepFor(scanInterval_);
+    }
   }
 }
 

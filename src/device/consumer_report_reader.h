@@ -42,7 +42,12 @@ class ConsumerReportReader {
  private:
   void Run();
   void ReadUntilFailure();
+  // Sleeps until the backend's change watch tells of interfaces coming or going (or the scan
+  // interval where it cannot tell); false when a stop was requested.
+  bool WaitForNextScan();
 
+  std::shared_ptr<platform::HidBackend> backend_;
+  std::unique_ptr<platform::os::FolderWatch> changes_;
   HidDevice device_;
   KeyboardEvents& events_;
   std::chrono::milliseconds scanInterval_;

@@ -3,6 +3,10 @@
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
 #include "device/supported_devices.h"
+#include "platform/os/deadline.h"
+#include "platform/os/poll_wait.h"
+
+#include <array>
 
 namespace vardex::device {
 
@@ -87,6 +91,8 @@ void DeviceMonitor::Report(bool connected) {
 }
 
 void DeviceMonitor::Run() {
+  // Watching starts before the first look, so nothing that happens after it goes unseen.
+  changes_ = link_.Backend().WatchChanges();
   if (!FirstContact()) return;
   while (!stop_.Requested()) {
     if (link_.present) {
@@ -99,23 +105,59 @@ void DeviceMonitor::Run() {
 }
 
 bool DeviceMonitor::WaitForNextStep() {
-  if (!link_.present) return stop_.SleepFor(timing_.scanInterval);
+  if (!link_.present) {
+    if (changes_) return WaitForChange(-1);
+    return stop_.SleepFor(timing_.scanInterval);
+  }
   const HidDevice& channel = link_.CommandChannel();
   const uint64_t generation = channel.OpenGeneration();
+  const int changeFd = changes_ ? changes_->Fd() : -1;
   if (generation != hungUpGeneration_ && stop_.WakeFd() >= 0) {
-    const auto limit = static_cast<int>(timing_.hangupProbeInterval.count());
-    switch (channel.WaitForHangup(stop_.WakeFd(), limit)) {
-      case HidDevice::HangupWait::Woken: return false;
-      case HidDevice::HangupWait::TimedOut: return true;
-      case HidDevice::HangupWait::HungUp:
-        // Probe at once. hidraw wakes its readers a moment before it removes the node, so the
-        // interface may still be listed: later probes then come at the probe interval.
-        hungUpGeneration_ = generation;
-        return !stop_.Requested();
-      case HidDevice::HangupWait::Unsupported: break;
+    // With change events the removal is told twice (hang-up, the interface's entry going); a
+    // timed look is only a safety net where the folder cannot be watched.
+    const int limit = changes_ ? -1 : static_cast<int>(timing_.hangupProbeInterval.count());
+    for (;;) {
+      switch (channel.WaitForHangup(stop_.WakeFd(), changeFd, limit)) {
+        case HidDevice::HangupWait::Woken: return false;
+        case HidDevice::HangupWait::TimedOut: return true;
+        case HidDevice::HangupWait::Signalled:
+          if (changes_->Drain()) return true;
+          continue;  // another device's node: sleep on
+        case HidDevice::HangupWait::HungUp:
+          // Probe at once. hidraw wakes its readers a moment before it removes the node, so the
+          // interface may still be listed: later probes then wait for the folder to change.
+          hungUpGeneration_ = generation;
+          return !stop_.Requested();
+        case HidDevice::HangupWait::Unsupported: break;
+      }
+      break;
     }
   }
+  if (changes_ && stop_.WakeFd() >= 0) {
+    return WaitForChange(static_cast<int>(timing_.hangupProbeInterval.count()));
+  }
   return stop_.SleepFor(timing_.probeInterval);
+}
+
+bool DeviceMonitor::WaitForChange(int limitMs) {
+  if (stop_.WakeFd() < 0) {
+    return stop_.SleepFor(limitMs < 0 ? timing_.scanInterval : std::chrono::milliseconds(limitMs));
+  }
+  const std::array<platform::os::WatchedFd, 2> fds{
+      {{stop_.WakeFd(), platform::os::kReadable}, {changes_->Fd(), platform::os::kReadable}}};
+  const auto deadline = platform::os::Deadline::AfterMs(limitMs);
+  for (;;) {
+    switch (platform::os::WaitForAny(fds, deadline)) {
+      case 0: return false;
+      case 1:
+        if (changes_->Drain()) return !stop_.Requested();
+        break;  // nothing of ours: sleep on
+      case platform::os::kWaitTimedOut: return !stop_.Requested();
+      default:  // the watch failed: fall back to looking at intervals
+        changes_.reset();
+        return stop_.SleepFor(timing_.scanInterval);
+    }
+  }
 }
 
 }  // namespace vardex::device

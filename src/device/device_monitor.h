@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "device/device_link.h"
@@ -14,14 +15,17 @@
 
 namespace vardex::device {
 
-// While the keyboard is present the monitor sleeps until its command channel reports hang-up
-// and probes then; the probe interval is for transports that cannot report it (and for a channel
-// that reports hang-up while the interface is still listed).
+// The monitor sleeps until something can have changed. Where the transport tells of interfaces
+// coming and going (HidBackend::WatchChanges: an inotify watch of /dev or of the bus folder) it
+// scans only when told, and while the keyboard is present it sleeps until its command channel
+// reports hang-up or the folder changes; nothing wakes it before. The intervals are for transports
+// without those events.
 struct MonitorTiming {
-  std::chrono::milliseconds scanInterval{1000};  // while no keyboard is present
-  std::chrono::milliseconds probeInterval{100};  // while the keyboard is present
-  // While the keyboard is present and its channel can report hang-up: the longest sleep between
-  // two probes, a safety net for a removal the transport did not report.
+  std::chrono::milliseconds scanInterval{1000};  // no keyboard, no change events
+  std::chrono::milliseconds probeInterval{100};  // keyboard present, no hang-up report
+  // Keyboard present, a channel that reports hang-up but no change events: the longest sleep
+  // between two probes, a safety net for a removal the transport did not report. Also the
+  // longest sleep while a channel that reported hang-up is still listed.
   std::chrono::milliseconds hangupProbeInterval{1000};
 };
 
@@ -51,6 +55,9 @@ class DeviceMonitor {
   void Run();
   // Sleeps until the next step is due; false when a stop was requested.
   bool WaitForNextStep();
+  // Sleeps until the change watch reports an interface that came or went, or the limit (< 0: for
+  // ever) ends; false when a stop was requested.
+  bool WaitForChange(int limitMs);
   // Opens path as the command channel when it is a supported command interface.
   bool OpenCommandChannel(const std::string& path);
 
@@ -65,6 +72,8 @@ class DeviceMonitor {
   // raised, so while that channel stays open (the probe still found its interface) the monitor
   // probes at the probe interval instead of waiting on it.
   uint64_t hungUpGeneration_ = 0;
+  // Readable when interfaces may have come or gone; null where the transport cannot tell.
+  std::unique_ptr<platform::os::FolderWatch> changes_;
   StopSignal stop_;
   std::thread thread_;
 };

@@ -211,16 +211,23 @@ size_t HidDevice::DiscardPendingInput() {
 }
 
 HidDevice::HangupWait HidDevice::WaitForHangup(int wakeFd, int timeoutMs) const {
+  return WaitForHangup(wakeFd, -1, timeoutMs);
+}
+
+HidDevice::HangupWait HidDevice::WaitForHangup(int wakeFd, int otherFd, int timeoutMs) const {
   const auto channel = CurrentChannel();
   const int fd = channel ? channel->HangupFd() : -1;
   if (fd < 0) return HangupWait::Unsupported;
-  // No requested events: only hang-up, error, the wake descriptor or the time-out end the wait.
-  switch (platform::os::WaitForFd(fd, 0, wakeFd, platform::os::Deadline::AfterMs(timeoutMs))) {
-    case platform::os::WaitResult::HungUp: return HangupWait::HungUp;
-    case platform::os::WaitResult::Cancelled: return HangupWait::Woken;
-    case platform::os::WaitResult::TimedOut: return HangupWait::TimedOut;
-    case platform::os::WaitResult::Ready:
-    case platform::os::WaitResult::Failed: break;
+  // No requested events on the channel: only hang-up, error, the wake descriptor, the other
+  // descriptor or the time-out end the wait.
+  const std::array<platform::os::WatchedFd, 3> fds{
+      {{wakeFd, platform::os::kReadable}, {otherFd, platform::os::kReadable}, {fd, 0}}};
+  switch (platform::os::WaitForAny(fds, platform::os::Deadline::AfterMs(timeoutMs))) {
+    case 0: return HangupWait::Woken;
+    case 1: return HangupWait::Signalled;
+    case 2: return HangupWait::HungUp;
+    case platform::os::kWaitTimedOut: return HangupWait::TimedOut;
+    default: break;
   }
   return HangupWait::Unsupported;
 }

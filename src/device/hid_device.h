@@ -116,11 +116,14 @@ class HidDevice {
     Woken,        // wakeFd became readable
     TimedOut,     // neither within timeoutMs
     Unsupported,  // nothing open, or a transport that cannot report hang-up: nothing waited
+    Signalled,    // the other descriptor became readable
   };
   // Sleeps until the open handle's device hangs up, wakeFd (< 0: none) becomes readable or
   // timeoutMs (< 0: for ever) ends. Holds its own reference to the handle, so a close on another
   // thread cannot pull the descriptor away mid-wait (the wait then ends at the time-out or wake).
   HangupWait WaitForHangup(int wakeFd, int timeoutMs) const;
+  // The same, also ending (Signalled) when otherFd (< 0: none) becomes readable.
+  HangupWait WaitForHangup(int wakeFd, int otherFd, int timeoutMs) const;
   // Changes at every successful open: tells one connection of the interface from the next.
   uint64_t OpenGeneration() const { return openGeneration_.load(); }
   // Vendor id (high 16 bits) and product id of the last successful open; any thread may ask.

@@ -51,6 +51,17 @@ std::u16string MakeKeyLine(std::u16string_view key, std::u16string_view value) {
 
 }  // namespace
 
+std::optional<std::u16string_view> IniDocument::SectionNameOf(std::u16string_view raw) {
+  return SectionName(raw);
+}
+
+std::optional<std::pair<std::u16string_view, std::u16string_view>> IniDocument::KeyValueOf(
+    std::u16string_view raw) {
+  const auto parsed = ParseKeyLine(raw);
+  if (!parsed) return std::nullopt;
+  return std::make_pair(parsed->key, parsed->value);
+}
+
 IniDocument::IniDocument(std::u16string_view text) {
   if (text.empty()) return;
   const size_t firstLf = text.find(u'\n');

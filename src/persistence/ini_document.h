@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vardex::persistence {
@@ -28,6 +29,22 @@ class IniDocument {
   void SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
   // The key names of a section in file order (for listing typed registry places).
   std::vector<std::u16string> Keys(std::u16string_view section) const;
+  // Every key line that belongs to a section, in file order, with its section's name as the
+  // file spells it (key lines above the first section belong to none and are left out). The
+  // views stay valid while the document lives unchanged.
+  template <typename Visit>
+  void ForEachValue(Visit&& visit) const {
+    std::u16string_view section;
+    bool inSection = false;
+    for (const Line& line : lines_) {
+      if (const auto name = SectionNameOf(line.raw)) {
+        section = *name;
+        inSection = true;
+      } else if (inSection) {
+        if (const auto parsed = KeyValueOf(line.raw)) visit(section, parsed->first, parsed->second);
+      }
+    }
+  }
 
   std::u16string Text() const;
 
@@ -35,6 +52,11 @@ class IniDocument {
   struct Line {
     std::u16string raw;  // without its line ending
   };
+  // The name of a "[name]" line, or nullopt.
+  static std::optional<std::u16string_view> SectionNameOf(std::u16string_view raw);
+  // The key and value of a "key=value" line, or nullopt.
+  static std::optional<std::pair<std::u16string_view, std::u16string_view>> KeyValueOf(
+      std::u16string_view raw);
   // Index of the first line of the first matching section's body, or npos.
   size_t FindSectionBody(std::u16string_view section) const;
   // End (exclusive) of the section body that starts at body.

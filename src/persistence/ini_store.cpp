@@ -4,9 +4,7 @@
 
 #include "keys/text_encoding.h"
 #include "persistence/ini_document.h"
-#include "persistence/text_codec.h"
-#include "platform/os/atomic_file.h"
-#include "platform/os/file_read.h"
+#include "persistence/ini_file_cache.h"
 
 namespace vardex::persistence {
 namespace {
@@ -30,28 +28,18 @@ std::u16string Cut(std::u16string_view text, size_t capacity, size_t* length) {
 std::u16string ReadIniString(const std::filesystem::path& file, std::u16string_view section,
                              std::u16string_view key, std::u16string_view defaultText,
                              size_t capacity, size_t* length) {
-  const auto bytes = platform::os::ReadFileBounded(file, kMaxIniFileBytes);
-  if (!bytes) return Cut(defaultText, capacity, length);
-  const DecodedText decoded = DecodeFileText(*bytes);
-  const IniDocument document(decoded.text);
-  const auto found = document.Value(section, key);
-  return Cut(found ? std::u16string_view(*found) : defaultText, capacity, length);
+  const IniFileCache::Lookup lookup = SharedIniFileCache().Get(file, kMaxIniFileBytes);
+  if (!lookup.file) return Cut(defaultText, capacity, length);
+  const auto found = lookup.file->Value(section, key);
+  return Cut(found ? *found : defaultText, capacity, length);
 }
 
 bool WriteIniString(const std::filesystem::path& file, std::u16string_view section,
                     std::u16string_view key, std::u16string_view value) {
   if (file.empty()) return false;
-  DecodedText decoded;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    const auto bytes = platform::os::ReadFileBounded(file, kMaxIniFileBytes);
-    if (!bytes) return false;  // unreadable or oversized: never replace what we cannot keep
-    decoded = DecodeFileText(*bytes);
-  }
-  IniDocument document(decoded.text);
-  document.SetValue(OneLine(section), OneLine(key), OneLine(value));
-  return platform::os::WriteFileAtomically(
-      file, EncodeFileText(document.Text(), decoded.encoding, decoded.utf8Bom));
+  return SharedIniFileCache().Update(file, kMaxIniFileBytes, [&](IniDocument& document) {
+    document.SetValue(OneLine(section), OneLine(key), OneLine(value));
+  });
 }
 
 std::string ReadIniUtf8(const std::filesystem::path& file, std::string_view section,

@@ -1,6 +1,7 @@
 // The INI store: every settings, language and skin file of the system is read and written
-// through these two calls, straight from and to the file (nothing is cached, so an edited file
-// takes effect at the next read). The rules are those of IniDocument, plus:
+// through these two calls. Files are parsed once and kept in memory (ini_file_cache.h); a file
+// changed on disk is read again at the next lookup, so an edited file takes effect at the next
+// read. The rules are those of IniDocument, plus:
 //   - a read names a default text and a capacity in characters; a missing file, section or key
 //     gives the default; the result is cut to capacity - 1 characters;
 //   - 8-bit and UTF-16LE-with-BOM files are both read; a write keeps the encoding of an existing

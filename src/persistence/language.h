@@ -3,8 +3,9 @@
 // installation folder, "Lang%04X.ini" of the language identifier (Lang0409.ini), which has the
 // sections "TEXT", "LIGHT" and "MODE".
 //
-// Nothing is cached: every lookup reads the file again (INI store rules, capacity 260), so an
-// edited file takes effect at the next lookup, and lookups may run on any thread.
+// Lookups go through the INI store (rules and capacity 260): the file is parsed once and read
+// again only when it changes on disk, so an edited file takes effect at the next lookup, and
+// lookups may run on any thread.
 #pragma once
 
 #include <array>

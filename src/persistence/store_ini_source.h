@@ -1,7 +1,7 @@
 #pragma once
-// The skin layer's IniSource over the settings store: every lookup reads the file again with the
-// shared INI access rules (case-insensitive names, 8-bit and UTF-16LE-with-BOM files, capacity
-// 260).
+// The skin layer's IniSource over the settings store, with the shared INI access rules
+// (case-insensitive names, 8-bit and UTF-16LE-with-BOM files, capacity 260): the file is parsed
+// once and read again only when it changes on disk.
 #include <filesystem>
 #include <memory>
 
@@ -20,8 +20,7 @@ class StoreIniSource final : public skin::IniSource {
   std::filesystem::path path_;
 };
 
-// Opens the skin file at `path` for reading; the file is read at every lookup, so edits on disk
-// are seen at once.
+// Opens the skin file at `path` for reading; edits on disk are seen at the next lookup.
 std::unique_ptr<skin::IniSource> OpenSkinIni(const std::filesystem::path& path);
 
 }  // namespace vardex::persistence

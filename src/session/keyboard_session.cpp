@@ -140,6 +140,7 @@ void KeyboardSession::OnArrived() {
   }
   ++connection_;
   reloadPending_ = false;  // the connection reads everything anyway
+  ShowCachedProfile();
   QueueModelJob(
       JobKind::Connection, CurrentFacts(),
       [this](JobEnvironment& job) {
@@ -154,11 +155,26 @@ void KeyboardSession::OnArrived() {
         if (!done) return;
         ShowTray(TrayPicture::Connected);
         baseline_ = model_;
-        if (!suppressAutoShow_) {
-          suppressAutoShow_ = true;
-          Open();
-        }
       });
+  // The window opens at once, showing the profile cache, and fills in from the keyboard as the
+  // read-back above answers; it refuses commands until then (Busy).
+  if (!suppressAutoShow_) {
+    suppressAutoShow_ = true;
+    Open();
+  }
+}
+
+void KeyboardSession::ShowCachedProfile() {
+  // What the keyboard held when it was last read or written; a missing or damaged cache leaves
+  // the model as it is (the default one at start).
+  hostmodel::HostModel cached;
+  const auto file = persistence::ProfileCachePath(language_.Paths().userDataFolder);
+  if (persistence::ValidateProfileFile(file) != persistence::kProfileValid ||
+      persistence::LoadProfileFile(cached, file) != 1) {
+    return;
+  }
+  model_ = std::move(cached);
+  view_->RefreshKeyView();
 }
 
 void KeyboardSession::OnLeft() {

@@ -159,6 +159,8 @@ class KeyboardSession final : private device::KeyboardEvents {
   void KeyboardAnnounced(device::KeyboardAnnouncement announcement) override;
 
   void OnArrived();
+  // The profile cache in the host model and the key view, before the keyboard is read.
+  void ShowCachedProfile();
   void OnLeft();
   void OnActivity(bool started);
   void ShowTray(TrayPicture picture);

@@ -1,7 +1,5 @@
 #include "session/sequence_controller.h"
 
-#include <thread>
-
 #include "device/command_protocol.h"
 #include "device/result_codes.h"
 #include "devicemodel/device_block.h"
@@ -13,8 +11,6 @@
 namespace vardex::session {
 namespace {
 
-constexpr auto kBusyShowDelay = std::chrono::milliseconds(100);
-
 bool IsOnBoardProfile(int profile) { return profile >= 0 && profile < device::kMaxProfiles; }
 
 }  // namespace
@@ -23,16 +19,13 @@ SequenceController::SequenceController(device::DeviceLink& link,
                                        device::ActiveProfile& activeProfile,
                                        hostmodel::HostModel& model,
                                        hostmodel::KeyboardWriter& writer,
-                                       devicemodel::LightingCopies& lighting, SequencePorts ports,
-                                       Sleep sleep)
+                                       devicemodel::LightingCopies& lighting, SequencePorts ports)
     : link_(link),
       activeProfile_(activeProfile),
       model_(model),
       writer_(writer),
       lighting_(lighting),
-      ports_(ports),
-      sleep_(sleep ? std::move(sleep)
-                   : Sleep([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); })) {}
+      ports_(ports) {}
 
 void SequenceController::OnConnected() {
   activeProfile_.Forget();  // ask the keyboard, not a cache of an earlier connection
@@ -91,7 +84,6 @@ class WindowMessages final : public hostmodel::MessagePort {
 }  // namespace
 
 bool SequenceController::Apply() {
-  sleep_(kBusyShowDelay);
   ports_.busy.RequestShow();
   bool done = true;
   if (ports_.window.ApplyEnabled()) {

@@ -37,16 +37,15 @@ struct SequencePorts {
 
 class SequenceController {
  public:
-  using Sleep = std::function<void(std::chrono::milliseconds)>;
-
   SequenceController(device::DeviceLink& link, device::ActiveProfile& activeProfile,
                      hostmodel::HostModel& model, hostmodel::KeyboardWriter& writer,
-                     devicemodel::LightingCopies& lighting, SequencePorts ports, Sleep sleep = {});
+                     devicemodel::LightingCopies& lighting, SequencePorts ports);
 
   // The connection read-back: profile refresh from the keyboard, current profile and its button,
   // lighting read (with the selected user scheme written inside it), lighting panel, key marks.
   void OnConnected();
-  // The Apply button: busy picture; when changes are pending, write the keyboard from a fresh
+  // The Apply button: busy picture (shown beside the transfer, never holding it up); when
+  // changes are pending, write the keyboard from a fresh
   // snapshot and, once it took the write, save the profile cache; Apply is disabled when both
   // succeeded. True then, or when nothing was pending. A write the keyboard did not take (or did
   // not confirm) is said in a message; the edits stay pending and the cache as it was.
@@ -93,7 +92,6 @@ class SequenceController {
   hostmodel::KeyboardWriter& writer_;
   devicemodel::LightingCopies& lighting_;
   SequencePorts ports_;
-  Sleep sleep_;
 };
 
 }  // namespace vardex::session

@@ -18,6 +18,7 @@
 #include "hostmodel/host_model.h"
 #include "kbsim/sim_keyboard.h"
 #include "kbsim/simulated_backend.h"
+#include "persistence/profile_file.h"
 #include "platform_qt/test_app.h"
 #include "skin/qt/picture_button.h"
 #include "support/in_process_options.h"
@@ -29,6 +30,7 @@
 #include "support/wait_until.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/control_ids.h"
+#include "ui/main/keyboard_view.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_busy.h"
 #include "ui/main/main_window_layout.h"
@@ -148,10 +150,12 @@ class ApplicationTest : public ::testing::Test {
 // pid, and neither closing to the tray nor re-plugging opens it again.
 TEST_F(ApplicationTest, OpensByItselfOnceWhenTheKeyboardIsThere) {
   StartApp(Options());
+  EXPECT_TRUE(tray_.shown);
+  ASSERT_TRUE(Eventually([&] { return Window().isVisible() && !app_->Session().Busy(); }));
+  // The companion starts once the window is on the screen, not before.
+  ASSERT_TRUE(Eventually([&] { return !shell_.started.empty(); }));
   EXPECT_EQ(shell_.started.size(), 1u);
   EXPECT_EQ(shell_.trayPid, QByteArray::number(static_cast<qint64>(::getpid())));
-  EXPECT_TRUE(tray_.shown);
-  ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
   EXPECT_EQ(TrayPicture(), ui::kTrayPictureConnected);
   EXPECT_TRUE(Window().CommandButton(ui::kIdProfile1)->IsSelectedLook());
 
@@ -163,6 +167,25 @@ TEST_F(ApplicationTest, OpensByItselfOnceWhenTheKeyboardIsThere) {
   EXPECT_FALSE(Window().isVisible());
   EXPECT_TRUE(boxes_.messages.isEmpty());
   EXPECT_TRUE(notices_.empty());  // the scripted tray is there
+}
+
+// The window opens as soon as the keyboard is found, showing the profile cache, and shows the
+// keyboard's own keys once the connection read-back has answered.
+TEST_F(ApplicationTest, TheWindowShowsTheProfileCacheAtOnceAndThenTheKeyboard) {
+  hostmodel::HostModel cached;
+  persistence::ResetHostModel(cached);
+  ASSERT_TRUE(hostmodel::WriteRecord(cached, 0, 0x1E, hostmodel::KeyAssignment{2, 0, 0x30, 0, 0}));
+  const std::filesystem::path userData = Options().settings.userDataFolder;
+  std::filesystem::create_directories(userData);
+  ASSERT_EQ(persistence::SaveProfileFile(cached, persistence::ProfileCachePath(userData)), 1);
+  keyboard_->SetLatencyMs(10);  // about half a second of read-back
+  StartApp(Options());
+  ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
+  EXPECT_TRUE(app_->Session().Busy()) << "shown before the read-back has ended";
+  EXPECT_TRUE(Window().KeyView().PartLit(1058)) << "key A as the cache holds it";
+  ASSERT_TRUE(Eventually([&] { return !app_->Session().Busy(); }));
+  EXPECT_FALSE(Window().KeyView().PartLit(1058)) << "key A as the keyboard holds it";
+  EXPECT_EQ(TrayPicture(), ui::kTrayPictureConnected);
 }
 
 TEST_F(ApplicationTest, StartSwitchKeepsTheWindowInTheTray) {
@@ -196,7 +219,7 @@ TEST_F(ApplicationTest, KeyboardPluggedInLaterAndOpenWithoutKeyboard) {
 // Removal while a sub-dialog is open: it is closed, the window hidden, the picture 128.
 TEST_F(ApplicationTest, RemovalClosesTheAboutDialogAndHides) {
   StartApp(Options());
-  ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
+  ASSERT_TRUE(Eventually([&] { return Window().isVisible() && !app_->Session().Busy(); }));
   testing::PressCommand(Window(), ui::kMenuAbout);
   ASSERT_TRUE(Window().About().IsOpen());
   Window().KeyEditorDialog().Opened();
@@ -209,7 +232,7 @@ TEST_F(ApplicationTest, RemovalClosesTheAboutDialogAndHides) {
 // Enter and Escape do nothing; arrows do not move the lighting mode list.
 TEST_F(ApplicationTest, KeyboardShortcutsDoNothing) {
   StartApp(Options());
-  ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
+  ASSERT_TRUE(Eventually([&] { return Window().isVisible() && !app_->Session().Busy(); }));
   Window().Session().SetChangesPending(true);
   for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     PressKey(&Window(), static_cast<Qt::Key>(key));
@@ -233,7 +256,7 @@ TEST_F(ApplicationTest, KeyboardShortcutsDoNothing) {
 // advancing (the window paints), and the edit reaches the keyboard.
 TEST_F(ApplicationTest, ApplyRunsBesideAPaintingWindowAndRefusesASecondOne) {
   StartApp(Options());
-  ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
+  ASSERT_TRUE(Eventually([&] { return Window().isVisible() && !app_->Session().Busy(); }));
   EditKey();
   // The keyboard answers slowly until the busy picture has been seen advancing, so the Apply
   // (13 frames) outlasts three busy frames however slowly this build paints; then it answers at
@@ -279,12 +302,12 @@ TEST_F(ApplicationTest, ReloadRequestWaitsForPendingEdits) {
   EXPECT_EQ(KeyA(), 0x30u);  // read back from the keyboard, which now holds the edit
 }
 
-// The window commands that reach the shell, the About dialog and the window itself; the 50 ms
-// preview timer runs only while the window is shown.
+// The window commands that reach the shell, the About dialog and the window itself; the preview
+// timer never runs with the lighting switch off, shown or not.
 TEST_F(ApplicationTest, WindowCommands) {
   StartApp(Options());
-  ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
-  EXPECT_TRUE(Window().PreviewTimerActive());
+  ASSERT_TRUE(Eventually([&] { return Window().isVisible() && !app_->Session().Busy(); }));
+  EXPECT_FALSE(Window().PreviewTimerActive());
   for (const int id : {ui::kIdHelp, ui::kIdLink, ui::kIdWebSite, ui::kIdWebSocial1,
                        ui::kIdWebSocial2, ui::kIdSystemAbout, ui::kMenuAbout})
     testing::PressCommand(Window(), id);
@@ -308,7 +331,7 @@ TEST_F(ApplicationTest, WindowCommands) {
   testing::PressCommand(Window(), ui::kMenuOpen);
   EXPECT_TRUE(Window().isVisible());
   EXPECT_FALSE(Window().windowFlags().testFlag(Qt::Tool));  // an ordinary window once opened
-  EXPECT_TRUE(Window().PreviewTimerActive());
+  EXPECT_FALSE(Window().PreviewTimerActive());
   testing::PressCommand(Window(), ui::kIdOk);  // Apply (nothing pending), then hidden
   EXPECT_TRUE(Eventually([&] { return !Window().isVisible(); }));
 }
@@ -350,7 +373,7 @@ TEST_F(ApplicationTest, ExitEndsEveryThread) {
   ApplicationOptions options = Options();
   options.releaseInstance = [&] { released = true; };
   StartApp(std::move(options));
-  ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
+  ASSERT_TRUE(Eventually([&] { return Window().isVisible() && !app_->Session().Busy(); }));
   keyboard_->SendConsumerUsage(0x1811);  // a short-lived tray thread too
   Pump(50ms);
   testing::PressCommand(Window(), ui::kIdClose);

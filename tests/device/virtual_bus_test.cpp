@@ -169,6 +169,34 @@ TEST_F(VirtualBusTest, MonitorLearnsOfRemovalFromTheChannelHangingUp) {
   stopper.join();
 }
 
+// With every interval minutes long, the monitor and the reader learn of the keyboard coming and
+// going from the bus folder's changes alone, and a stop still wakes them at once.
+TEST_F(VirtualBusTest, MonitorAndReaderWaitForTheBusFolderInsteadOfLooking) {
+  const auto never = std::chrono::minutes(10);
+  keyboard_->Unplug();
+  ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(server_->SocketPath(1)); }));
+  DeviceMonitor monitor(*link_, events_, MonitorTiming{never, never, never});
+  ConsumerReportReader reader(backend_, events_, never);
+  monitor.Start();
+  reader.Start();
+  ASSERT_TRUE(WaitUntil([&] { return events_.Get().size() == 1; }));
+  EXPECT_EQ(events_.Get(), (Events{"no keyboard at start"}));
+
+  for (int round = 0; round < 2; ++round) {
+    keyboard_->Replug();
+    ASSERT_TRUE(WaitUntil([&] { return monitor.Connected(); })) << round;
+    ASSERT_TRUE(WaitUntil([&] { return server_->ConnectionCount(1) >= 2; })) << "the reader";
+    keyboard_->Unplug();
+    ASSERT_TRUE(WaitUntil([&] { return !monitor.Connected(); })) << round;
+  }
+  EXPECT_EQ(events_.Get(), (Events{"no keyboard at start", "arrived 320f:5000", "left",
+                                   "arrived 320f:5000", "left"}));
+  const auto start = std::chrono::steady_clock::now();
+  reader.Stop();
+  monitor.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST_F(VirtualBusTest, ProfileKeyOnTheKeyboardReachesTheReader) {
   ConsumerReportReader reader(backend_, events_, std::chrono::milliseconds(10));
   reader.Start();

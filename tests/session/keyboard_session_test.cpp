@@ -177,9 +177,10 @@ class KeyboardSessionTest : public ::testing::Test {
   std::unique_ptr<KeyboardSession> session_;  // first to go: its threads end before the rest
 };
 
-// The window opens by itself after the first connection unless "/Start" asked it not to or the
-// first scan found no keyboard; a default key map that cannot be read is told, and the
-// connection goes on with the rest.
+// The window opens by itself at the first arrival, before the connection reads answer (it shows
+// the profile cache until then), unless "/Start" asked it not to or the first scan found no
+// keyboard; a default key map that cannot be read is told, and the connection goes on with the
+// rest.
 struct ArrivalCase {
   const char* name;
   bool suppressAutoShow;
@@ -217,14 +218,14 @@ TEST_P(ArrivalTest, ConnectionJobThenTrayAndWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArrivalTest,
     ::testing::Values(
-        ArrivalCase{"WindowShown", false, true, false, {"tray connected", "window shown"}},
+        ArrivalCase{"WindowShown", false, true, false, {"window shown", "tray connected"}},
         ArrivalCase{"SuppressedByStartOption", true, true, false, {"tray connected"}},
         ArrivalCase{"SuppressedByNoKeyboardAtFirstScan", false, false, false, {"tray connected"}},
         ArrivalCase{"DefaultKeyMapUnread",
                     false,
                     true,
                     true,
-                    {"message MAIN_DEFAULT_MATRIX_PROMPT", "tray connected", "window shown"}}),
+                    {"window shown", "message MAIN_DEFAULT_MATRIX_PROMPT", "tray connected"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The keyboard leaving closes what belongs to it and hides the window; its return connects again

@@ -430,8 +430,7 @@ class PanelInSequencesTest : public LightingPanelModelTest {
         files_(context_),
         writer_(conn_.link, conn_.app, messages_, host_.macroDeletedInUse),
         controller_(conn_.link, conn_.app, host_, writer_, lighting_,
-                    {window_, files_, model_, busy_, buttons_, texts_, context_},
-                    [](std::chrono::milliseconds) {}) {}
+                    {window_, files_, model_, busy_, buttons_, texts_, context_}) {}
 
   hostmodel::HostModel host_;
   keys::EchoLanguageTexts texts_;

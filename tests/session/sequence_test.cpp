@@ -77,8 +77,7 @@ class SequenceTest : public ::testing::Test {
         schemes_(settings_),
         writer_(conn_.link, conn_.app, messages_, model_.macroDeletedInUse),
         controller_(conn_.link, conn_.app, model_, writer_, lighting_,
-                    {window_, cache_, schemes_, busy_, buttons_, texts_, context_},
-                    [](std::chrono::milliseconds) {}) {}
+                    {window_, cache_, schemes_, busy_, buttons_, texts_, context_}) {}
 
   void SetUp() override {
     ASSERT_TRUE(conn_.connected);

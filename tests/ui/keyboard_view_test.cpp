@@ -8,13 +8,15 @@
 #include "platform_qt/test_app.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/core/skin_rect.h"
-#include "skin/qt/picture_button.h"
 #include "skin/qt/skinned_dialog.h"
 #include "skin/qt/state_canvas.h"
 #include "support/temp_folder.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
+#include "ui/main/keyboard_surface.h"
 
+#include <QAccessible>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,7 +30,6 @@ namespace vardex::ui {
 namespace {
 
 using skin::Look;
-using skin::PictureButton;
 
 const std::filesystem::path kSkins = VARDEX_GENERATED_SKIN_DIR;
 
@@ -98,7 +99,16 @@ class KeyboardViewTest : public ::testing::Test {
     ASSERT_TRUE(persistence::ApplicationProfile(settings_.Paths()).WriteString(u"Flip", text));
   }
 
-  bool Enabled(int id) { return view_->Button(id)->isEnabled(); }
+  bool Enabled(int id) { return view_->PartEnabled(id); }
+  // The part's look in one of its five slots (normal, hover, pressed, disabled, selected).
+  qint64 LookKey(int id, std::size_t slot) {
+    return view_->Surface().Find(id)->looks[slot].cacheKey();
+  }
+  // A click of the mouse at the middle of a part, as the user gives it.
+  void ClickPart(int id) {
+    KeyboardSurface& surface = view_->Surface();
+    QTest::mouseClick(&surface, Qt::LeftButton, {}, view_->PartRect(id).center() - surface.pos());
+  }
 
   QApplication& app_ = testing::TestApp();
   testing::TempFolder home_;
@@ -127,20 +137,20 @@ TEST_F(KeyboardViewTest, ButtonsSitWhereTheirSkinKeysSay) {
   };
   for (const auto& [id, key] : cases) {
     const skin::SkinRect r = skin::ReadSkinRect(*skin_, skin::kButtonSection, key);
-    ASSERT_NE(view.Button(id), nullptr) << id;
+    ASSERT_TRUE(view.HasPart(id)) << id;
     EXPECT_NE(r, skin::SkinRect{}) << key << " is in the generated skin";
-    EXPECT_EQ(view.Button(id)->geometry(), QRect(r.x, r.y, r.w, r.h)) << key;
-    EXPECT_FALSE(view.Button(id)->isHidden()) << key;
+    EXPECT_EQ(view.PartRect(id), QRect(r.x, r.y, r.w, r.h)) << key;
   }
-  EXPECT_EQ(view.Button(1091)->SourcePosition(), view.Button(1091)->pos());
-  EXPECT_EQ(view.Button(kIdMacroEntry), nullptr);  // the main window's own button
+  EXPECT_EQ(view.PartSource(1091), view.PartRect(1091).topLeft());
+  EXPECT_FALSE(view.HasPart(kIdMacroEntry));  // the main window's own button
+  EXPECT_FALSE(view.Surface().isHidden());
 }
 
 TEST_F(KeyboardViewTest, AKeyLeftOutOfTheSkinStaysDisabledWhateverEnablesIt) {
   const SkinWithout skin({"KEY_01E", "KEY_03B", "FUNC_G2"});  // A, F1, G2
   KeyboardView& view = Build(skin);
   for (int id : {1058, kIdF1, 1001}) {
-    EXPECT_EQ(view.Button(id)->geometry(), QRect(1, 1, 1, 1)) << id;
+    EXPECT_EQ(view.PartRect(id), QRect(1, 1, 1, 1)) << id;
     EXPECT_FALSE(Enabled(id)) << id;
   }
   EXPECT_TRUE(Enabled(kIdF1 + 1));  // F2 is in the skin
@@ -190,9 +200,13 @@ TEST_F(KeyboardViewTest, ClicksGoToTheEditorOrThePaintActionAsRouted) {
         << c.what;
     EXPECT_EQ(view_->FlipState(), c.flip) << c.what << ": clicks leave the Flip state";
   }
-  // A press on the button takes the same way.
+  // A mouse click on the key takes the same way; one on a disabled key does nothing.
+  StoreRawFlip(u"0");
   calls_ = Calls{};
-  view_->Button(1058)->click();
+  Build();
+  window_.show();
+  ClickPart(1058);
+  ClickPart(kIdG9);
   EXPECT_EQ(calls_.editor, std::vector<int>{1058});
 }
 
@@ -213,23 +227,24 @@ TEST_F(KeyboardViewTest, StoredFlipFiveCountsAsOneAndTheToggleStoresZero) {
     const skin::SkinRect r = skin::ReadSkinRect(*skin_, skin::kSpriteSection, key);
     return QPoint(r.x, r.y);
   };
-  PictureButton& indicator = *view.Button(kIdFlipIndicator);
-
   EXPECT_EQ(view.FlipState(), 1);
   EXPECT_EQ(state(), flipOne);
-  EXPECT_EQ(indicator.CanvasFor(Look::Disabled).cacheKey(), pictures_.second[0].cacheKey());
-  EXPECT_EQ(indicator.CanvasFor(Look::Selected).cacheKey(), pictures_.first[3].cacheKey());
-  EXPECT_EQ(view.Button(kIdArrowLeft)->SourcePosition(), arrowSource(skin::kLeftArrowUp));
-  EXPECT_EQ(view.Button(kIdArrowRight)->SourcePosition(), arrowSource(skin::kRightArrowUp));
+  EXPECT_EQ(LookKey(kIdFlipIndicator, 3), pictures_.second[0].cacheKey());  // disabled
+  EXPECT_EQ(LookKey(kIdFlipIndicator, 4), pictures_.first[3].cacheKey());   // selected
+  EXPECT_EQ(view.PartSource(kIdArrowLeft), arrowSource(skin::kLeftArrowUp));
+  EXPECT_EQ(view.PartSource(kIdArrowRight), arrowSource(skin::kRightArrowUp));
 
   view.Click(kIdFlipLeft);
   EXPECT_EQ(settings_.ReadFlip(), 0);
   EXPECT_EQ(state(), flipZero);
-  EXPECT_EQ(indicator.CanvasFor(Look::Disabled).cacheKey(), pictures_.first[0].cacheKey());
-  EXPECT_EQ(view.Button(kIdArrowLeft)->SourcePosition(), arrowSource(skin::kLeftArrowDown));
-  EXPECT_EQ(view.Button(kIdArrowRight)->SourcePosition(), arrowSource(skin::kRightArrowDown));
+  EXPECT_EQ(LookKey(kIdFlipIndicator, 3), pictures_.first[0].cacheKey());
+  EXPECT_EQ(view.PartSource(kIdArrowLeft), arrowSource(skin::kLeftArrowDown));
+  EXPECT_EQ(view.PartSource(kIdArrowRight), arrowSource(skin::kRightArrowDown));
 
-  view.Button(kIdFlipRight)->click();
+  // The arrow lies over its Flip button: the mouse on it presses the button.
+  window_.show();
+  QTest::mouseClick(&view.Surface(), Qt::LeftButton, {},
+                    view.PartRect(kIdArrowRight).center() - view.Surface().pos());
   EXPECT_EQ(settings_.ReadFlip(), 1);
   EXPECT_EQ(state(), flipOne);
 }
@@ -255,41 +270,39 @@ TEST_F(KeyboardViewTest, LitStateAndTooltipsFollowTheAssignments) {
   model.table.SetRecord(0, 262, mute);                   // G7: lit, but stays disabled
 
   hostmodel::RefreshKeyButtons(model, view, texts, 0);
-  const PictureButton& a = *view.Button(1058);
-  EXPECT_TRUE(a.IsSelectedLook());
-  EXPECT_EQ(a.CurrentLook(), Look::Selected);
-  EXPECT_EQ(a.CanvasFor(Look::Selected).cacheKey(), pictures_.first[3].cacheKey());
-  EXPECT_EQ(a.TooltipText(), QStringLiteral("A = key(Esc)"));
-  EXPECT_FALSE(view.Button(1022)->IsSelectedLook());  // Esc
-  EXPECT_EQ(view.Button(1022)->TooltipText(), QStringLiteral("Esc"));
-  EXPECT_TRUE(view.Button(1001)->IsSelectedLook());
-  EXPECT_EQ(view.Button(1001)->TooltipText(), QStringLiteral("G2 = media(Mute)"));
-  EXPECT_TRUE(view.Button(1141)->IsSelectedLook());
+  const KeyboardSurface::Part& a = *view.Surface().Find(1058);
+  EXPECT_TRUE(view.PartLit(1058));
+  EXPECT_EQ(view.Surface().CurrentLook(a), Look::Selected);
+  EXPECT_EQ(LookKey(1058, 4), pictures_.first[3].cacheKey());
+  EXPECT_EQ(view.PartTooltip(1058), QStringLiteral("A = key(Esc)"));
+  EXPECT_EQ(a.name, QStringLiteral("A = key(Esc)")) << "the tooltip names the key";
+  EXPECT_FALSE(view.PartLit(1022));  // Esc
+  EXPECT_EQ(view.PartTooltip(1022), QStringLiteral("Esc"));
+  EXPECT_TRUE(view.PartLit(1001));
+  EXPECT_EQ(view.PartTooltip(1001), QStringLiteral("G2 = media(Mute)"));
+  EXPECT_TRUE(view.PartLit(1141));
   for (int n = 0; n < kGKeyCount; ++n) {
     EXPECT_EQ(Enabled(kGKeyControlIds[n]), n < kVisibleGKeys) << "G" << n + 1;
   }
 
   ASSERT_TRUE(hostmodel::ResetVisibleKeys(model, view, texts, 0));
-  EXPECT_FALSE(a.IsSelectedLook());
-  EXPECT_EQ(a.TooltipText(), QStringLiteral("A"));
+  EXPECT_FALSE(view.PartLit(1058));
+  EXPECT_EQ(view.PartTooltip(1058), QStringLiteral("A"));
   EXPECT_EQ(calls_.applies, 1);
 }
 
 TEST_F(KeyboardViewTest, TheKeyBeingEditedShowsItsHoverPicture) {
   KeyboardView& view = Build();
-  PictureButton& a = *view.Button(1058);
-  const auto canvas = [&](Look look) { return a.CanvasFor(look).cacheKey(); };
+  const auto canvas = [&](std::size_t slot) { return LookKey(1058, slot); };
   view.ShowEditing(1058, true);
-  for (Look look : {Look::Normal, Look::Hover, Look::Selected})
-    EXPECT_EQ(canvas(look), pictures_.first[1].cacheKey());
-  EXPECT_EQ(canvas(Look::Pressed), pictures_.first[2].cacheKey());
-  EXPECT_EQ(canvas(Look::Disabled), pictures_.first[0].cacheKey());
+  for (std::size_t slot : {0u, 1u, 4u}) EXPECT_EQ(canvas(slot), pictures_.first[1].cacheKey());
+  EXPECT_EQ(canvas(2), pictures_.first[2].cacheKey());
+  EXPECT_EQ(canvas(3), pictures_.first[0].cacheKey());
   view.ShowEditing(1058, false);
-  EXPECT_EQ(canvas(Look::Normal), pictures_.first[0].cacheKey());
-  EXPECT_EQ(canvas(Look::Selected), pictures_.first[3].cacheKey());
+  EXPECT_EQ(canvas(0), pictures_.first[0].cacheKey());
+  EXPECT_EQ(canvas(4), pictures_.first[3].cacheKey());
   view.ShowEditing(kIdLockAb, true);  // not a key: ignored
-  EXPECT_EQ(view.Button(kIdLockAb)->CanvasFor(Look::Normal).cacheKey(),
-            pictures_.first[0].cacheKey());
+  EXPECT_EQ(LookKey(kIdLockAb, 0), pictures_.first[0].cacheKey());
 }
 
 // Counts paint events of one widget.
@@ -302,22 +315,25 @@ class PaintCounter final : public QObject {
   }
 };
 
-TEST_F(KeyboardViewTest, OverlappingControlsStackAboveAndRepaintingSettles) {
+TEST_F(KeyboardViewTest, OverlappingPartsStackAboveAndRepaintingSettles) {
   KeyboardView& view = Build();
-  const auto topAt = [&](int id) { return window_.childAt(view.Button(id)->geometry().center()); };
+  const auto topAt = [&](int id) {
+    const KeyboardSurface::Part* part = view.Surface().PartAt(view.PartRect(id).center());
+    return part != nullptr ? part->id : 0;
+  };
   // Over the Flip indicator, the AB indicator and Enter.
-  for (int id : {kIdF1, kIdF5, kIdFlipLeft, 1000, kIdBracketRight}) {
-    EXPECT_EQ(topAt(id), view.Button(id)) << id;
-  }
+  for (int id : {kIdF1, kIdF5, kIdFlipLeft, 1000, kIdBracketRight}) EXPECT_EQ(topAt(id), id);
   // The arrow is drawn over its Flip button, but a click on it reaches the button.
-  const QObjectList& stack = window_.children();
-  EXPECT_GT(stack.indexOf(view.Button(kIdArrowLeft)), stack.indexOf(view.Button(kIdFlipLeft)));
-  EXPECT_EQ(topAt(kIdArrowLeft), view.Button(kIdFlipLeft));
+  EXPECT_EQ(topAt(kIdArrowLeft), kIdFlipLeft);
+  // Outside the keys the window's own controls are reached: the view covers its parts alone.
+  QRegion parts;
+  for (const KeyboardSurface::Part& part : view.Surface().Parts()) parts += part.rect;
+  EXPECT_EQ(view.Surface().mask(), parts.translated(-view.Surface().pos()));
+  EXPECT_LT(view.Surface().mask().rectCount(), 1000);
+  EXPECT_NE(view.Surface().mask(), QRegion(view.Surface().rect())) << "gaps between the keys";
 
-  PaintCounter indicator;
-  PaintCounter f1;
-  view.Button(kIdFlipIndicator)->installEventFilter(&indicator);
-  view.Button(kIdF1)->installEventFilter(&f1);
+  PaintCounter paints;
+  view.Surface().installEventFilter(&paints);
   window_.show();
   const auto settle = [] {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
@@ -326,10 +342,61 @@ TEST_F(KeyboardViewTest, OverlappingControlsStackAboveAndRepaintingSettles) {
   view.ToggleFlip();
   view.ToggleFlip();
   settle();
-  const int before = indicator.paints + f1.paints;
-  EXPECT_GT(f1.paints, 0);
+  const int before = paints.paints;
+  EXPECT_GT(before, 0);
   settle();
-  EXPECT_EQ(indicator.paints + f1.paints, before) << "the two keep repainting each other";
+  EXPECT_EQ(paints.paints, before) << "the view keeps repainting itself";
+}
+
+// The keyboard alone: Tab goes from key to key in reading order, Space presses the focused key,
+// and assistive technology finds one named button per key.
+TEST_F(KeyboardViewTest, EveryKeyIsReachedByTabPressedBySpaceAndNamed) {
+  KeyboardView& view = Build();
+  window_.show();
+  QApplication::setActiveWindow(&window_);
+  KeyboardSurface& surface = view.Surface();
+  surface.setFocus(Qt::TabFocusReason);
+  ASSERT_NE(surface.FocusedPart(), nullptr);
+  std::set<int> reached;
+  for (int i = 0; i < 200 && surface.hasFocus(); ++i) {
+    reached.insert(surface.FocusedPart()->id);
+    QTest::keyClick(&surface, Qt::Key_Tab);
+  }
+  EXPECT_GT(reached.size(), 100u);
+  EXPECT_TRUE(reached.count(1058)) << "A";
+  EXPECT_TRUE(reached.count(1000)) << "G1";
+  EXPECT_FALSE(reached.count(kIdG9)) << "disabled";
+  EXPECT_FALSE(reached.count(kIdArrowLeft)) << "the arrow is part of its Flip button";
+
+  surface.clearFocus();
+  surface.setFocus(Qt::TabFocusReason);  // back to the first key
+  ASSERT_TRUE(surface.hasFocus());
+  for (int i = 0; i < 200 && surface.FocusedPart()->id != 1058; ++i)
+    QTest::keyClick(&surface, Qt::Key_Right);
+  ASSERT_EQ(surface.FocusedPart()->id, 1058) << "the arrow keys move from key to key too";
+  calls_ = Calls{};
+  QTest::keyClick(&surface, Qt::Key_Space);
+  EXPECT_EQ(calls_.editor, std::vector<int>{1058});
+
+  view.SetPartTooltip(1058, QStringLiteral("A = key(Esc)"));
+  QAccessible::setActive(true);
+  QAccessibleInterface* group = QAccessible::queryAccessibleInterface(&surface);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->childCount(), static_cast<int>(surface.Parts().size()));
+  QAccessibleInterface* a = nullptr;
+  for (int i = 0; i < group->childCount(); ++i) {
+    if (group->child(i)->text(QAccessible::Description) == QStringLiteral("A = key(Esc)"))
+      a = group->child(i);
+  }
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::Button);
+  EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("A = key(Esc)"));
+  EXPECT_EQ(a->rect(), view.PartGlobalRect(1058));
+  EXPECT_EQ(group->childAt(a->rect().center().x(), a->rect().center().y()), a);
+  calls_ = Calls{};
+  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(calls_.editor, std::vector<int>{1058});
+  QAccessible::setActive(false);
 }
 
 // With the generated pictures in a skinned window: a lit key shows the lit picture's pixels
@@ -348,14 +415,17 @@ TEST_F(KeyboardViewTest, TheRealSkinDrawsLitKeysFromTheLitPicture) {
   view.ShowAssignment(hostmodel::KeyButton::Key(0x01E), {true, u"A = Esc"});
   view.ShowAssignment(hostmodel::KeyButton::ExtraKey(0), {true, u"G1 = Esc"});
 
-  PictureButton& a = *view.Button(1058);
-  const QImage drawn = a.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect a = view.PartRect(1058);
+  const QImage drawn = view.Surface()
+                           .grab(a.translated(-view.Surface().pos()))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
   const QImage lit = pictures.first[3]
-                         .copy(QRect(a.pos() - QPoint(1, 1), a.size()))
+                         .copy(QRect(a.topLeft() - QPoint(1, 1), a.size()))
                          .toImage()
                          .convertToFormat(QImage::Format_RGB32);
   const QImage normal = pictures.first[0]
-                            .copy(QRect(a.pos() - QPoint(1, 1), a.size()))
+                            .copy(QRect(a.topLeft() - QPoint(1, 1), a.size()))
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(drawn, lit);

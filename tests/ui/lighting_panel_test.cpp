@@ -221,6 +221,7 @@ TEST_F(LightingPanelTest, ClickingAKeyPaintsItWithTheToolsColour) {
   TurnSwitchOn();
   ChooseEffect(20);
   Click(kIdToolBase);
+  Settle();  // the effect's own write first
   keyboard_->ResetStats();
   const uint32_t base = Panel().Model().Tools().baseColour;
   Window().KeyView().Click(1022);  // Esc, colour index 0

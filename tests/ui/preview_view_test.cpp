@@ -5,19 +5,23 @@
 #include "devicemodel/preview/preview_layout.h"
 #include "persistence/app_settings.h"
 #include "persistence/store_ini_source.h"
-#include "skin/qt/picture_button.h"
+#include "session/lighting_panel_model.h"
 #include "tray_utility_harness.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
+#include "ui/main/keyboard_surface.h"
 #include "ui/main/keyboard_view.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/lighting_preview_driver.h"
 
+#include <QPaintEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <set>
 #include <vector>
@@ -27,7 +31,6 @@ namespace {
 
 namespace pv = devicemodel::preview;
 using devicemodel::Rgb;
-using skin::PictureButton;
 
 constexpr int kIdRightWin = 1087;
 constexpr int kIdA = 1058;
@@ -38,12 +41,12 @@ QPixmap Solid(QColor colour) {
   return p;
 }
 
-// Counts paint events per watched button.
+// Collects what the painted keyboard repaints.
 class PaintCounter final : public QObject {
  public:
-  std::map<QObject*, int> paints;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints[watched];
+  QRegion painted;  // in the widget's coordinates
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
     return false;
   }
 };
@@ -55,11 +58,6 @@ std::vector<int> PreviewControls() {
   ids.push_back(kIdFn);
   ids.insert(ids.end(), kGKeyControlIds.begin(), kGKeyControlIds.end());
   return ids;
-}
-
-QColor CentrePixel(PictureButton& button) {
-  const QImage image = button.grab().toImage();
-  return image.pixelColor(image.rect().center());
 }
 
 class PreviewViewTest : public ::testing::Test {
@@ -85,13 +83,22 @@ class PreviewViewTest : public ::testing::Test {
                        [this] { return std::span<const uint8_t>(scheme_); }});
   }
 
-  PictureButton& Button(int id) { return *view_->Button(id); }
+  QColor Tint(int id) { return view_->PartTint(id); }
   std::set<int> Tinted() {
     std::set<int> ids;
     for (int id : PreviewControls()) {
-      if (Button(id).Tint().isValid()) ids.insert(id);
+      if (Tint(id).isValid()) ids.insert(id);
     }
     return ids;
+  }
+  // The key as drawn now.
+  QImage Grab(int id) {
+    KeyboardSurface& surface = view_->Surface();
+    return surface.grab(view_->PartRect(id).translated(-surface.pos())).toImage();
+  }
+  QColor CentrePixel(int id) {
+    const QImage image = Grab(id);
+    return image.pixelColor(image.rect().center());
   }
   // Shows the window and lets every pending paint happen.
   void ShowAndSettle() {
@@ -101,15 +108,15 @@ class PreviewViewTest : public ::testing::Test {
   static void Settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   }
-  void WatchPaints() {
-    for (int id : PreviewControls()) Button(id).installEventFilter(&paints_);
-  }
+  void WatchPaints() { view_->Surface().installEventFilter(&paints_); }
+  // The preview's keys that were repainted since the last look.
   std::set<int> Painted() {
     std::set<int> ids;
-    for (const auto& [object, count] : paints_.paints) {
-      if (count > 0) ids.insert(object->objectName().toInt());
+    const QRegion painted = paints_.painted.translated(view_->Surface().pos());
+    for (int id : PreviewControls()) {
+      if (painted.intersects(view_->PartRect(id))) ids.insert(id);
     }
-    paints_.paints.clear();
+    paints_.painted = QRegion();
     return ids;
   }
 
@@ -145,14 +152,14 @@ TEST_F(PreviewViewTest, ChangedButtonsTakeTheirColourAndOnlyTheyRepaint) {
   expected.insert(kGKeyControlIds.begin(), kGKeyControlIds.end());
   EXPECT_EQ(Tinted(), expected);
   // Each takes its own colour's hue (its brightness goes into the strength of the light).
-  const auto hue = [&](int id) { return Button(id).Tint().rgb() & 0xFFFFFF; };
+  const auto hue = [&](int id) { return Tint(id).rgb() & 0xFFFFFF; };
   EXPECT_EQ(hue(kIdA), 0xFF0000u);
   EXPECT_EQ(hue(kIdFn), 0x0000FFu);
   for (int id : kGKeyControlIds) {
     EXPECT_EQ(hue(id), 0x55AAFFu) << id;
-    EXPECT_EQ(Button(id).Tint(), Button(kGKeyControlIds[0]).Tint()) << id;
+    EXPECT_EQ(Tint(id), Tint(kGKeyControlIds[0])) << id;
   }
-  EXPECT_LT(Button(kGKeyControlIds[0]).Tint().alpha(), Button(kIdA).Tint().alpha());
+  EXPECT_LT(Tint(kGKeyControlIds[0]).alpha(), Tint(kIdA).alpha());
   EXPECT_EQ(Painted(), expected);
 
   view_->ShowPreviewColours(colours, changed);  // the same colours again
@@ -162,7 +169,7 @@ TEST_F(PreviewViewTest, ChangedButtonsTakeTheirColourAndOnlyTheyRepaint) {
   colours[0] = {};  // dark: the key as it looks unlit
   view_->ShowPreviewColours(colours, std::vector<uint8_t>{0});
   Settle();
-  EXPECT_FALSE(Button(kIdA).Tint().isValid());
+  EXPECT_FALSE(Tint(kIdA).isValid());
   EXPECT_EQ(Painted(), std::set<int>{kIdA});
 }
 
@@ -170,17 +177,16 @@ TEST_F(PreviewViewTest, ChangedButtonsTakeTheirColourAndOnlyTheyRepaint) {
 // the cap towards it, a dim one less so, the gap around the cap stays unlit, and the looks stay
 // apart under the same light.
 TEST_F(PreviewViewTest, ALightPullsTheCapTowardsItsColourAndDarkLeavesTheKeyAlone) {
-  PictureButton& a = Button(kIdA);
   const auto light = [&](Rgb colour) {
     std::array<Rgb, pv::kButtonCount> colours{};
     colours[0] = colour;
     view_->ShowPreviewColours(colours, std::vector<uint8_t>{0});
-    return CentrePixel(a);
+    return CentrePixel(kIdA);
   };
-  const QColor unlit = CentrePixel(a);
+  const QColor unlit = CentrePixel(kIdA);
   ASSERT_EQ(unlit, QColor(128, 128, 128));
   EXPECT_EQ(light({0, 0, 0}), unlit);
-  EXPECT_FALSE(a.Tint().isValid());
+  EXPECT_FALSE(Tint(kIdA).isValid());
 
   const QColor dim = light({40, 0, 0});
   const QColor red = light({255, 0, 0});
@@ -191,15 +197,15 @@ TEST_F(PreviewViewTest, ALightPullsTheCapTowardsItsColourAndDarkLeavesTheKeyAlon
   EXPECT_EQ(red.green(), red.blue());
   EXPECT_GT(red.green(), 0) << "the key's own look shows through";
   EXPECT_EQ(light({128, 0, 0}), light({128, 0, 0}));
-  const QImage corner = a.grab().toImage();
+  const QImage corner = Grab(kIdA);
   EXPECT_EQ(corner.pixelColor(0, 0), unlit) << "the gap around the cap is left unlit";
 
-  a.SetSelected(true);  // lit
-  const QColor litRed = CentrePixel(a);
+  view_->Surface().SetSelected(kIdA, true);  // lit
+  const QColor litRed = CentrePixel(kIdA);
   EXPECT_NE(litRed, red);
   view_->ShowEditing(kIdA, true);  // the key editor's look: the hover picture
-  EXPECT_NE(CentrePixel(a), litRed);
-  EXPECT_NE(CentrePixel(a), red);
+  EXPECT_NE(CentrePixel(kIdA), litRed);
+  EXPECT_NE(CentrePixel(kIdA), red);
 }
 
 // Through the real preview: the column wave colours every key but Right Win and the G keys, the
@@ -217,13 +223,13 @@ TEST_F(PreviewViewTest, ThePreviewColoursTheKeySetAndNothingWhileTheSwitchIsOff)
   wave.insert(kIdFn);
   EXPECT_EQ(Tinted(), wave);
 
-  const QColor aBefore = Button(kIdA).Tint();
+  const QColor aBefore = Tint(kIdA);
   Settle();
   WatchPaints();
   switchOn_ = false;
   for (int i = 0; i < 3; ++i) driver_->Step();
   Settle();
-  EXPECT_EQ(Button(kIdA).Tint(), aBefore);
+  EXPECT_EQ(Tint(kIdA), aBefore);
   EXPECT_EQ(Painted(), std::set<int>{});
 
   switchOn_ = true;
@@ -232,9 +238,9 @@ TEST_F(PreviewViewTest, ThePreviewColoursTheKeySetAndNothingWhileTheSwitchIsOff)
   driver_->Step();
   const std::size_t g = devicemodel::kGKeyColourIndex * 3;
   for (int id : kGKeyControlIds) {
-    EXPECT_EQ(Button(id).Tint(), PreviewTint({scheme_[g], scheme_[g + 1], scheme_[g + 2]})) << id;
+    EXPECT_EQ(Tint(id), PreviewTint({scheme_[g], scheme_[g + 1], scheme_[g + 2]})) << id;
   }
-  EXPECT_TRUE(Button(kIdRightWin).Tint().isValid()) << "the user scheme paints Right Win too";
+  EXPECT_TRUE(Tint(kIdRightWin).isValid()) << "the user scheme paints Right Win too";
 
   driver_->Clear();
   EXPECT_EQ(Tinted(), std::set<int>{});
@@ -265,6 +271,43 @@ TEST_F(PreviewWindowTest, NoTicksWhileMinimised) {
   Window().showNormal();
   EXPECT_TRUE(Window().PreviewTimerActive());
   EXPECT_TRUE(testing::Eventually([&] { return ticks >= 1; }));
+}
+
+// A still effect is drawn once and lets the timer rest, a moving one keeps it running, and with
+// the switch off it never runs.
+TEST_F(PreviewWindowTest, TheTimerRunsOnlyWhileThePictureMoves) {
+  Start();
+  int ticks = 0;
+  Window().SetPreviewStep([&] { ++ticks; });
+  testing::PressCommand(Window(), kMenuOpen);
+  ASSERT_TRUE(Window().isVisible());
+  ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
+  EXPECT_FALSE(Window().PreviewTimerActive()) << "the switch is off";
+
+  session::LightingPanelModel& model = Window().Lighting().Model();
+  ASSERT_TRUE(model.TurnLightingSwitchOn());
+  ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
+  const auto choose = [&](uint8_t effect) {
+    const auto list = model.EffectList();
+    const auto it = std::find(list.begin(), list.end(), effect);
+    ASSERT_NE(it, list.end()) << int{effect};
+    model.SelectEffectAt(static_cast<int>(it - list.begin()));
+    ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
+  };
+  choose(6);
+  ASSERT_TRUE(testing::Eventually([&] { return ticks >= 1; }));
+  EXPECT_TRUE(testing::Eventually([&] { return !Window().PreviewTimerActive(); }));
+  const int drawn = ticks;
+  testing::Eventually([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(ticks, drawn) << "a still picture is drawn once";
+
+  choose(1);
+  EXPECT_TRUE(Window().PreviewTimerActive());
+  EXPECT_TRUE(testing::Eventually([&] { return ticks >= drawn + 3; }));
+
+  model.TurnLightingSwitchOff();
+  ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
+  EXPECT_FALSE(Window().PreviewTimerActive());
 }
 
 }  // namespace

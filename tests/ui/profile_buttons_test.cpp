@@ -75,11 +75,15 @@ class ProfileButtonsTest : public testing::TrayUtilityHarness {
       if (Window().CommandButton(id)->IsSelectedLook()) lit.push_back(id);
     return lit;
   }
-  skin::PictureButton& KeyButtonA() {
+  static int KeyA() {
     const auto it = std::find_if(kViewKeys.begin(), kViewKeys.end(),
                                  [](const ViewKey& key) { return key.keyId == kRowA; });
-    return *Window().KeyView().Button(it->controlId);
+    return it->controlId;
   }
+  void ToggleLookOnKeyA() {
+    Window().KeyView().SetToggleLooks(KeyA(), QPixmap(), QPixmap(), true, true);
+  }
+  skin::Look LookOfKeyA() { return Window().KeyView().PartLook(KeyA()); }
   persistence::AppSettings Settings() { return persistence::AppSettings(Options().settings); }
   fs::path Cache() const { return persistence::ProfileCachePath(UserData()); }
   static QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
@@ -95,7 +99,7 @@ TEST_F(ProfileButtonsTest, TheActiveProfileButtonReloadsTheLightingButWritesNoPr
   Start();
   ASSERT_TRUE(Window().Lighting().Model().TurnLightingSwitchOn());
   ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
-  KeyButtonA().SetToggleLooks(QPixmap(), QPixmap(), true, true);
+  ToggleLookOnKeyA();
   keyboard_->ResetStats();
 
   testing::PressCommand(Window(), kIdProfile1);
@@ -105,7 +109,7 @@ TEST_F(ProfileButtonsTest, TheActiveProfileButtonReloadsTheLightingButWritesNoPr
   EXPECT_FALSE(Window().Lighting().Model().LightingSwitchOn());
   EXPECT_FALSE(Settings().ReadLightingSwitch());
   EXPECT_EQ(LitProfileButtons(), std::vector<int>{kIdProfile1});
-  EXPECT_EQ(KeyButtonA().CurrentLook(), skin::Look::ToggleOn);
+  EXPECT_EQ(LookOfKeyA(), skin::Look::ToggleOn);
   EXPECT_TRUE(boxes_.questions.isEmpty());
 
   // With no active profile cached the keyboard is asked, and still nothing is written.
@@ -152,7 +156,7 @@ TEST_F(ProfileButtonsTest, ASwitchInTheProfileListRelightsTheProfileButtons) {
 TEST_F(ProfileButtonsTest, PendingChangesAnsweredYesAreAppliedBeforeTheSwitch) {
   Start();
   EditKeyA();
-  KeyButtonA().SetToggleLooks(QPixmap(), QPixmap(), true, true);
+  ToggleLookOnKeyA();
   boxes_.answers = {true};
   keyboard_->ResetStats();
 
@@ -168,7 +172,7 @@ TEST_F(ProfileButtonsTest, PendingChangesAnsweredYesAreAppliedBeforeTheSwitch) {
   EXPECT_EQ(OnKeyboard(0, kRowA).value, kRemapped.value);
   EXPECT_FALSE(Window().ApplyEnabled());
   EXPECT_EQ(LitProfileButtons(), std::vector<int>{kIdProfile2});
-  EXPECT_NE(KeyButtonA().CurrentLook(), skin::Look::ToggleOn);
+  EXPECT_NE(LookOfKeyA(), skin::Look::ToggleOn);
 }
 
 // Each rate button lights alone and writes its code, one byte at 42 x profile + 15, in one
@@ -326,7 +330,7 @@ TEST_F(ProfileButtonsTest, ABackupRestoredPutsBackTheModelTheCacheAndTheKeyboard
   EXPECT_EQ(OnKeyboard(2, kRowA).value, kRemapped.value);
   EXPECT_EQ(persistence::ReadProfileBytes(Cache()), persistence::ReadProfileBytes(backup));
   EXPECT_FALSE(Window().ApplyEnabled());
-  EXPECT_TRUE(KeyButtonA().IsSelectedLook());  // the key view shows the restored assignment
+  EXPECT_TRUE(Window().KeyView().PartLit(KeyA()));  // the key view shows the restored assignment
 }
 
 // Whatever keeps a file from restoring, the message comes and the model, its pending edit, the

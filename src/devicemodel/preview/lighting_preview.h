@@ -33,6 +33,28 @@ inline constexpr int kEffectCount = 21;  // 0..20; 0 and 19 have no animation
 inline constexpr uint8_t kUserSchemeEffect = 20;
 inline constexpr uint32_t kDefaultRandomSeed = 0x2545F491;
 
+// Whether an effect's picture moves from tick to tick. A still effect (6, the user colour effect
+// 20, and those without a picture of their own) shows everything at its first tick and nothing
+// new after it, until its inputs change.
+constexpr bool EffectAnimates(uint8_t effect) {
+  switch (effect) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 18: return true;
+    default: return false;
+  }
+}
+
 class LightingPreview {
  public:
   explicit LightingPreview(uint32_t randomSeed = kDefaultRandomSeed);

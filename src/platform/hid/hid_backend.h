@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/folder_watch.h"
+
 namespace vardex::platform {
 
 struct HidAccess {
@@ -95,6 +97,11 @@ class HidBackend {
   // device monitor asks up to ten times a second while the keyboard is present. The default opens
   // it without access.
   virtual bool IsPresent(const std::string& path) { return Open(path, HidAccess{}) != nullptr; }
+
+  // A watch whose descriptor becomes readable when interfaces may have come, gone or become
+  // openable, so that a watcher sleeps until then; null when the transport has no such event
+  // (the watcher then looks at intervals).
+  virtual std::unique_ptr<os::FolderWatch> WatchChanges() { return nullptr; }
 
   // True when the interface named by path is there but this user may not open it with access
   // (permission denied: on hidraw, no udev rule gives the seat's user the node). A transport

@@ -34,6 +34,8 @@ class HidrawBackend : public HidBackend {
   // The full check of Open without access, done again only when the node itself changed
   // (another inode, device number or change time: udev made it anew); otherwise one stat.
   bool IsPresent(const std::string& path) override;
+  // The device folder: hidraw nodes come and go there, and udev's permission grants change them.
+  std::unique_ptr<os::FolderWatch> WatchChanges() override;
   // Tries to open the node (and closes it at once): EACCES or EPERM.
   bool AccessDenied(const std::string& path, HidAccess access) override;
 

@@ -25,6 +25,9 @@ class VhidBackend : public HidBackend {
   std::unique_ptr<HidChannel> Open(const std::string& path, HidAccess access) override;
   bool IsPresent(const std::string& path) override;
   bool AccessDenied(const std::string& path, HidAccess access) override;
+  // The bus folder: interfaces come and go with their STEM.sock and STEM.desc files there. Null
+  // while the folder does not exist.
+  std::unique_ptr<os::FolderWatch> WatchChanges() override;
 
  private:
   std::filesystem::path busDir_;

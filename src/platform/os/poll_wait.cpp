@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace vardex::platform::os {
 
@@ -19,6 +20,23 @@ WaitResult WaitForFd(int fd, short events, int cancelFd, const Deadline& deadlin
     if (fds[0].revents & events) return WaitResult::Ready;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return WaitResult::HungUp;
     if (n == 0 || deadline.RemainingMs() == 0) return WaitResult::TimedOut;
+  }
+}
+
+int WaitForAny(std::span<const WatchedFd> fds, const Deadline& deadline) {
+  std::vector<pollfd> polled;
+  polled.reserve(fds.size());
+  for (const WatchedFd& watched : fds) polled.push_back({watched.fd, watched.events, 0});
+  for (;;) {
+    const int n = ::poll(polled.data(), polled.size(), deadline.RemainingMs());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return kWaitFailed;
+    }
+    for (size_t i = 0; i < polled.size(); ++i) {
+      if (polled[i].fd >= 0 && polled[i].revents != 0) return static_cast<int>(i);
+    }
+    if (n == 0 || deadline.RemainingMs() == 0) return kWaitTimedOut;
   }
 }
 

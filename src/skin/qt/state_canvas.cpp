@@ -26,6 +26,15 @@ QString PathOf(const std::filesystem::path& folder, std::string_view name) {
   return QFile::decodeName((folder / relative).string().c_str());
 }
 
+// The image format of a skin picture's bytes: JPEG, BMP and PNG by their marks; empty (every
+// reader asked) for anything else.
+QByteArray FormatOf(const QByteArray& data) {
+  if (data.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
+  if (data.startsWith("BM")) return QByteArrayLiteral("bmp");
+  if (data.startsWith("\x89PNG")) return QByteArrayLiteral("png");
+  return {};
+}
+
 QHash<QString, QPixmap>& CanvasCache() {
   static QHash<QString, QPixmap> cache;
   return cache;
@@ -43,8 +52,11 @@ QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view nam
                   static_cast<qsizetype>(bytes->size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  // The format is told by the file's first bytes, so that only its own decoder is loaded (asking
+  // every image plugin to probe the data loads them all, and their libraries stay in memory).
+  const QByteArray format = FormatOf(data);
+  QImageReader reader(&buffer, format);
+  reader.setDecideFormatFromContent(format.isEmpty());
   reader.setAutoTransform(false);
   return reader.read();
 }

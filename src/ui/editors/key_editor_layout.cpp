@@ -250,11 +250,11 @@ void KeyEditor::ApplyFonts() {
 }
 
 void KeyEditor::PlaceBesideButton() {
-  QWidget* key = context_.window.KeyView().Button(control_);
-  QScreen* screen = key != nullptr ? key->screen() : QGuiApplication::primaryScreen();
+  const QRect button = context_.window.KeyView().PartGlobalRect(control_);
+  QScreen* screen = button.isEmpty() ? nullptr : QGuiApplication::screenAt(button.center());
+  if (screen == nullptr) screen = context_.window.screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  QRect button;
-  if (key != nullptr) button = QRect(key->mapToGlobal(QPoint(0, 0)), key->size());
   move(EditorPosition(macroOnly_, button, size(), screen->geometry()));
 }
 

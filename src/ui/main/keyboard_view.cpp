@@ -2,36 +2,27 @@
 
 #include "persistence/app_settings.h"
 #include "skin/core/skin_rect.h"
-#include "skin/qt/picture_button.h"
-#include "skin/qt/skin_placement.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
+#include "ui/main/keyboard_surface.h"
+#include "ui/main/keyboard_surface_accessible.h"
 #include "ui/main/keyboard_view_parts.h"
 
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
-#include <tuple>
+#include <map>
+#include <vector>
 
 namespace vardex::ui {
 namespace {
 
 using skin::KeyboardPart;
 using skin::KeyboardSkinButton;
-using skin::PictureButton;
 
 constexpr int kFlipGroupKeys = 4;  // F1..F4, exchanged with D1..D6
-
-// What a button drew last: its look, the canvas it copied from and where it sits.
-using DrawnLook = std::tuple<skin::Look, qint64, QRect>;
-
-DrawnLook DrawnLookOf(const PictureButton& button) {
-  const skin::Look look = button.CurrentLook();
-  return {look, button.CanvasFor(look).cacheKey(), button.geometry()};
-}
 
 // The strongest light's opacity (of 255): the key's own look always shows through.
 constexpr int kPreviewTintStrength = 120;
@@ -48,45 +39,36 @@ class KeyboardView::Impl {
  public:
   struct Entry {
     const KeyboardSkinButton* spec = nullptr;
-    QPointer<PictureButton> button;  // owned by the window; the view deletes it when it goes first
-    bool parked = false;             // placed at (1,1): stays disabled whatever enables it
+    bool parked = false;  // placed at (1,1): stays disabled whatever enables it
   };
 
   Impl(KeyboardView& view, QWidget& window, const persistence::AppSettings& settings,
        KeyViewActions actions)
       : view_(view), settings_(settings), actions_(std::move(actions)) {
+    InstallKeyboardSurfaceAccessibility();
     for (std::size_t i = 0; i < keyIds_.size(); ++i) keyIds_[i] = kViewKeys[i].keyId;
-    // Created bottom first: a later sibling is drawn over an earlier one.
+    std::vector<int> ids;
     for (const KeyboardSkinButton& spec : skin::KeyboardSkinButtons()) {
       const int id = ControlIdOf(spec);
-      auto* button = new PictureButton(&window);
-      button->setObjectName(QString::number(id));
-      button->setVisible(false);
-      button->setEnabled(!StartsDisabled(id));
-      if (spec.part == KeyboardPart::Arrow) {
-        // The arrow lies on its Flip button; a click on it is a click on the Flip button.
-        button->setAttribute(Qt::WA_TransparentForMouseEvents);
-      } else {
-        QObject::connect(button, &PictureButton::clicked, &view, [this, id] { view_.Click(id); });
-      }
-      entries_[id] = Entry{&spec, button, false};
+      ids.push_back(id);
+      entries_[id] = Entry{&spec, false};
     }
-    InstallDrawCallbacks();
-    for (std::size_t i = 0; i < kViewKeys.size(); ++i) {
-      previewButtons_[i] = entries_.at(kViewKeys[i].controlId).button;
+    surface_ = new KeyboardSurface(window, ids);  // bottom first: later parts lie over earlier
+    surface_->SetClickHandler([this](int id) { view_.Click(id); });
+    for (const auto& [id, entry] : entries_) {
+      surface_->SetEnabled(id, !StartsDisabled(id));
+      // The arrow lies on its Flip button; a click on it is a click on the Flip button.
+      if (entry.spec->part == KeyboardPart::Arrow) surface_->SetMouseTransparent(id, true);
     }
-    previewButtons_[devicemodel::preview::kFnButton] = entries_.at(kIdFn).button;
-    for (std::size_t n = 0; n < gKeyButtons_.size(); ++n) {
-      gKeyButtons_[n] = entries_.at(kGKeyControlIds[n]).button;
-    }
+    for (std::size_t i = 0; i < kViewKeys.size(); ++i) previewParts_[i] = kViewKeys[i].controlId;
+    previewParts_[devicemodel::preview::kFnButton] = kIdFn;
   }
 
-  ~Impl() {
-    for (auto& [id, entry] : entries_) delete entry.button.data();
-  }
+  ~Impl() { delete surface_.data(); }
 
   void Place(const skin::IniSource& skin, const KeyViewPictures& pictures) {
     pictures_ = pictures;
+    flip_ = ReadFlip();
     for (auto& [id, entry] : entries_) {
       const KeyboardSkinButton& spec = *entry.spec;
       if (spec.kind == skin::PlacementKind::Sprite) {
@@ -96,25 +78,25 @@ class KeyboardView::Impl {
         const std::string_view down = side == 0 ? skin::kLeftArrowDown : skin::kRightArrowDown;
         arrowSource_[side][1] = skin::ReadSkinRect(skin, skin::kSpriteSection, up);
         arrowSource_[side][0] = skin::ReadSkinRect(skin, skin::kSpriteSection, down);
-        arrowShown_[side] = -1;
         entry.parked = skin::IsParkedAtOrigin(arrowRect_[side]);
+        const skin::SkinRect& r = arrowRect_[side];
+        const skin::SkinRect& source = arrowSource_[side][flip_];
+        const QPixmap& sprite = pictures_.arrow;
+        surface_->Place(id, QRect(r.x, r.y, r.w, r.h), QPoint(source.x, source.y),
+                        {sprite, sprite, sprite, sprite, sprite});
       } else {
-        const skin::SkinRect r = skin::PlaceImageButton(*entry.button, skin, skin::kButtonSection,
-                                                        spec.key, StandardLooks(spec));
+        const skin::SkinRect r = skin::ReadSkinRect(skin, skin::kButtonSection, spec.key);
         entry.parked = skin::IsParkedAtOrigin(r);
-        // A button drawn from an opaque picture covers its whole rectangle, so the window need
-        // not paint its own background under it first (the preview repaints ~100 keys a tick).
-        const QPixmap& normal = pictures.first[static_cast<std::size_t>(skin::Pic::Normal)];
-        entry.button->setAttribute(Qt::WA_OpaquePaintEvent,
-                                   !normal.isNull() && !normal.hasAlphaChannel());
+        surface_->Place(id, QRect(r.x, r.y, r.w, r.h), QPoint(r.x, r.y), StandardLooks(spec));
       }
-      entry.button->show();
+      if (entry.parked) surface_->SetEnabled(id, false);
     }
+    surface_->FitToParts();
     placed_ = true;
     ApplyFlipGroups();
   }
 
-  int FlipState() const { return settings_.ReadFlip() != 0 ? 1 : 0; }
+  int FlipState() const { return ReadFlip(); }
 
   void ToggleFlip() {
     settings_.WriteFlip(FlipState() == 0 ? 1 : 0);
@@ -122,31 +104,31 @@ class KeyboardView::Impl {
   }
 
   void ApplyFlipGroups() {
-    const int flip = FlipState();
-    for (int i = 0; i < kFlipGroupKeys; ++i) Enable(kIdF1 + i, flip == 0);
-    for (int i = 0; i < kDKeyCount; ++i) Enable(kIdD1 + i, flip == 1);
+    flip_ = ReadFlip();
+    for (int i = 0; i < kFlipGroupKeys; ++i) Enable(kIdF1 + i, flip_ == 0);
+    for (int i = 0; i < kDKeyCount; ++i) Enable(kIdD1 + i, flip_ == 1);
     if (!placed_) return;
-    const skin::CanvasSet& set = flip == 0 ? pictures_.first : pictures_.second;
+    const skin::CanvasSet& set = flip_ == 0 ? pictures_.first : pictures_.second;
     const QPixmap& normal = set[static_cast<std::size_t>(skin::Pic::Normal)];
     const QPixmap& lit = pictures_.first[static_cast<std::size_t>(skin::Pic::Fourth)];
-    ButtonOf(kIdFlipIndicator)->SetCanvases(normal, normal, normal, normal, lit);
-    for (int side = 0; side < 2; ++side) PlaceArrow(side);
-    ButtonOf(kIdFlipLeft)->update();
-    ButtonOf(kIdFlipRight)->update();
+    surface_->SetLooks(kIdFlipIndicator, {normal, normal, normal, normal, lit});
+    // The arrows show the "up" sprite in Flip state 1, "down" in state 0.
+    for (int side = 0; side < 2; ++side) {
+      const skin::SkinRect& source = arrowSource_[side][flip_];
+      surface_->SetSource(kIdArrowLeft + side, QPoint(source.x, source.y));
+    }
   }
 
-  PictureButton* Button(int controlId) const {
-    const auto it = entries_.find(controlId);
-    return it == entries_.end() ? nullptr : it->second.button;
-  }
+  KeyboardSurface& Surface() const { return *surface_; }
+  const KeyboardSurface::Part* Part(int id) const { return surface_->Find(id); }
 
   void Click(int id) {
     if (id == kIdMacroEntry) {
       OpenKeyEditor(kIdG9);
       return;
     }
-    const PictureButton* button = Button(id);
-    if (button == nullptr || !button->isEnabled()) return;
+    const KeyboardSurface::Part* part = Part(id);
+    if (part == nullptr || !part->enabled) return;
     if (GKeyOfControl(id) != 0) {
       OpenKeyEditor(id);
     } else if (ViewKeyOfControl(id) || DKeyOfControl(id) != 0) {
@@ -163,60 +145,49 @@ class KeyboardView::Impl {
     if (GKeyOfControl(id) == 0 && !ViewKeyOfControl(id)) return;
     const auto it = entries_.find(id);
     if (!placed_ || it == entries_.end()) return;
-    PictureButton& button = *it->second.button;
     if (!editing) {
-      const skin::LookCanvases looks = StandardLooks(*it->second.spec);
-      button.SetCanvases(looks[0], looks[1], looks[2], looks[3], looks[4]);
+      surface_->SetLooks(id, StandardLooks(*it->second.spec));
       return;
     }
     const auto& set = pictures_.first;
     const QPixmap& hover = set[static_cast<std::size_t>(skin::Pic::Hover)];
-    button.SetCanvases(hover, hover, set[static_cast<std::size_t>(skin::Pic::Pressed)],
-                       set[static_cast<std::size_t>(skin::Pic::Normal)], hover);
+    surface_->SetLooks(id, {hover, hover, set[static_cast<std::size_t>(skin::Pic::Pressed)],
+                            set[static_cast<std::size_t>(skin::Pic::Normal)], hover});
   }
 
-  // The buttons whose tint changed are repainted together: one update of the window with the
-  // region they cover costs Qt far less than an update of each (a busy effect changes ~100 keys a
-  // tick), and still repaints none of the others.
   void ShowPreviewColours(
       std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
       std::span<const uint8_t> changed) {
-    QRegion dirty;
-    QWidget* window = nullptr;
-    const auto tint = [&](PictureButton& button, const QColor& colour) {
-      if (!button.SetTint(colour, kPreviewTintInset, false)) return;
-      if (!button.isVisible()) return;
-      dirty += button.geometry();
-      window = button.parentWidget();
+    std::vector<int> dirty;
+    const auto tint = [&](int id, const QColor& colour) {
+      if (surface_->SetTint(id, colour, kPreviewTintInset)) dirty.push_back(id);
     };
     for (const uint8_t index : changed) {
       if (index >= colours.size()) continue;
       const QColor colour = PreviewTint(colours[index]);
       if (index == devicemodel::preview::kGKeysButton) {
-        for (const QPointer<PictureButton>& button : gKeyButtons_) {
-          if (button) tint(*button, colour);
-        }
-      } else if (const QPointer<PictureButton>& button = previewButtons_[index]) {
-        tint(*button, colour);
+        for (int id : kGKeyControlIds) tint(id, colour);
+      } else if (index < previewParts_.size()) {
+        tint(previewParts_[index], colour);
       }
     }
-    if (window != nullptr) window->update(dirty);
+    surface_->RepaintParts(dirty);
   }
 
   std::span<const uint16_t> KeyButtonIds() const { return keyIds_; }
 
   void ShowAssignment(const hostmodel::KeyButton& key,
                       const hostmodel::AssignmentDisplay& display) {
-    PictureButton* button = nullptr;
+    int id = 0;
     if (key.type == hostmodel::KeyButton::Type::ExtraKey) {
       if (key.extraPosition < 0 || key.extraPosition >= kGKeyCount) return;
-      button = Button(kGKeyControlIds[static_cast<std::size_t>(key.extraPosition)]);
+      id = kGKeyControlIds[static_cast<std::size_t>(key.extraPosition)];
     } else if (const auto it = keyControls_.find(key.keyId); it != keyControls_.end()) {
-      button = Button(it->second);
+      id = it->second;
     }
-    if (button == nullptr) return;
-    button->SetSelected(display.lit);
-    button->SetTooltipText(QString::fromStdU16String(display.tooltip));
+    if (id == 0) return;
+    surface_->SetSelected(id, display.lit);
+    surface_->SetTooltipText(id, QString::fromStdU16String(display.tooltip));
   }
 
   void UpdateExtraKeyEnabling() {
@@ -230,16 +201,16 @@ class KeyboardView::Impl {
   }
 
  private:
-  PictureButton* ButtonOf(int id) const { return entries_.at(id).button; }
+  int ReadFlip() const { return settings_.ReadFlip() != 0 ? 1 : 0; }
 
   skin::LookCanvases StandardLooks(const KeyboardSkinButton& spec) const {
     return skin::LooksFrom(pictures_.first, spec.looks);
   }
 
-  // Enabling never revives a button the skin left out (placed at 1,1).
+  // Enabling never revives a part the skin left out (placed at 1,1).
   void Enable(int id, bool on) {
     const Entry& entry = entries_.at(id);
-    entry.button->setEnabled(on && !entry.parked);
+    surface_->SetEnabled(id, on && !entry.parked);
   }
 
   bool PaintIfSwitchOn(int id) {
@@ -252,65 +223,13 @@ class KeyboardView::Impl {
     if (actions_.openKeyEditor) actions_.openKeyEditor(id);
   }
 
-  // The arrow of a Flip button shows the "up" sprite in Flip state 1, "down" in state 0. It is
-  // only touched when that changes, so the Flip button's repaint it causes ends there.
-  void PlaceArrow(int side) {
-    const int flip = FlipState();
-    if (arrowShown_[side] == flip) return;
-    arrowShown_[side] = flip;
-    const Entry& entry = entries_.at(kIdArrowLeft + side);
-    const skin::SkinRect& r = arrowRect_[side];
-    const skin::SkinRect& source = arrowSource_[side][flip];
-    const QPixmap& sprite = pictures_.arrow;
-    entry.button->setGeometry(r.x, r.y, r.w, r.h);
-    entry.button->SetPictures(source.x, source.y, sprite, sprite, sprite, sprite, sprite);
-    if (entry.parked) entry.button->setEnabled(false);
-  }
-
-  // Controls lying over another are stacked above it, so every repaint of the lower one also
-  // repaints them. When the lower one changes its look they are asked to repaint as well; a
-  // repaint of the lower one that its own look did not change (it is redrawn under a control
-  // above it) asks nothing, so the two never keep each other repainting.
-  void RepaintOverWhenChanged(PictureButton* lower, const std::vector<int>& upper) {
-    const DrawnLook drawn = DrawnLookOf(*lower);
-    auto& last = lastDrawn_[lower];
-    if (last == drawn) return;
-    last = drawn;
-    for (int id : upper) ButtonOf(id)->update();
-  }
-
-  std::vector<int> FlipIndicatorCovers() const {
-    std::vector<int> ids;
-    if (FlipState() == 0) {
-      for (int i = 0; i < kFlipGroupKeys; ++i) ids.push_back(kIdF1 + i);
-    } else {
-      for (int i = 0; i < kDKeyCount; ++i) ids.push_back(kIdD1 + i);
-    }
-    ids.insert(ids.end(), {kIdF5, kIdFlipLeft, kIdFlipRight});
-    return ids;
-  }
-
-  void InstallDrawCallbacks() {
-    const std::vector<int> gKeys(kGKeyControlIds.begin(), kGKeyControlIds.end());
-    ButtonOf(kIdLockAb)->SetDrawCallback(
-        [this, gKeys](PictureButton* b, bool) { RepaintOverWhenChanged(b, gKeys); });
-    ButtonOf(kIdEnter)->SetDrawCallback(
-        [this](PictureButton* b, bool) { RepaintOverWhenChanged(b, {kIdBracketRight}); });
-    ButtonOf(kIdFlipIndicator)->SetDrawCallback([this](PictureButton* b, bool) {
-      RepaintOverWhenChanged(b, FlipIndicatorCovers());
-    });
-    for (int side = 0; side < 2; ++side) {
-      ButtonOf(kIdFlipLeft + side)->SetDrawCallback([this, side](PictureButton*, bool drewNormal) {
-        if (drewNormal && placed_) PlaceArrow(side);
-      });
-    }
-  }
-
   KeyboardView& view_;
   const persistence::AppSettings& settings_;
   KeyViewActions actions_;
   KeyViewPictures pictures_;
+  QPointer<KeyboardSurface> surface_;  // owned by the window; the view deletes it when it goes
   bool placed_ = false;
+  int flip_ = 0;
   std::map<int, Entry> entries_;
   std::array<uint16_t, kViewKeyCount> keyIds_{};
   std::map<uint16_t, int> keyControls_ = [] {
@@ -320,11 +239,8 @@ class KeyboardView::Impl {
   }();
   std::array<skin::SkinRect, 2> arrowRect_{};
   std::array<std::array<skin::SkinRect, 2>, 2> arrowSource_{};  // [side][flip]
-  std::array<int, 2> arrowShown_{-1, -1};
-  std::map<const PictureButton*, DrawnLook> lastDrawn_;
-  // The buttons of the preview's button indexes (kGKeysButton stands for every G key).
-  std::array<QPointer<PictureButton>, devicemodel::preview::kGKeysButton> previewButtons_;
-  std::array<QPointer<PictureButton>, kGKeyCount> gKeyButtons_;
+  // The parts of the preview's button indexes (kGKeysButton stands for every G key).
+  std::array<int, devicemodel::preview::kGKeysButton> previewParts_{};
 };
 
 QColor PreviewTint(const devicemodel::Rgb& colour) {
@@ -349,8 +265,71 @@ void KeyboardView::Place(const skin::IniSource& skin, const KeyViewPictures& pic
 void KeyboardView::ToggleFlip() { impl_->ToggleFlip(); }
 void KeyboardView::ApplyFlipGroups() { impl_->ApplyFlipGroups(); }
 int KeyboardView::FlipState() const { return impl_->FlipState(); }
-skin::PictureButton* KeyboardView::Button(int controlId) const { return impl_->Button(controlId); }
 void KeyboardView::Click(int controlId) { impl_->Click(controlId); }
+KeyboardSurface& KeyboardView::Surface() const { return impl_->Surface(); }
+bool KeyboardView::HasPart(int controlId) const { return impl_->Part(controlId) != nullptr; }
+
+QRect KeyboardView::PartRect(int controlId) const {
+  const KeyboardSurface::Part* part = impl_->Part(controlId);
+  return part != nullptr && part->placed ? part->rect : QRect();
+}
+
+QRect KeyboardView::PartGlobalRect(int controlId) const {
+  const KeyboardSurface::Part* part = impl_->Part(controlId);
+  return part != nullptr && part->placed ? impl_->Surface().GlobalRect(*part) : QRect();
+}
+
+bool KeyboardView::PartEnabled(int controlId) const {
+  const KeyboardSurface::Part* part = impl_->Part(controlId);
+  return part != nullptr && part->enabled;
+}
+
+bool KeyboardView::PartLit(int controlId) const {
+  const KeyboardSurface::Part* part = impl_->Part(controlId);
+  return part != nullptr && part->selected;
+}
+
+QString KeyboardView::PartTooltip(int controlId) const {
+  const KeyboardSurface::Part* part = impl_->Part(controlId);
+  return part != nullptr ? part->tooltip : QString();
+}
+
+QColor KeyboardView::PartTint(int controlId) const {
+  const KeyboardSurface::Part* part = impl_->Part(controlId);
+  return part != nullptr ? part->tint : QColor();
+}
+
+QPoint KeyboardView::PartSource(int controlId) const {
+  const KeyboardSurface::Part* part = impl_->Part(controlId);
+  return part != nullptr ? part->source : QPoint();
+}
+
+skin::Look KeyboardView::PartLook(int controlId) const {
+  const KeyboardSurface::Part* part = impl_->Part(controlId);
+  return part != nullptr ? impl_->Surface().CurrentLook(*part) : skin::Look::Normal;
+}
+
+void KeyboardView::SetToggleLooks(int controlId, const QPixmap& off, const QPixmap& on,
+                                  bool enabled, bool isOn) {
+  impl_->Surface().SetToggleLooks(controlId, off, on, enabled, isOn);
+}
+
+void KeyboardView::SwitchToggleLooksOff() {
+  for (const KeyboardSurface::Part& part : impl_->Surface().Parts()) {
+    if (!part.toggleEnabled) continue;
+    impl_->Surface().SetToggleLooks(part.id, part.toggleLooks[0], part.toggleLooks[1], false,
+                                    false);
+  }
+}
+
+void KeyboardView::SetPartName(int controlId, const QString& name) {
+  impl_->Surface().SetName(controlId, name);
+}
+
+void KeyboardView::SetPartTooltip(int controlId, const QString& text) {
+  impl_->Surface().SetTooltipText(controlId, text);
+}
+
 void KeyboardView::ShowPreviewColours(
     std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
     std::span<const uint8_t> changed) {

@@ -1,18 +1,22 @@
-// The keyboard picture of the main window: one skinned image button per key (the 105 keys, the
-// nine G keys, Fn, D1..D6), the Flip switch with its indicator and arrows, the lock and AB
-// indicators. Keys are lit while they carry an assignment, with the assignment as tooltip; a
-// click opens the key editor or, while the lighting switch is on, paints the key.
+// The keyboard picture of the main window: the 105 keys, the nine G keys, Fn, D1..D6, the Flip
+// switch with its indicator and arrows, the lock and AB indicators, all drawn by one painted
+// widget (KeyboardSurface) from the main window's state pictures. Keys are lit while they carry
+// an assignment, with the assignment as tooltip; a click opens the key editor or, while the
+// lighting switch is on, paints the key.
 #pragma once
 
 #include "devicemodel/preview/preview_layout.h"
 #include "devicemodel/rgb.h"
 #include "hostmodel/key_button_text.h"
+#include "skin/core/button_look.h"
 #include "skin/core/ini_source.h"
 #include "skin/qt/state_canvas.h"
 
 #include <QColor>
 #include <QObject>
 #include <QPixmap>
+#include <QRect>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -25,11 +29,9 @@ class QWidget;
 namespace vardex::persistence {
 class AppSettings;
 }
-namespace vardex::skin {
-class PictureButton;
-}
-
 namespace vardex::ui {
+
+class KeyboardSurface;
 
 // The pictures the view takes its looks from (loaded once by the main window).
 struct KeyViewPictures {
@@ -59,10 +61,10 @@ class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   Q_OBJECT
 
  public:
-  // Creates every button of the view as a child of `window` (hidden until placed), bottom first
-  // so that overlapping buttons stack right. `settings` holds the Flip state ("PROFILES"/"Flip")
-  // and must outlive the view. The caller owns the view (it has no QObject parent); the buttons
-  // belong to `window`; destroying the view first removes them.
+  // Creates the painted keyboard as a child of `window` (hidden until placed), with its parts
+  // bottom first so that overlapping parts stack right. `settings` holds the Flip state
+  // ("PROFILES"/"Flip") and must outlive the view. The caller owns the view (it has no QObject
+  // parent); the painted widget belongs to `window`; destroying the view first removes it.
   KeyboardView(QWidget& window, const persistence::AppSettings& settings, KeyViewActions actions);
   ~KeyboardView() override;
 
@@ -76,21 +78,46 @@ class KeyboardView final : public QObject, public hostmodel::KeyButtonPanel {
   void ApplyFlipGroups();
   int FlipState() const;
 
-  // The button of a control id of the view, or null.
-  skin::PictureButton* Button(int controlId) const;
-  // The click of a control id, as a press on its button would run it (tests, key editor); a
-  // disabled button does nothing. The main window routes its macro entry button here too:
+  // The painted widget.
+  KeyboardSurface& Surface() const;
+  // Whether a control id is a part of the view.
+  bool HasPart(int controlId) const;
+  // A part's rectangle in the window (empty for an unknown or unplaced id) and on the screen.
+  QRect PartRect(int controlId) const;
+  QRect PartGlobalRect(int controlId) const;
+  // A part's state as drawn: enabled, lit (selected look), its tooltip and preview tint.
+  bool PartEnabled(int controlId) const;
+  bool PartLit(int controlId) const;
+  QString PartTooltip(int controlId) const;
+  QColor PartTint(int controlId) const;
+  // Where a part's looks are cut from the pictures (its skin position; the sprite position of an
+  // arrow).
+  QPoint PartSource(int controlId) const;
+  // The look a part shows now.
+  skin::Look PartLook(int controlId) const;
+  // The per-key colour mode's looks of a key (see KeyboardSurface::SetToggleLooks), and every
+  // key out of that mode again.
+  void SetToggleLooks(int controlId, const QPixmap& off, const QPixmap& on, bool enabled,
+                      bool isOn);
+  void SwitchToggleLooksOff();
+  // The name assistive technology reads, and the tooltip (which also names a part without a
+  // name of its own).
+  void SetPartName(int controlId, const QString& name);
+  void SetPartTooltip(int controlId, const QString& text);
+  // The click of a control id, as a press on its part would run it (tests, key editor); a
+  // disabled part does nothing. The main window routes its macro entry button here too:
   // Click(kIdMacroEntry) opens the key editor for G9 (1143), disabled as G9 is.
   void Click(int controlId);
 
-  // While the key editor runs for a key or G key: `editing` gives the button the hover picture as
+  // While the key editor runs for a key or G key: `editing` gives the part the hover picture as
   // its normal, hover and selected looks (pressed stays pressed, disabled stays normal); false
   // gives it its standard looks back. Other controls are ignored.
   void ShowEditing(int controlId, bool editing);
 
   // The lighting preview's colours by preview button index (0..104 the key table's positions,
-  // kFnButton, kGKeysButton for every G key): each button named in `changed` is tinted with its
-  // colour and repainted; the others are left alone.
+  // kFnButton, kGKeysButton for every G key): each part named in `changed` is tinted with its
+  // colour, and the union of those whose tint changed is repainted once; the others are left
+  // alone.
   void ShowPreviewColours(
       std::span<const devicemodel::Rgb, devicemodel::preview::kButtonCount> colours,
       std::span<const uint8_t> changed);

@@ -555,9 +555,13 @@ void LightingPanel::SchemesChanged() {
   FillSchemeList();
   ShowValues();
   ShowKeysOfScheme();
+  window_.Preview().InputsChanged();
 }
 
-void LightingPanel::ValuesChanged() { Refresh(); }
+void LightingPanel::ValuesChanged() {
+  Refresh();
+  window_.Preview().InputsChanged();
+}
 
 void LightingPanel::Problem(session::SchemeProblem problem, const std::filesystem::path& /*file*/) {
   const char* key = "LIGHT_SCHEME_NAME_TOO_LONG";

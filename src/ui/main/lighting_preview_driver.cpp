@@ -8,6 +8,7 @@ LightingPreviewDriver::LightingPreviewDriver(KeyboardView& view, PreviewSources 
     : view_(view), sources_(std::move(sources)) {}
 
 void LightingPreviewDriver::Step() {
+  drawPending_ = false;
   const bool on = sources_.lightingOn && sources_.lightingOn();
   if (!on || !sources_.panel) return;
   const std::span<const uint8_t> scheme =
@@ -16,9 +17,27 @@ void LightingPreviewDriver::Step() {
   ShowChanged();
 }
 
+void LightingPreviewDriver::RequestRestart() {
+  engine_.RequestRestart();
+  Wake();
+}
+
 void LightingPreviewDriver::Clear() {
   engine_.Clear();
   ShowChanged();
+  Wake();
+}
+
+void LightingPreviewDriver::InputsChanged() { Wake(); }
+
+bool LightingPreviewDriver::WantsTicks() const {
+  if (!sources_.lightingOn || !sources_.lightingOn() || !sources_.panel) return false;
+  return drawPending_ || devicemodel::preview::EffectAnimates(sources_.panel().effect);
+}
+
+void LightingPreviewDriver::Wake() {
+  drawPending_ = true;
+  if (wake_) wake_();
 }
 
 void LightingPreviewDriver::ShowChanged() {

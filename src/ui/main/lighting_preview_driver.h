@@ -2,8 +2,12 @@
 // with the lighting panel's state and the current profile's per-key colours, then the keyboard
 // view takes the colours of the buttons that changed. Nothing is sent to the keyboard.
 //
-// User-interface thread only. The lighting panel asks for a restart when an effect is selected
-// and clears the preview when the lighting switch turns on or off.
+// The timer runs only while there is something to show: with the lighting switch on, an effect
+// that moves ticks every period; a still one (EffectAnimates) is drawn once after each change of
+// what it shows and then lets the timer rest.
+//
+// User-interface thread only. The lighting panel asks for a restart when an effect is selected,
+// clears the preview when the lighting switch turns on or off and tells of other changes.
 #pragma once
 
 #include <functional>
@@ -28,21 +32,35 @@ class LightingPreviewDriver {
  public:
   LightingPreviewDriver(KeyboardView& view, PreviewSources sources);
 
+  // Told whenever the preview has something new to show, so that its timer starts.
+  void SetWake(std::function<void()> wake) { wake_ = std::move(wake); }
+
   // One preview step (timer 1052): with the switch off nothing changes on the view.
   void Step();
   // The next step starts every animation from its zero state.
-  void RequestRestart() { engine_.RequestRestart(); }
+  void RequestRestart();
   // Every key button dark at once (the switch was turned on or off).
   void Clear();
+  // Something the preview shows changed (a colour, the multi-colour switch, the effect the
+  // keyboard reports): the next step draws it even for a still effect.
+  void InputsChanged();
+  // A step of the window's timer ran (by Step() or by a replacement the window was given).
+  void StepTaken() { drawPending_ = false; }
+  // Whether the timer has work: the switch is on and the effect moves or has not been drawn
+  // since it last changed.
+  bool WantsTicks() const;
 
   const devicemodel::preview::LightingPreview& Engine() const { return engine_; }
 
  private:
   void ShowChanged();
+  void Wake();
 
   KeyboardView& view_;
   PreviewSources sources_;
   devicemodel::preview::LightingPreview engine_;
+  std::function<void()> wake_;
+  bool drawPending_ = true;
 };
 
 }  // namespace vardex::ui

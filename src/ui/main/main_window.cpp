@@ -85,6 +85,7 @@ MainWindow::MainWindow(MainWindowContext context)
           [this](const QString& address) { context_.shell.OpenAddress(address); });
   previewTimer_.setSingleShot(true);
   connect(&previewTimer_, &QTimer::timeout, this, &MainWindow::OnPreviewTimer);
+  preview_->SetWake([this] { KickPreview(); });
 }
 
 MainWindow::~MainWindow() {
@@ -166,16 +167,14 @@ bool MainWindow::Initialise() {
   session.Start();
   previewArmed_ = true;
   previewTimer_.setInterval(kPreviewFirstMs);
-  if (isVisible()) previewTimer_.start();
+  KickPreview();
   return true;
 }
 
 void MainWindow::NameKeyViewControls() {
   // The key buttons are named by their tooltips (the key and its assignment); the controls
   // around them carry their names here.
-  const auto name = [this](int id, const QString& text) {
-    if (skin::PictureButton* button = keyView_->Button(id)) button->setAccessibleName(text);
-  };
+  const auto name = [this](int id, const QString& text) { keyView_->SetPartName(id, text); };
   name(kIdFn, Text("KEYVIEW_FN"));
   for (int n = 0; n < kDKeyCount; ++n) name(kIdD1 + n, Text("KEYVIEW_DKEY").arg(n + 1));
   name(kIdLockCaps, Text("KEYVIEW_CAPS_LOCK"));
@@ -183,10 +182,8 @@ void MainWindow::NameKeyViewControls() {
   name(kIdLockScroll, Text("KEYVIEW_SCROLL_LOCK"));
   name(kIdLockAb, Text("KEYVIEW_BANK"));
   name(kIdFlipIndicator, Text("KEYVIEW_FLIP_STATE"));
-  for (int id : {kIdFlipLeft, kIdFlipRight, kIdArrowLeft, kIdArrowRight}) {
-    if (skin::PictureButton* button = keyView_->Button(id))
-      button->SetTooltipText(Text("KEYVIEW_FLIP_PROMPT"));
-  }
+  for (int id : {kIdFlipLeft, kIdFlipRight, kIdArrowLeft, kIdArrowRight})
+    keyView_->SetPartTooltip(id, Text("KEYVIEW_FLIP_PROMPT"));
 }
 
 void MainWindow::LoadPictures() {
@@ -196,8 +193,6 @@ void MainWindow::LoadPictures() {
   pictures.first = skin::LoadCanvasSet(SkinFolder(), spec.sets[0], client);
   pictures.second = skin::LoadCanvasSet(SkinFolder(), spec.sets[0], client);
   pictures.arrow = QPixmap::fromImage(skin::LoadSkinPicture(SkinFolder(), skin::kArrowSprite));
-  core_->markOff = skin::StateCanvas(SkinFolder(), skin::kMarkOffPicture, client);
-  core_->markOn = skin::StateCanvas(SkinFolder(), skin::kMarkOnPicture, client);
   busy_->LoadFrames(SkinFolder());
 }
 

@@ -222,6 +222,8 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   // What a command does when its action is triggered.
   void Run(int id);
   void OnPreviewTimer();
+  // Starts the single-shot preview timer when it is not running and the preview has work.
+  void KickPreview();
   // The preview ticks only while the window is on the screen: shown and not minimised.
   bool PreviewOnScreen() const;
   int OpenKeyEditor(int controlId);

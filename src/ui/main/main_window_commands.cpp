@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <algorithm>
+
 #include "hostmodel/host_model.h"
 #include "hostmodel/key_button_text.h"
 #include "persistence/profile_file.h"
@@ -239,9 +241,17 @@ int MainWindow::OpenKeyEditor(int controlId) {
 
 bool MainWindow::PreviewOnScreen() const { return isVisible() && !isMinimized(); }
 
+void MainWindow::KickPreview() {
+  if (!previewArmed_ || !PreviewOnScreen() || !preview_->WantsTicks()) {
+    previewTimer_.stop();  // nothing to show: the switch went off or the picture stands still
+  } else if (!previewTimer_.isActive()) {
+    previewTimer_.start();
+  }
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
   SkinnedDialog::showEvent(event);
-  if (previewArmed_ && PreviewOnScreen() && !previewTimer_.isActive()) previewTimer_.start();
+  KickPreview();
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
@@ -255,8 +265,8 @@ void MainWindow::changeEvent(QEvent* event) {
   if (event->type() != QEvent::WindowStateChange) return;
   if (!PreviewOnScreen()) {
     previewTimer_.stop();
-  } else if (previewArmed_ && !previewTimer_.isActive()) {
-    previewTimer_.start();
+  } else {
+    KickPreview();
   }
 }
 
@@ -268,8 +278,10 @@ void MainWindow::OnPreviewTimer() {
       preview_->Step();
     }
   }
+  preview_->StepTaken();
+  // Single shot, started again only while there is something to show.
   previewTimer_.setInterval(kPreviewPeriodMs);
-  if (PreviewOnScreen() && previewArmed_) previewTimer_.start();
+  KickPreview();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -321,8 +333,13 @@ void MainWindow::ShowBusy(bool busy) {
 
 void MainWindow::RefreshKeyView() {
   session::KeyboardSession& session = context_.session;
-  hostmodel::RefreshKeyButtons(session.Model(), *keyView_, context_.language.Texts(),
-                               session.Active().Get());
+  // Before the keyboard has said which profile is active (the profile cache shown at arrival),
+  // the keys show the profile the lighting and colour writes address.
+  const int active = session.Active().Get();
+  const int shown = active >= 0 ? active
+                                : std::clamp(session.Link().currentProfileIndex.load(), 0,
+                                             device::kMaxProfiles - 1);
+  hostmodel::RefreshKeyButtons(session.Model(), *keyView_, context_.language.Texts(), shown);
   // Every path that changes the keyboard's active profile shows the key view of the new one:
   // the lit profile button follows it here.
   if (const int active = session.Active().Get(); active >= 0 && active < device::kMaxProfiles)
@@ -370,7 +387,10 @@ void MainWindow::MarkProfileButton(int profile) {
     buttons_.at(kIdProfile1 + p)->SetSelected(p == profile);
 }
 
-void MainWindow::RefreshLightingPanel() { panel_->Refresh(); }
+void MainWindow::RefreshLightingPanel() {
+  panel_->Refresh();
+  preview_->InputsChanged();  // the keyboard's own effect or colours may have changed
+}
 
 void MainWindow::RecomputeKeyMarks() { context_.session.Panel().RecomputeMarks(); }
 

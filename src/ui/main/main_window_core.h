@@ -9,8 +9,6 @@ namespace vardex::ui {
 
 struct MainWindowCore {
   KeyViewPictures pictures;
-  QPixmap markOff;
-  QPixmap markOn;
 };
 
 }  // namespace vardex::ui

@@ -55,20 +55,9 @@ class QMenuLabels final : public session::RelabelableMenu {
   QMenu& menu_;
 };
 
-void SwitchToggleLooksOff(skin::PictureButton* button) {
-  if (button == nullptr) return;
-  button->SetToggleLooks(button->CanvasFor(skin::Look::ToggleOff),
-                         button->CanvasFor(skin::Look::ToggleOn), false, false);
-}
-
 }  // namespace
 
-void MainWindow::SwitchKeyToggleLooksOff() {
-  for (const ViewKey& key : kViewKeys) SwitchToggleLooksOff(keyView_->Button(key.controlId));
-  for (int id : kGKeyControlIds) SwitchToggleLooksOff(keyView_->Button(id));
-  for (int i = 0; i < kDKeyCount; ++i) SwitchToggleLooksOff(keyView_->Button(kIdD1 + i));
-  SwitchToggleLooksOff(keyView_->Button(kIdFn));
-}
+void MainWindow::SwitchKeyToggleLooksOff() { keyView_->SwitchToggleLooksOff(); }
 
 // --- Backup menu
 

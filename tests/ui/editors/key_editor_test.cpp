@@ -41,7 +41,7 @@ TEST_F(EditorTest, CapturedKeyIsStoredAndAKeyOnItsOwnButtonIsDefault) {
   EXPECT_FALSE(Editor().Capture().Active());
   EXPECT_EQ(Record(kRowA), (KeyAssignment{2, 0, 0x30, 0, 0}));
   EXPECT_TRUE(Window().ApplyEnabled());
-  EXPECT_TRUE(Window().KeyView().Button(kControlA)->IsSelectedLook());
+  EXPECT_TRUE(Window().KeyView().PartLit(kControlA));
 
   ASSERT_TRUE(Editor().Begin(kControlA));
   EXPECT_EQ(Editor().Page(), kPageSingleKey);
@@ -49,7 +49,7 @@ TEST_F(EditorTest, CapturedKeyIsStoredAndAKeyOnItsOwnButtonIsDefault) {
   SendKey(Focus(), kEvA, true, 30);
   Editor().OnCommand(kIdEditorOk);
   EXPECT_EQ(Record(kRowA).kind, 0);
-  EXPECT_FALSE(Window().KeyView().Button(kControlA)->IsSelectedLook());
+  EXPECT_FALSE(Window().KeyView().PartLit(kControlA));
 }
 
 TEST_F(EditorTest, RepeatsReleasesAndMultimediaKeysAreNotCaptured) {
