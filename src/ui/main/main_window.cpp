@@ -37,13 +37,6 @@ MainWindow::MainWindow(MainWindowContext context)
       context_(std::move(context)),
       core_(std::make_unique<MainWindowCore>()) {
   session::KeyboardSession& session = context_.session;
-  keyEditorDialog_.SetWatcher([&session](bool open) {
-    if (open) {
-      session.EditorOpened();
-    } else {
-      session.EditorClosed();
-    }
-  });
   session.SetJobListener([this](session::JobKind kind, bool done) {
     if (kind == session::JobKind::Apply || kind == session::JobKind::Restore) {
       emit ApplyFinished(done);
@@ -75,6 +68,8 @@ MainWindow::MainWindow(MainWindowContext context)
   const auto texts = [this](const char* key) { return Text(key); };
   tray_ = std::make_unique<TrayIcon>(context_.tray, LoadTrayPictures(SkinIni(), SkinFolder()),
                                      texts, [this](int id) { return Action(id); });
+  // This frameless window has no system menu: the tray menu offers the update.
+  tray_->AddCommand(Action(kIdUpdate), "MENU_4");
   about_ = std::make_unique<AboutDialog>(
       [this](const char* key, int index) {
         return QString::fromStdU16String(context_.language.Language().GetText(key, index));

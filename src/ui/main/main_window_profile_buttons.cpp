@@ -96,7 +96,6 @@ QMenu& MainWindow::BackupMenu() {
       session::RelabelMenu(labels, session::kBackupMenuLabels, language,
                            language.GetLanguageIndex());
       update->setText(Text("MENU_4"));
-      update->setVisible(static_cast<bool>(updateDialog_));
     });
   }
   return *backupMenu_;
