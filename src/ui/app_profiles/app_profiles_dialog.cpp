@@ -55,9 +55,9 @@ void AppProfilesDialog::CreateControls() {
   // Each command is the click of its button.
   using Self = AppProfilesDialog;
   const std::pair<std::string_view, void (Self::*)()> commands[] = {
-      {"FUNC_APP_ADD", &Self::AddRule},        {"FUNC_APP_UP", &Self::MoveUp},
-      {"FUNC_APP_DOWN", &Self::MoveDown},      {"FUNC_APP_REMOVE", &Self::RemoveSelected},
-      {"CONTROL2_APPLY", &Self::ApplyRules},   {"CONTROL_CANCEL", &Self::reject}};
+      {"FUNC_APP_ADD", &Self::AddRule},      {"FUNC_APP_UP", &Self::MoveUp},
+      {"FUNC_APP_DOWN", &Self::MoveDown},    {"FUNC_APP_REMOVE", &Self::RemoveSelected},
+      {"CONTROL2_APPLY", &Self::ApplyRules}, {"CONTROL_CANCEL", &Self::reject}};
   for (const auto& [key, command] : commands)
     connect(buttons_.at(key), &QAbstractButton::clicked, this, command);
   list_ = new QTableWidget(0, 3, this);

@@ -60,8 +60,7 @@ KeyEditor::KeyEditor(KeyEditorContext context, QWidget* parent)
     connect(list, &QComboBox::currentIndexChanged, this, [this] { UpdateOkButton(); });
   capture_ = std::make_unique<platform::qt::KeyCapture>(
       *this, [this](const platform::qt::KeyStroke& stroke) { return OnStroke(stroke); });
-  dialogsClosing_ =
-      context_.session.Signals().dialogsClosing.Connect([this] { CloseIfOpen(); });
+  dialogsClosing_ = context_.session.Signals().dialogsClosing.Connect([this] { CloseIfOpen(); });
 }
 
 KeyEditor::~KeyEditor() {
@@ -104,8 +103,7 @@ bool KeyEditor::Initialise() {
   macros_->Load();
   PlaceControls();
   FillLists();
-  if (auto* cycles = qobject_cast<QLineEdit*>(Control(EditorControl::Cycles)))
-    cycles->setText("1");
+  if (auto* cycles = qobject_cast<QLineEdit*>(Control(EditorControl::Cycles))) cycles->setText("1");
   macros_->StopRecording();
   const int profile = context_.session.Active().Get();
   const auto record = hostmodel::ReadRecord(context_.session.Model(), profile, recordRow_);
@@ -115,9 +113,9 @@ bool KeyEditor::Initialise() {
   // The object is reused: nothing of the last opening's key stays in the field.
   keyName_->clear();
   previousCapture_.reset();
-  for (EditorControl control : {EditorControl::PageKey, EditorControl::PageMedia,
-                                 EditorControl::PageFunction, EditorControl::TitlePicture,
-                                 EditorControl::Clear})
+  for (EditorControl control :
+       {EditorControl::PageKey, EditorControl::PageMedia, EditorControl::PageFunction,
+        EditorControl::TitlePicture, EditorControl::Clear})
     Button(control)->setEnabled(!macroOnly_ && control != EditorControl::TitlePicture);
   Button(EditorControl::PagePicture)->setEnabled(false);
   if (macroOnly_) kind_ = AssignmentKind::Macro;
@@ -138,8 +136,7 @@ void KeyEditor::SetDirty(bool dirty) {
 }
 
 bool KeyEditor::MacroMissing() const {
-  return kind_ == AssignmentKind::Macro && macros_->MacroCount() > 0 &&
-         macros_->ChosenIndex() < 0;
+  return kind_ == AssignmentKind::Macro && macros_->MacroCount() > 0 && macros_->ChosenIndex() < 0;
 }
 
 void KeyEditor::UpdateOkButton() {

@@ -55,9 +55,12 @@ QString NameOf(EditorControl control) { return QString::fromLatin1(ControlName(c
 
 // The step buttons and what each does.
 constexpr std::pair<EditorControl, StepCommand> kStepButtons[] = {
-    {EditorControl::StepDelete, StepCommand::Delete}, {EditorControl::StepClear, StepCommand::Clear},
-    {EditorControl::StepTop, StepCommand::Top},       {EditorControl::StepUp, StepCommand::Up},
-    {EditorControl::StepDown, StepCommand::Down},     {EditorControl::StepBottom, StepCommand::Bottom}};
+    {EditorControl::StepDelete, StepCommand::Delete},
+    {EditorControl::StepClear, StepCommand::Clear},
+    {EditorControl::StepTop, StepCommand::Top},
+    {EditorControl::StepUp, StepCommand::Up},
+    {EditorControl::StepDown, StepCommand::Down},
+    {EditorControl::StepBottom, StepCommand::Bottom}};
 
 }  // namespace
 

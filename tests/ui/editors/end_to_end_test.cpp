@@ -47,8 +47,7 @@ TEST_F(EditorTest, AssignmentsMadeInTheEditorReachTheKeyboardByApply) {
   ASSERT_TRUE(Editor().Begin(1001));
   Click(EditorControl::PageMacro);
   Click(EditorControl::MacroAdd);
-  if (Macros().RecordDelayMode() == 0)
-    Click(EditorControl::RecordDelay);
+  if (Macros().RecordDelayMode() == 0) Click(EditorControl::RecordDelay);
   StartRecording(1000);
   QWidget* list = Macros().Control(EditorControl::StepList);
   SendKey(list, kEvA, true, 1100);

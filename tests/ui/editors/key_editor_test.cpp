@@ -236,25 +236,37 @@ TEST_F(EditorTest, EveryButtonOfTheEditorDoesItsCommand) {
     std::function<bool()> effect;
   };
   const Case cases[] = {
-      {EditorControl::PageMacro, key, {},
+      {EditorControl::PageMacro,
+       key,
+       {},
        [&] { return Editor().Page() == EditorPage::Macro && visible(EditorControl::StepList); }},
-      {EditorControl::PageMedia, key, {},
+      {EditorControl::PageMedia,
+       key,
+       {},
        [&] { return Editor().Page() == EditorPage::Media && visible(EditorControl::MediaList); }},
-      {EditorControl::PageFunction, key, {},
+      {EditorControl::PageFunction,
+       key,
+       {},
        [&] {
          return Editor().Page() == EditorPage::Function && visible(EditorControl::FunctionList);
        }},
-      {EditorControl::PageKey, media, {},
+      {EditorControl::PageKey,
+       media,
+       {},
        [&] {
          return Editor().Kind() == AssignmentKind::SingleKey && visible(EditorControl::KeyName);
        }},
-      {EditorControl::Clear, key, {},
+      {EditorControl::Clear,
+       key,
+       {},
        [&] {
          return Editor().Kind() == AssignmentKind::Default && KeyNameText(Editor()).isEmpty();
        }},
       {EditorControl::MouseBox, key, {}, [&] { return !Editor().KeyboardMode(); }},
       {EditorControl::KeyboardBox, mouse, {}, [&] { return Editor().KeyboardMode(); }},
-      {EditorControl::OnScreenKeyboard, key, {},
+      {EditorControl::OnScreenKeyboard,
+       key,
+       {},
        [&] { return shell_.started.size() == 1 && shell_.started[0].first == onboard; }},
       {EditorControl::Cancel, key, [&] { Click(EditorControl::Clear); },
        [&] { return !Editor().isVisible() && Record(kRowA) == key; }},

@@ -23,8 +23,7 @@ class MacroEditorTest : public EditorTest {
     ASSERT_TRUE(Editor().Begin(kControlG2));
     Click(EditorControl::PageMacro);
     if (Macros().MacroCount() == 0) Click(EditorControl::MacroAdd);
-    if ((Macros().RecordDelayMode() == 1) != realDelays)
-      Click(EditorControl::RecordDelay);
+    if ((Macros().RecordDelayMode() == 1) != realDelays) Click(EditorControl::RecordDelay);
   }
   QWidget* Target() { return Macros().Control(EditorControl::StepList); }
   void Tap(uint32_t evdev, uint64_t down, uint64_t up) {

@@ -46,8 +46,7 @@ TEST_F(RealXTest, TypingWhileRecordingRecordsTheKeysWithTheirOwnTimes) {
   ASSERT_TRUE(Shown());
   Click(EditorControl::PageMacro);
   Click(EditorControl::MacroAdd);
-  if (Macros().RecordDelayMode() == 0)
-    Click(EditorControl::RecordDelay);
+  if (Macros().RecordDelayMode() == 0) Click(EditorControl::RecordDelay);
   Click(EditorControl::Record);
   ASSERT_TRUE(
       QProcess::execute(QStringLiteral("xdotool"),
