@@ -174,7 +174,7 @@ TEST_F(EditorTest, KeyClickRunsTheEditorModallyAndOtherControlsAreRefused) {
   bool wasOpen = false;
   QTimer::singleShot(0, [&] {
     wasOpen = app_->Session().EditorOpen() && Editor().isModal();
-    Window().CloseKeyboardDialogs();  // the main window brings its dialogs down
+    keyboard_->Unplug();  // the session brings the keyboard's dialogs down
   });
   Window().KeyView().Click(kControlA);
   EXPECT_TRUE(wasOpen);
