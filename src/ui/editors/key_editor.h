@@ -30,6 +30,7 @@
 #include "session/keyboard_session.h"
 #include "skin/qt/skinned_dialog.h"
 #include "ui/editors/editor_controls.h"
+#include "ui/main/key_table.h"
 
 class QCheckBox;
 class QComboBox;
@@ -59,7 +60,7 @@ class MacroSection;
 
 // The keyboard view's control that opens the editor in macro-only mode (G9, also the target of
 // the main window's macro entry button).
-inline constexpr int kMacroOnlyControl = 1143;
+inline constexpr int kMacroOnlyControl = kIdG9;
 
 // The pages of the editor; each offers one kind of record (the key page two: its own function
 // back, or another key or mouse action).
