@@ -143,6 +143,8 @@ bool Application::Start() {
                                     window, options_.install.skinFolder});
   window.SetKeyEditor(
       [editor = parts.keyEditor.get()](int controlId) { return editor->OpenKeyEditor(controlId); });
+  connect(&window, &ui::MainWindow::LanguageChanged, parts.keyEditor.get(),
+          &ui::editors::KeyEditor::Relabel);
   PlugInSubDialogs();
   PlugInApplicationProfiles();
   window.SetReleaseInstance([this] {
@@ -224,6 +226,7 @@ void Application::PlugInApplicationProfiles() {
   menu.addAction(&profiles.SwitchAction());
   menu.addAction(&profiles.DialogAction());
   connect(&menu, &QMenu::aboutToShow, &profiles, &ui::AppProfiles::Relabel);
+  connect(&window, &ui::MainWindow::LanguageChanged, &profiles, &ui::AppProfiles::Relabel);
   window.Tray().AddCommand(&profiles.SwitchAction(), "APP_PROFILES_SWITCH");
   window.Tray().AddCommand(&profiles.DialogAction(), "APP_PROFILES_MENU");
   profiles.Reload();

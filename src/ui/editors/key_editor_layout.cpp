@@ -6,8 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "keys/key_code_table.h"
 #include "keys/media_usages.h"
@@ -199,6 +202,25 @@ void KeyEditor::FillLists() {
         "IDS_KEYBOARD_ROLL_UP", "IDS_KEYBOARD_ROLL_DOWN"})
     mouseList_->addItem(Text(key));
   for (QComboBox* list : {mediaList_, functionList_, mouseList_}) list->setCurrentIndex(0);
+}
+
+void KeyEditor::Relabel() {
+  if (!IsOpen()) return;
+  const std::array<std::pair<QComboBox*, int>, 3> chosen = {{{mediaList_, mediaList_->currentIndex()},
+                                                 {functionList_, functionList_->currentIndex()},
+                                                 {mouseList_, mouseList_->currentIndex()}}};
+  {
+    const QSignalBlocker media(mediaList_);
+    const QSignalBlocker function(functionList_);
+    const QSignalBlocker mouse(mouseList_);
+    FillLists();
+    for (const auto& [list, index] : chosen) list->setCurrentIndex(index);
+  }
+  ApplyTexts();
+  if (!keyName_->text().isEmpty() && capturedKey_ != 0) {
+    keyName_->setText(
+        QString::fromStdU16String(keys::DisplayName(context_.language.Texts(), capturedKey_)));
+  }
 }
 
 void KeyEditor::ApplyTexts() {

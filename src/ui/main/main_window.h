@@ -46,6 +46,7 @@ namespace vardex::ui {
 class AboutDialog;
 class BusyPicture;
 class KeyboardView;
+class LanguageMenu;
 class LightingPanel;
 class LightingPreviewDriver;
 class TrayIcon;
@@ -123,8 +124,13 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   // loop, the window hides and Initialised follows.
   bool Initialise() override;
 
-  // The texts of the language with this index (0..5), on every control.
+  // The texts of the language with this index (0..5), on every control (UM_LANG): forwarded to
+  // About and, through LanguageChanged, to the key editor.
   void Relabel(int languageIndex);
+  // The Language menu's choice: stores it and relabels at once everything open (this window and
+  // the texts its start set, About, the key editor, the tray menu and tooltips), without a
+  // restart.
+  void ChooseLanguage(int languageIndex);
   // The instance's open request (a second start).
   void OpenRequested();
   // The Open action: shown when the keyboard is connected, else the no-device message.
@@ -158,6 +164,8 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   AboutDialog& About();
   // The backup menu that the backup menu button pops up.
   QMenu& BackupMenu();
+  // The Language submenu of the backup menu and the tray menu.
+  LanguageMenu& Languages() { return *languages_; }
   SubDialogSlot& ProfileDialog() { return profileDialog_; }
   SubDialogSlot& KeyEditorDialog() { return keyEditorDialog_; }
   skin::PictureButton* CommandButton(int id) const;
@@ -198,6 +206,8 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void ExitFinished();
   // A job that writes the keyboard from the host model (Apply, the defaults, a restore) ended.
   void ApplyFinished(bool done);
+  // UM_LANG for the dialogs plugged in from outside (the key editor): relabel in this language.
+  void LanguageChanged(int languageIndex);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -219,6 +229,9 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void NameKeyViewControls();
   void PlaceCommandControls();
   void ApplyLanguageTexts(int languageIndex);
+  // The texts the start set once (tooltips, names, the tray tooltip, the profile button), in
+  // the current language (main_window_language.cpp).
+  void RenewStartTexts();
   // What a command does when its action is triggered.
   void Run(int id);
   void OnPreviewTimer();
@@ -249,6 +262,7 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   std::unique_ptr<LightingPanel> panel_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<AboutDialog> about_;
+  std::unique_ptr<LanguageMenu> languages_;
   QMenu* backupMenu_ = nullptr;  // a child of the window, made when first shown
   SubDialogSlot profileDialog_;
   SubDialogSlot keyEditorDialog_;

@@ -84,8 +84,6 @@ void ProfileListDialog::CreateControls() {
   }
   list_ = new QTableWidget(0, 3, this);
   list_->setObjectName(QStringLiteral("PROGRAM_LIST"));
-  list_->setHorizontalHeaderLabels(
-      {Text("PROFILE_LIST_ACTIVE"), Text("PROFILE_LIST_NAME"), Text("PROFILE_LIST_FOLDER")});
   list_->verticalHeader()->hide();
   QHeaderView* header = list_->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Fixed);
@@ -121,6 +119,9 @@ bool ProfileListDialog::Initialise() {
   if (!SkinnedDialog::Initialise()) return false;
   context_.slot.Opened();
   setWindowTitle(QStringLiteral("Vardex Tolmar"));
+  // Each opening in the language of the moment.
+  list_->setHorizontalHeaderLabels(
+      {Text("PROFILE_LIST_ACTIVE"), Text("PROFILE_LIST_NAME"), Text("PROFILE_LIST_FOLDER")});
   PlaceControls();
   skin::OrderTabsByPosition(*this);
   Fill();
