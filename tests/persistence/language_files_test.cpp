@@ -25,9 +25,9 @@ const std::filesystem::path kInstall = std::filesystem::path(VARDEX_DATA_DIR);
 // The twenty keys named most often (in the key editor, macro steps and tooltips) by their key
 // table identifiers.
 constexpr std::array<const char*, 20> kBusiestKeys = {
-    "ESC",      "ENTER", "BS",   "TAB",   "SPACE",  "DELETE", "INSERT",
-    "HOME",     "END",   "PAGE_UP", "PAGE_DOWN", "PRINT", "SCROLL", "PAUSE",
-    "CAPS",     "NUM",   "LCTRL", "LSHIFT", "LALT", "RALT"};
+    "ESC",  "ENTER", "BS",      "TAB",       "SPACE", "DELETE", "INSERT",
+    "HOME", "END",   "PAGE_UP", "PAGE_DOWN", "PRINT", "SCROLL", "PAUSE",
+    "CAPS", "NUM",   "LCTRL",   "LSHIFT",    "LALT",  "RALT"};
 
 struct ShippedLanguage {
   int index;
@@ -37,33 +37,39 @@ struct ShippedLanguage {
 };
 
 const ShippedLanguage kLanguages[] = {
-    {0, "Lang0409.ini", "English",
-     {"Esc", "Enter", "Backspace", "Tab", "Space", "Delete", "Insert", "Home", "End", "Page Up",
-      "Page Down", "Print Screen", "Scroll Lock", "Pause", "Caps Lock", "Num Lock", "Left Ctrl",
-      "Left Shift", "Left Alt", "Right Alt"}},
-    {1, "Lang0407.ini", "Deutsch",
-     {"Esc", "Eingabe", "Rücktaste", "Tab", "Leertaste", "Entf", "Einfg", "Pos1", "Ende", "Bild↑",
-      "Bild↓", "Druck", "Rollen", "Pause", "Feststelltaste", "Num", "Strg links",
-      "Umschalt links", "Alt links", "Alt Gr"}},
-    {2, "Lang040C.ini", "Français",
-     {"Échap", "Entrée", "Retour arrière", "Tab", "Espace", "Suppr", "Inser", "Début", "Fin",
-      "Pg préc", "Pg suiv", "Impr écran", "Arrêt défil", "Pause", "Verr Maj", "Verr Num",
-      "Ctrl gauche", "Maj gauche", "Alt gauche", "Alt Gr"}},
-    {3, "Lang0C0A.ini", "Español",
-     {"Esc", "Intro", "Retroceso", "Tab", "Espacio", "Supr", "Insert", "Inicio", "Fin", "Re Pág",
-      "Av Pág", "Impr Pant", "Bloq Despl", "Pausa", "Bloq Mayús", "Bloq Num", "Ctrl izquierdo",
-      "Mayús izquierdo", "Alt izquierdo", "Alt Gr"}},
-    {4, "Lang0804.ini", "简体中文",
-     {"Esc", "Enter", "Backspace", "Tab", "空格", "Delete", "Insert", "Home", "End", "Page Up",
-      "Page Down", "Print Screen", "Scroll Lock", "Pause", "Caps Lock", "Num Lock", "左 Ctrl",
-      "左 Shift", "左 Alt", "右 Alt"}},
+    {0, "Lang0409.ini", "English", {"Esc",         "Enter",      "Backspace", "Tab",
+                                    "Space",       "Delete",     "Insert",    "Home",
+                                    "End",         "Page Up",    "Page Down", "Print Screen",
+                                    "Scroll Lock", "Pause",      "Caps Lock", "Num Lock",
+                                    "Left Ctrl",   "Left Shift", "Left Alt",  "Right Alt"}},
+    {1, "Lang0407.ini", "Deutsch", {"Esc",        "Eingabe",        "Rücktaste",      "Tab",
+                                    "Leertaste",  "Entf",           "Einfg",          "Pos1",
+                                    "Ende",       "Bild↑",          "Bild↓",          "Druck",
+                                    "Rollen",     "Pause",          "Feststelltaste", "Num",
+                                    "Strg links", "Umschalt links", "Alt links",      "Alt Gr"}},
+    {2, "Lang040C.ini", "Français", {"Échap",       "Entrée",     "Retour arrière", "Tab",
+                                     "Espace",      "Suppr",      "Inser",          "Début",
+                                     "Fin",         "Pg préc",    "Pg suiv",        "Impr écran",
+                                     "Arrêt défil", "Pause",      "Verr Maj",       "Verr Num",
+                                     "Ctrl gauche", "Maj gauche", "Alt gauche",     "Alt Gr"}},
+    {3,
+     "Lang0C0A.ini",
+     "Español",
+     {"Esc",      "Intro",          "Retroceso",       "Tab",           "Espacio",
+      "Supr",     "Insert",         "Inicio",          "Fin",           "Re Pág",
+      "Av Pág",   "Impr Pant",      "Bloq Despl",      "Pausa",         "Bloq Mayús",
+      "Bloq Num", "Ctrl izquierdo", "Mayús izquierdo", "Alt izquierdo", "Alt Gr"}},
+    {4, "Lang0804.ini", "简体中文", {"Esc",         "Enter",    "Backspace", "Tab",
+                                     "空格",        "Delete",   "Insert",    "Home",
+                                     "End",         "Page Up",  "Page Down", "Print Screen",
+                                     "Scroll Lock", "Pause",    "Caps Lock", "Num Lock",
+                                     "左 Ctrl",     "左 Shift", "左 Alt",    "右 Alt"}},
 };
 
 IniDocument ReadLanguageFile(const std::string& name) {
   const std::string bytes = testing::ReadBytes(kInstall / name);
-  return IniDocument(DecodeFileText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                               bytes.size()))
-                         .text);
+  return IniDocument(
+      DecodeFileText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())).text);
 }
 
 class ShippedLanguages : public ::testing::Test {
@@ -76,8 +82,7 @@ class ShippedLanguages : public ::testing::Test {
 TEST_F(ShippedLanguages, EachHasEveryKeyOfEnglishWithItsPlaceholders) {
   const IniDocument english = ReadLanguageFile("Lang0409.ini");
   for (const ShippedLanguage& shipped : kLanguages) {
-    EXPECT_EQ(testing::ReadBytes(kInstall / shipped.file).substr(0, 2), "\xFF\xFE")
-        << shipped.file;
+    EXPECT_EQ(testing::ReadBytes(kInstall / shipped.file).substr(0, 2), "\xFF\xFE") << shipped.file;
     const IniDocument file = ReadLanguageFile(shipped.file);
     EXPECT_EQ(CheckLanguageText(file), std::vector<std::string>{}) << shipped.file;
     EXPECT_EQ(CompareWithReference(english, file), std::vector<std::string>{}) << shipped.file;

@@ -34,8 +34,8 @@ TEST(FormatPlaceholders, FindsEachConversionInOrder) {
 }
 
 TEST(CompareWithReference, NamesMissingForeignAndChangedPlaceholderKeys) {
-  const IniDocument english = Doc(
-      "[TEXT]\nA=Key %d\nB=File %s, key %d\nC=Plain\n[LIGHT]\nUsb=Rate\n[MODE]\n1=Wave\n");
+  const IniDocument english =
+      Doc("[TEXT]\nA=Key %d\nB=File %s, key %d\nC=Plain\n[LIGHT]\nUsb=Rate\n[MODE]\n1=Wave\n");
   EXPECT_EQ(CompareWithReference(english, Doc("[TEXT]\nA=Taste %d\nb=Datei %s, Taste %d\n"
                                               "C=Schlicht\n[LIGHT]\nUsb=Rate\n[MODE]\n1=Welle\n")),
             Findings{});
@@ -43,9 +43,9 @@ TEST(CompareWithReference, NamesMissingForeignAndChangedPlaceholderKeys) {
                 english, Doc("[TEXT]\nA=Taste\nB=Taste %d, Datei %s\nD=Neu\n[LIGHT]\n[MODE]\n"
                              "1=Welle %1\n")),
             (Findings{"[TEXT] A has the placeholders none instead of %d",
-                      "[TEXT] B has the placeholders %d %s instead of %s %d",
-                      "[TEXT] C is missing", "[TEXT] D is not a key of the reference",
-                      "[LIGHT] Usb is missing", "[MODE] 1 has the placeholders %1 instead of none"}));
+                      "[TEXT] B has the placeholders %d %s instead of %s %d", "[TEXT] C is missing",
+                      "[TEXT] D is not a key of the reference", "[LIGHT] Usb is missing",
+                      "[MODE] 1 has the placeholders %1 instead of none"}));
 }
 
 TEST(CheckLanguageText, NamesTwiceGivenKeysOverlongValuesAndMissingSections) {

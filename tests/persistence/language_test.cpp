@@ -45,10 +45,10 @@ TEST_F(LanguageTest, FirstStartResolvesFromTheSystemLanguageAndStoresIt) {
     uint32_t system;
     uint32_t expected;
   };
-  for (const Case c : {Case{0x0809, 0x0409}, Case{0x0804, 0x0804}, Case{0x0409, 0x0409},
-                       Case{0x2C09, 0x0409}, Case{0x0407, 0x0407}, Case{0x0C0A, 0x0C0A},
-                       Case{0x040C, 0x040C}, Case{0x1004, 0x0409}, Case{0x0416, 0x0409},
-                       Case{0, 0x0409}}) {
+  for (const Case c :
+       {Case{0x0809, 0x0409}, Case{0x0804, 0x0804}, Case{0x0409, 0x0409}, Case{0x2C09, 0x0409},
+        Case{0x0407, 0x0407}, Case{0x0C0A, 0x0C0A}, Case{0x040C, 0x040C}, Case{0x1004, 0x0409},
+        Case{0x0416, 0x0409}, Case{0, 0x0409}}) {
     std::filesystem::remove_all(paths_.configFolder);
     EXPECT_EQ(LanguageFor(c.system).GetLanguageId(), c.expected) << std::hex << c.system;
     EXPECT_EQ(Stored(), c.expected);

@@ -4,10 +4,10 @@
 // The source is refused (nothing is written, exit 1) when a key is given twice in a section, a
 // value is longer than the lookups read, or, with a reference (the English source), when a key of
 // the reference is missing, a key is not the reference's, or a text's placeholders differ from the
-// reference's. The output is what the program reads: UTF-16LE with a byte-order mark, CRLF line ends, a line
-// end after the last line. Comment lines (starting with ';') of the source are left out; every
-// other line is copied as it stands. The file is written atomically, so a build never leaves half
-// of one behind.
+// reference's. The output is what the program reads: UTF-16LE with a byte-order mark, CRLF line
+// ends, a line end after the last line. Comment lines (starting with ';') of the source are left
+// out; every other line is copied as it stands. The file is written atomically, so a build never
+// leaves half of one behind.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

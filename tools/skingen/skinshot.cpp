@@ -1,11 +1,11 @@
 // vardex-skinshot SKINS_DIR OUT_DIR [--pictures] [--lang ID]
 // The labels and captions show English sample texts, or with --lang ID (hexadecimal, "0407") the
 // texts of that language's file LangID.ini in the folder above SKINS_DIR, so that what does not
-// fit shows in every language (QT_SCALE_FACTOR=2 gives the 2x pictures). Renders every skinned window with all its controls placed from the skin, offscreen, into PNG
-// files for review: the main window (normal, lit, hover and pressed, per-key colour looks), the
-// key editor on each page, the profile list, the update dialog, and a sheet of the tray pictures
-// and application icon in every size (icons.png). --pictures also converts every
-// skin picture to PNG.
+// fit shows in every language (QT_SCALE_FACTOR=2 gives the 2x pictures). Renders every skinned
+// window with all its controls placed from the skin, offscreen, into PNG files for review: the main
+// window (normal, lit, hover and pressed, per-key colour looks), the key editor on each page, the
+// profile list, the update dialog, and a sheet of the tray pictures and application icon in every
+// size (icons.png). --pictures also converts every skin picture to PNG.
 #include "persistence/ini_store.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/colour_swatch_button.h"
@@ -43,8 +43,8 @@ std::filesystem::path& LanguageFile() {
 // The text of a language key in the chosen language, else the English sample.
 QString Text(const char* section, const char* key, const char* english) {
   if (LanguageFile().empty()) return QString::fromUtf8(english);
-  return QString::fromStdString(vardex::persistence::ReadIniUtf8(LanguageFile(), section, key,
-                                                                  "#Error"));
+  return QString::fromStdString(
+      vardex::persistence::ReadIniUtf8(LanguageFile(), section, key, "#Error"));
 }
 QString Text(const char* key, const char* english) { return Text("TEXT", key, english); }
 

@@ -206,9 +206,10 @@ void KeyEditor::FillLists() {
 
 void KeyEditor::Relabel() {
   if (!IsOpen()) return;
-  const std::array<std::pair<QComboBox*, int>, 3> chosen = {{{mediaList_, mediaList_->currentIndex()},
-                                                 {functionList_, functionList_->currentIndex()},
-                                                 {mouseList_, mouseList_->currentIndex()}}};
+  const std::array<std::pair<QComboBox*, int>, 3> chosen = {
+      {{mediaList_, mediaList_->currentIndex()},
+       {functionList_, functionList_->currentIndex()},
+       {mouseList_, mouseList_->currentIndex()}}};
   {
     const QSignalBlocker media(mediaList_);
     const QSignalBlocker function(functionList_);

@@ -33,8 +33,9 @@ void MainWindow::RenewStartTexts() {
     if (control.tooltipKey != nullptr)
       buttons_.at(control.id)->SetTooltipText(Text(control.tooltipKey));
   }
-  buttons_.at(kIdVersion)->setAccessibleName(Text("MAIN_VERSION_PROMPT") + QLatin1Char(' ') +
-                                             QCoreApplication::applicationVersion());
+  buttons_.at(kIdVersion)
+      ->setAccessibleName(Text("MAIN_VERSION_PROMPT") + QLatin1Char(' ') +
+                          QCoreApplication::applicationVersion());
   NameKeyViewControls();
   // The key buttons' tooltips name the key and what it does; the profile button the profile.
   RefreshKeyView();

@@ -165,10 +165,10 @@ std::vector<std::string> Overflows(QWidget& window) {
       if (combo->isEditable()) continue;  // typed names scroll as the user types them
       QStyleOptionComboBox option;
       option.initFrom(combo);
-      const int have = combo->style()
-                           ->subControlRect(QStyle::CC_ComboBox, &option,
-                                            QStyle::SC_ComboBoxEditField, combo)
-                           .width();
+      const int have =
+          combo->style()
+              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+              .width();
       const QFontMetrics metrics(combo->font());
       for (int i = 0; i < combo->count(); ++i) {
         const int need = metrics.horizontalAdvance(combo->itemText(i));
@@ -184,7 +184,8 @@ std::vector<std::string> Overflows(QWidget& window) {
                                  : QString();
         // The section's padding is 4 px on either side.
         const int need = metrics.horizontalAdvance(text) + 8;
-        if (need > header->sectionSize(column)) report(table, text, need, header->sectionSize(column));
+        if (need > header->sectionSize(column))
+          report(table, text, need, header->sectionSize(column));
       }
     }
   }
@@ -192,8 +193,7 @@ std::vector<std::string> Overflows(QWidget& window) {
 }
 
 TEST_F(LanguageSwitchTest, EveryTextOfEverySkinnedWindowFitsInEveryLanguage) {
-  const bool chineseFont =
-      !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
+  const bool chineseFont = !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
   for (int index : {0, 1, 2, 3, kChinese}) {
     if (index == kChinese && !chineseFont) {
       std::fprintf(stderr, "No CJK font is installed: the Chinese texts are not measured.\n");
