@@ -25,7 +25,8 @@ for file in bin/vardex-tolmar bin/vardexctl libexec/vardex-tolmar/vardex-kbsim l
   share/vardex-tolmar/Skins/Main.ini share/vardex-tolmar/Lang0409.ini \
   share/vardex-tolmar/Lang0407.ini share/vardex-tolmar/Lang040C.ini share/vardex-tolmar/Lang0C0A.ini \
   share/vardex-tolmar/Lang0804.ini share/man/de/man1/vardex-tolmar.1.gz \
-  share/man/zh_CN/man1/vardex-tolmar.1.gz share/vardex-tolmar/Help/index.html share/vardex-tolmar/Package/README \
+  share/man/zh_CN/man1/vardex-tolmar.1.gz share/vardex-tolmar/Help/index.html \
+  share/vardex-tolmar/Help/zh_CN/index.html share/vardex-tolmar/Help/de/pictures/main_normal.png share/vardex-tolmar/Package/README \
   lib/udev/rules.d/70-vardex-tolmar.rules share/applications/vardex-tolmar.desktop \
   share/icons/hicolor/48x48/apps/vardex-tolmar.png share/man/man1/vardex-tolmar.1.gz; do
   [ -f "$root/$file" ] || fail "not installed: /usr/$file"

@@ -159,12 +159,15 @@ if command -v man >/dev/null; then
     [ -z "$warnings" ] || fail "man page $page: $warnings"
   done
 fi
-# Every picture and page the help page links to is installed.
+# Every picture and page the help page links to is installed, in every language.
 help=/usr/share/vardex-tolmar/Help
-while read -r target; do
-  [ -f "$help/$target" ] || fail "the help page links to a missing $target"
-done < <(grep -oE '(src|href)="[^"#:]+"' "$help/index.html" | sed -E 's/^[a-z]+="//; s/"$//')
-[ "$(grep -c '<img ' "$help/index.html")" -ge 5 ] || fail "the help page has no pictures"
+for page in "$help/index.html" "$help"/{de,fr,es,zh_CN}/index.html; do
+  [ -f "$page" ] || fail "not installed: $page"
+  while read -r target; do
+    [ -f "$(dirname "$page")/$target" ] || fail "$page links to a missing $target"
+  done < <(grep -oE '(src|href)="[^"#:]+"' "$page" | sed -E 's/^[a-z]+="//; s/"$//')
+  [ "$(grep -c '<img ' "$page")" -ge 5 ] || fail "$page has no pictures"
+done
 
 # --- the installed programs
 /usr/bin/vardexctl --version | grep -q '^vardexctl [0-9]' || fail "vardexctl --version"

@@ -229,6 +229,9 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void NameKeyViewControls();
   void PlaceCommandControls();
   void ApplyLanguageTexts(int languageIndex);
+  // The help page in the current language where it is installed (Help/de/index.html, ...), else
+  // the English one (main_window_language.cpp).
+  std::filesystem::path HelpPage() const;
   // The texts the start set once (tooltips, names, the tray tooltip, the profile button), in
   // the current language (main_window_language.cpp).
   void RenewStartTexts();

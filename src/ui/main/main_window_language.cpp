@@ -3,6 +3,10 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
 #include "device/device_link.h"
 #include "persistence/language.h"
 #include "session/language_session.h"
@@ -15,6 +19,16 @@
 #include "ui/main/tray_icon.h"
 
 namespace vardex::ui {
+namespace {
+
+// The folder of the help page in each language but English (whose page is Help/index.html).
+constexpr std::pair<uint32_t, const char*> kHelpFolders[] = {
+    {persistence::kGerman, "de"},
+    {persistence::kFrench, "fr"},
+    {persistence::kSpanish, "es"},
+    {persistence::kChineseSimplified, "zh_CN"}};
+
+}  // namespace
 
 void MainWindow::ChooseLanguage(int languageIndex) {
   const persistence::Language& language = context_.language.Language();
@@ -24,6 +38,17 @@ void MainWindow::ChooseLanguage(int languageIndex) {
   RenewStartTexts();
   languages_->Relabel();
   tray_->Relabel();
+}
+
+std::filesystem::path MainWindow::HelpPage() const {
+  const persistence::Language& language = context_.language.Language();
+  const uint32_t id = persistence::LanguageIdAtIndex(language.GetLanguageIndex());
+  for (const auto& [folderId, folder] : kHelpFolders) {
+    std::error_code error;
+    const std::filesystem::path page = context_.helpFolder / folder / "index.html";
+    if (folderId == id && std::filesystem::is_regular_file(page, error)) return page;
+  }
+  return context_.helpFolder / "index.html";
 }
 
 void MainWindow::RenewStartTexts() {

@@ -100,6 +100,10 @@ TEST_F(LanguageSwitchTest, AChoiceFromTheTrayRelabelsEveryOpenWindowAtOnce) {
   EXPECT_EQ(TrayTexts().back(), QStringLiteral("Beenden"));
   EXPECT_TRUE(Window().Languages().Choice(1)->isChecked());
   EXPECT_FALSE(Window().Languages().Choice(0)->isChecked());
+  // Help opens the German page.
+  Window().Action(kIdHelp)->trigger();
+  ASSERT_FALSE(shell_.openedPaths.empty());
+  EXPECT_EQ(shell_.openedPaths.back().parent_path().filename(), "de");
 
   // And on to Chinese, still without closing anything.
   ChooseFromTray(kChinese);
