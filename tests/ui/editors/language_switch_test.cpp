@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
