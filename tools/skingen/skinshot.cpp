@@ -254,6 +254,8 @@ bool Save(const Shot& shot, const QString& path) {
   QApplication::processEvents();
   const QPixmap grabbed = shot.dialog->grab();
   QImage image(grabbed.size(), QImage::Format_ARGB32);
+  // At QT_SCALE_FACTOR=2 the grab has twice the pixels: the picture keeps every one of them.
+  image.setDevicePixelRatio(grabbed.devicePixelRatio());
   image.fill(Qt::transparent);
   QPainter painter(&image);
   if (!shot.dialog->Shape().isEmpty()) painter.setClipRegion(shot.dialog->Shape());
@@ -388,6 +390,7 @@ bool ShootEditor(const std::filesystem::path& skins, const QDir& out) {
                  {"FUNC_MACRO_CLEAR", Text("A_CLEAR", "Clear")}},
                 9);
     SetCaptions(shot, {{"FUNC_MACRO_RECORD", Text("A_RECORD", "Record")}}, 8);
+    shot.buttons.at("FUNC_MACRO_RECORD")->SetTextOffsets(18, 0, 0, 0);  // right of the red dot
     if (set == 1) Hover(shot.buttons.at("FUNC_MACRO_UP"));
     ok = Save(shot, out.filePath(QString::fromLatin1(names[set]))) && ok;
   }

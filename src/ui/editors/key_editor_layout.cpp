@@ -258,6 +258,9 @@ void KeyEditor::ApplyTexts() {
   macros_->RefreshTexts();
 }
 
+// Where the red dot of the record button's picture ends, from the button's left edge.
+constexpr int kRecordDotEnd = 18;
+
 void KeyEditor::ApplyFonts() {
   const QString face = QStringLiteral("Arial Unicode MS");
   const auto style = [&](int id, int points) {
@@ -268,6 +271,9 @@ void KeyEditor::ApplyFonts() {
   for (const SkinnedControl& entry : kSkinnedControls) style(entry.id, 9);
   for (int id = kIdPageKey; id <= kIdPageFunction; ++id) style(id, macroOnly_ ? 9 : 10);
   style(kIdRecord, 8);
+  // The record button's caption stands right of the red dot its picture shows on the left.
+  if (skin::PictureButton* record = Button(kIdRecord))
+    record->SetTextOffsets(kRecordDotEnd, 0, 0, 0);
   const QFont labelFont = skin::SkinFont(face, 10.8);
   for (QLabel* label : findChildren<QLabel*>()) label->setFont(labelFont);
 }
