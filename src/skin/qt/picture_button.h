@@ -78,10 +78,10 @@ class PictureButton : public QAbstractButton {
   QString TooltipText() const { return tooltipText_; }
   bool TooltipActive() const { return tooltipActive_; }
   const QPixmap& CanvasFor(Look look) const;
-  // The caption's font and the area it is drawn in; a turned caption runs along the area's height.
+  // The caption's font, the area it is drawn in, and its angle in tenths of a degree.
   QFont TextFont() const;
   QRect TextArea() const;
-  bool TextTurned() const { return textAngle_ != 0; }
+  int TextAngle() const { return textAngle_; }
 
   QSize sizeHint() const override;
 

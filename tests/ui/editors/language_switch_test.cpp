@@ -12,6 +12,8 @@
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTransform>
+#include <QtMath>
 
 #include <cstdio>
 #include <optional>
@@ -151,11 +153,21 @@ std::vector<std::string> Overflows(QWidget& window) {
     if (!widget->isVisibleTo(&window) || widget->width() <= 1) continue;
     if (auto* button = qobject_cast<skin::PictureButton*>(widget)) {
       if (button->text().isEmpty()) continue;
-      const QFontMetrics metrics(button->TextFont());
-      const int need = metrics.horizontalAdvance(button->text());
+      const QFontMetricsF metrics(button->TextFont());
       const QRect area = button->TextArea();
-      const int have = button->TextTurned() ? area.height() : area.width();
-      if (need > have) report(button, button->text(), need, have);
+      if (button->TextAngle() == 0) {
+        const int need = qCeil(metrics.horizontalAdvance(button->text()));
+        if (need > area.width()) report(button, button->text(), need, area.width());
+      } else {
+        // A turned caption: the box its glyphs cover once turned, centred in the area.
+        QTransform turn;
+        turn.rotate(-button->TextAngle() / 10.0);
+        const QRectF box = turn.mapRect(metrics.tightBoundingRect(button->text()));
+        if (box.width() > area.width())
+          report(button, button->text(), qCeil(box.width()), area.width());
+        if (box.height() > area.height())
+          report(button, button->text(), qCeil(box.height()), area.height());
+      }
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
       if (label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
       const QFontMetrics metrics(label->font());
