@@ -60,8 +60,10 @@ std::optional<std::string> FirstSet(const EnvironmentLookup& environment,
 uint32_t SystemDefaultLanguageId(const EnvironmentLookup& environment) {
   const std::optional<std::string> locale =
       FirstSet(environment, {"LC_ALL", "LC_MESSAGES", "LANG"});
-  const std::string_view name = locale ? LocaleName(*locale) : std::string_view("C");
-  if (name == "C" || name == "POSIX") return kEnglishUs;  // LANGUAGE counts only beside a locale
+  // LANGUAGE counts only beside a locale other than "C" ("C.UTF-8" is another locale, as for
+  // the C library).
+  const std::string_view name = locale ? std::string_view(*locale) : std::string_view("C");
+  if (name == "C" || name == "POSIX") return kEnglishUs;
   if (const auto preferences = FirstSet(environment, {"LANGUAGE"})) {
     // Like gettext: the first entry that has a language file decides; none at all, English.
     std::string_view list = *preferences;
