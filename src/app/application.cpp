@@ -163,6 +163,7 @@ bool Application::Start() {
           [&editor](int controlId) { editor.OpenKeyEditor(controlId); });
   connect(&editor, &ui::editors::KeyEditor::HelpRequested, window.Action(ui::kIdHelp),
           &QAction::trigger);
+  connect(&window, &ui::MainWindow::LanguageChanged, &editor, &ui::editors::KeyEditor::Relabel);
   PlugInSubDialogs();
   PlugInApplicationProfiles();
   window.SetReleaseInstance([this] {
@@ -248,6 +249,7 @@ void Application::PlugInApplicationProfiles() {
   menu.addAction(&profiles.SwitchAction());
   menu.addAction(&profiles.DialogAction());
   connect(&menu, &QMenu::aboutToShow, &profiles, &ui::AppProfiles::Relabel);
+  connect(&window, &ui::MainWindow::LanguageChanged, &profiles, &ui::AppProfiles::Relabel);
   window.Tray().AddCommand(&profiles.SwitchAction(), "APP_PROFILES_SWITCH");
   window.Tray().AddCommand(&profiles.DialogAction(), "APP_PROFILES_MENU");
   profiles.Reload();

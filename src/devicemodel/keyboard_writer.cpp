@@ -18,51 +18,55 @@ DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link,
       messages_(messages),
       macroDeletedInUse_(macroDeletedInUse) {}
 
-int32_t DeviceKeyboardWriter::WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
-                                                 bool allProfiles) {
+device::DeviceResult DeviceKeyboardWriter::WriteConfiguration(
+    const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) {
   lastResult_ = Write(snapshot, allProfiles);
   return lastResult_;
 }
 
-int32_t DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) {
-  if (!snapshot.table) return device::kResultWriteFailed;
+device::DeviceResult DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot,
+                                                 bool allProfiles) {
+  if (!snapshot.table) return device::DeviceResult::WriteFailed;
   const auto image = BuildMacroImage(snapshot.macros, link_.MacroCapacity());
   if (!image) {
     messages_.ShowMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
-    return kResultMacroImageTooLarge;
+    return device::DeviceResult::MacroImageTooLarge;
   }
   const device::KeyboardHold hold(link_);
-  if (!hold) return hold.Busy() ? device::kResultBusy : device::kResultNoDevice;
+  if (!hold) return hold.Busy() ? device::DeviceResult::Busy : device::DeviceResult::NoDevice;
   int firstProfile = 0;
   int lastProfile = device::kMaxProfiles - 1;
   if (!allProfiles && !macroDeletedInUse_) {
     const int current = ReadCurrentProfile(link_, activeProfile_);
-    if (current < 0 || current >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
+    if (current < 0 || current >= device::kMaxProfiles)
+      return device::DeviceResult::ProfileOutOfRange;
     firstProfile = lastProfile = current;
   }
   device::BeginConfig(link_);
-  int32_t result = device::WriteMacroArea(link_, image->bytes);
-  if (result == device::kResultOk) result = WriteKeyMaps(snapshot, firstProfile, lastProfile);
+  device::DeviceResult result = device::WriteMacroArea(link_, image->bytes);
+  if (result == device::DeviceResult::Ok)
+    result = WriteKeyMaps(snapshot, firstProfile, lastProfile);
   endConfigResult_ = device::EndConfig(link_);
-  if (result != device::kResultOk) return result;
+  if (result != device::DeviceResult::Ok) return result;
   // Only a complete write lets the other profiles' key maps forget the deleted macro.
   macroDeletedInUse_ = false;
   if (!image->namesIncluded) {
     messages_.ShowMessage(kProfileSpaceTightText, hostmodel::MessageStyle::Topmost);
   }
-  return device::kResultOk;
+  return device::DeviceResult::Ok;
 }
 
-int32_t DeviceKeyboardWriter::WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot,
-                                           int firstProfile, int lastProfile) {
+device::DeviceResult DeviceKeyboardWriter::WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot,
+                                                        int firstProfile, int lastProfile) {
   const KeyMapLayout layout = LayoutOf(link_);
   for (int p = firstProfile; p <= lastProfile; ++p) {
     const KeyMapImage keyMap =
         BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link_.DefaultKeyMap(), layout);
-    const int32_t result = device::WriteKeyMap(link_, keyMap.Bytes(), static_cast<uint32_t>(p));
-    if (result != device::kResultOk) return result;
+    const device::DeviceResult result =
+        device::WriteKeyMap(link_, keyMap.Bytes(), static_cast<uint32_t>(p));
+    if (result != device::DeviceResult::Ok) return result;
   }
-  return device::kResultOk;
+  return device::DeviceResult::Ok;
 }
 
 }  // namespace vardex::devicemodel

@@ -112,6 +112,9 @@ class KeyEditor final : public skin::SkinnedDialog {
   bool Begin(int controlId);
   // Cancel when open (the main window's close-if-open).
   void CloseIfOpen();
+  // The language switch (UM_LANG) while open: every caption, list and key name in the current
+  // language, keeping what is chosen.
+  void Relabel();
   bool IsOpen() const { return openCount_ > 0; }
 
   // Apply (the hidden Apply button, and OK): false when nothing was stored.

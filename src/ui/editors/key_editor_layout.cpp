@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "keys/key_code_table.h"
 #include "keys/media_usages.h"
@@ -171,6 +174,26 @@ void KeyEditor::FillLists() {
   for (QComboBox* list : {mediaList_, functionList_, mouseList_}) list->setCurrentIndex(0);
 }
 
+void KeyEditor::Relabel() {
+  if (!IsOpen()) return;
+  const std::array<std::pair<QComboBox*, int>, 3> chosen = {
+      {{mediaList_, mediaList_->currentIndex()},
+       {functionList_, functionList_->currentIndex()},
+       {mouseList_, mouseList_->currentIndex()}}};
+  {
+    const QSignalBlocker media(mediaList_);
+    const QSignalBlocker function(functionList_);
+    const QSignalBlocker mouse(mouseList_);
+    FillLists();
+    for (const auto& [list, index] : chosen) list->setCurrentIndex(index);
+  }
+  ApplyTexts();
+  if (!keyName_->text().isEmpty() && capturedKey_ != 0) {
+    keyName_->setText(
+        QString::fromStdU16String(keys::DisplayName(context_.language.Texts(), capturedKey_)));
+  }
+}
+
 void KeyEditor::ApplyTexts() {
   const auto label = [this](EditorControl control, const char* key) {
     if (auto* widget = qobject_cast<QLabel*>(Control(control))) widget->setText(Text(key));
@@ -205,6 +228,9 @@ void KeyEditor::ApplyTexts() {
   macros_->RefreshTexts();
 }
 
+// Where the red dot of the record button's picture ends, from the button's left edge.
+constexpr int kRecordDotEnd = 18;
+
 void KeyEditor::ApplyFonts() {
   const QString face = QStringLiteral("Arial Unicode MS");
   const auto style = [&](EditorControl control, int points) {
@@ -217,6 +243,9 @@ void KeyEditor::ApplyFonts() {
   }
   for (EditorControl page : kPageButtons) style(page, macroOnly_ ? 9 : 10);
   style(EditorControl::Record, 8);
+  // The record button's caption stands right of the red dot its picture shows on the left.
+  if (skin::PictureButton* record = Button(EditorControl::Record))
+    record->SetTextOffsets(kRecordDotEnd, 0, 0, 0);
   const QFont labelFont = skin::SkinFont(face, 10.8);
   for (QLabel* label : findChildren<QLabel*>()) label->setFont(labelFont);
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 
 #include <algorithm>
 #include <string>
@@ -24,6 +25,7 @@
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/language_menu.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/lighting_preview_driver.h"
 #include "ui/main/main_window_busy.h"
@@ -76,6 +78,9 @@ MainWindow::MainWindow(MainWindowContext context)
       },
       [this] { return context_.language.Language().GetLanguageIndex(); });
   connect(about_.get(), &AboutDialog::HelpRequested, Action(kIdHelp), &QAction::trigger);
+  languages_ = std::make_unique<LanguageMenu>(context_.language.Language());
+  connect(languages_.get(), &LanguageMenu::Chosen, this, &MainWindow::ChooseLanguage);
+  tray_->AddCommand(languages_->Menu().menuAction(), "MENU_LANGUAGE");
   connect(about_.get(), &AboutDialog::LinkActivated, this,
           [this](const QString& address) { context_.shell.OpenAddress(address); });
   previewTimer_.setSingleShot(true);
@@ -225,6 +230,7 @@ void MainWindow::PlaceCommandControls() {
 void MainWindow::Relabel(int languageIndex) {
   if (languageIndex < 0 || languageIndex > 5) languageIndex = 0;
   about_->OnLanguage(languageIndex);
+  emit LanguageChanged(languageIndex);
   ApplyLanguageTexts(languageIndex);
   panel_->Relabel(languageIndex);
 }

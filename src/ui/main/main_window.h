@@ -46,6 +46,7 @@ namespace vardex::ui {
 class AboutDialog;
 class BusyPicture;
 class KeyboardView;
+class LanguageMenu;
 class LightingPanel;
 class LightingPreviewDriver;
 class TrayIcon;
@@ -83,8 +84,13 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   // loop, the window hides and Initialised follows.
   bool Initialise() override;
 
-  // The texts of the language with this index (0..5), on every control.
+  // The texts of the language with this index (0..5), on every control (UM_LANG): forwarded to
+  // About and, through LanguageChanged, to the key editor.
   void Relabel(int languageIndex);
+  // The Language menu's choice: stores it and relabels at once everything open (this window and
+  // the texts its start set, About, the key editor, the tray menu and tooltips), without a
+  // restart.
+  void ChooseLanguage(int languageIndex);
   // The instance's open request (a second start).
   void OpenRequested();
   // The Open action: shown when the keyboard is connected, else the no-device message.
@@ -113,6 +119,8 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   AboutDialog& About();
   // The backup menu that the backup menu button pops up.
   QMenu& BackupMenu();
+  // The Language submenu of the backup menu and the tray menu.
+  LanguageMenu& Languages() { return *languages_; }
   skin::PictureButton* CommandButton(int id) const;
   QWidget* Control(int id) const;
   QLabel* StaticText(int id) const;
@@ -151,6 +159,8 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   // A click on a key or G key of the keyboard view (or the macro entry button) asks for the key
   // editor, unless the session is busy with a keyboard job.
   void KeyEditRequested(int controlId);
+  // The user chose another language: the dialogs outside the window (the key editor) relabel.
+  void LanguageChanged(int languageIndex);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,6 +182,12 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void NameKeyViewControls();
   void PlaceCommandControls();
   void ApplyLanguageTexts(int languageIndex);
+  // The help page in the current language where it is installed (Help/de/index.html, ...), else
+  // the English one (main_window_language.cpp).
+  std::filesystem::path HelpPage() const;
+  // The texts the start set once (tooltips, names, the tray tooltip, the profile button), in
+  // the current language (main_window_language.cpp).
+  void RenewStartTexts();
   // What a command does when its action is triggered.
   void Run(int id);
   void OnPreviewTimer();
@@ -202,6 +218,7 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   std::unique_ptr<LightingPanel> panel_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<AboutDialog> about_;
+  std::unique_ptr<LanguageMenu> languages_;
   QMenu* backupMenu_ = nullptr;  // a child of the window, made when first shown
   QTimer previewTimer_;
   bool previewArmed_ = false;

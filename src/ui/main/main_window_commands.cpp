@@ -51,7 +51,7 @@ void MainWindow::Run(int id) {
     case kIdCancel: hide(); break;
     case kIdApply: session.Apply(); break;
     case kIdLink: context_.shell.OpenAddress(linkAddress_); break;
-    case kIdHelp: context_.shell.OpenPath(context_.helpFolder / "index.html"); break;
+    case kIdHelp: context_.shell.OpenPath(HelpPage()); break;
     case kIdMinimize: showMinimized(); break;
     case kIdClose:
     case kMenuExit: ExitAsked(); break;

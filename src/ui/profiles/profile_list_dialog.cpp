@@ -96,8 +96,6 @@ void ProfileListDialog::CreateControls() {
   connect(Button(ProfileListButton::Apply), &QAbstractButton::clicked, this, &Self::Apply);
   list_ = new QTableWidget(0, 3, this);
   list_->setObjectName(QStringLiteral("PROGRAM_LIST"));
-  list_->setHorizontalHeaderLabels(
-      {Text("PROFILE_LIST_ACTIVE"), Text("PROFILE_LIST_NAME"), Text("PROFILE_LIST_FOLDER")});
   list_->verticalHeader()->hide();
   QHeaderView* header = list_->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Fixed);
@@ -136,6 +134,9 @@ bool ProfileListDialog::Initialise() {
     context_.session.ProfileListOpened();
   }
   setWindowTitle(QStringLiteral("Vardex Tolmar"));
+  // Each opening in the language of the moment.
+  list_->setHorizontalHeaderLabels(
+      {Text("PROFILE_LIST_ACTIVE"), Text("PROFILE_LIST_NAME"), Text("PROFILE_LIST_FOLDER")});
   PlaceControls();
   skin::OrderTabsByPosition(*this);
   Fill();
