@@ -11,6 +11,7 @@
 #include "device/active_profile.h"
 #include "device/device_link.h"
 #include "device/result_codes.h"
+#include "devicemodel/pending_write.h"
 #include "hostmodel/device_snapshot.h"
 #include "hostmodel/message_port.h"
 
@@ -36,19 +37,25 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   // The result of the last WriteConfiguration; kResultWriteFailed before the first.
   int32_t LastResult() const { return lastResult_; }
 
+  // Where each write leaves word of its parts before the first frame and of its end (null:
+  // nowhere). While an earlier write is still pending there, a write of one profile's key map
+  // writes all three, so that the newer write replaces the older one whole.
+  void SetPendingWritePort(PendingWritePort* port) { pending_ = port; }
+
   // The result of the last write's closing EndConfig (not part of WriteConfiguration's result:
   // its callers ignore bracket results); kResultNoDevice before any EndConfig was sent.
   int32_t EndConfigResult() const { return endConfigResult_; }
 
  private:
   int32_t Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles);
-  int32_t WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot, int firstProfile,
-                       int lastProfile);
+  int32_t SendParts(const PendingWrite& parts);
+  bool OwesOtherProfiles(int firstProfile, int lastProfile) const;
 
   device::DeviceLink& link_;
   device::ActiveProfile& activeProfile_;
   hostmodel::MessagePort& messages_;
   bool& macroDeletedInUse_;
+  PendingWritePort* pending_ = nullptr;
   int32_t endConfigResult_ = 0;
   int32_t lastResult_ = device::kResultWriteFailed;
 };

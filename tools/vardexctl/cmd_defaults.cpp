@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands.h"
+#include "interrupted_write_note.h"
 #include "ctl_json.h"
 #include "printed_messages.h"
 #include "session/profile_transfers.h"
@@ -12,6 +13,7 @@
 namespace vardex::ctl {
 
 int RunDefaults(CtlContext& context) {
+  if (const int code = RefuseWhileWritePending("defaults"); code != kExitOk) return code;
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   const bool withLighting = context.Args().HasFlag("--lighting");
   const session::LanguageSession languages(

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "interrupted_write_note.h"
 #include "ctl_io.h"
 #include "ctl_json.h"
 #include "ctl_language.h"
@@ -111,6 +112,7 @@ int RunKeySet(CtlContext& context) {
     }
     changes.push_back({*key, std::move(*parsed.action), keyText});
   }
+  if (const int code = RefuseWhileWritePending("key set"); code != kExitOk) return code;
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   session::KeyboardEdit edit(context.Link(), context.App(), languages);
   if (const int code = ReportOpened(edit.Open(profile), "key set"); code != kExitOk) {
