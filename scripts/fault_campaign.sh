@@ -197,8 +197,11 @@ references() {
 judge() {
   local i=$1 kind=$2
   count_exit "$rc" "${row}: $3" || true
-  simctl replug >/dev/null
+  # Faults still armed are dropped first; a removal the keyboard already scheduled (it leaves once
+  # its last reply is out) happens before it is plugged in again.
   simctl clear >/dev/null
+  sleep 0.2
+  simctl replug >/dev/null
   if [ -e "$journal" ]; then
     timeout -k 5 "$limit" "$ctl" repair >/dev/null 2>"$top/repair.err"
     local repair_rc=$?

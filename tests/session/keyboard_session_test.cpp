@@ -358,7 +358,10 @@ TEST_F(InterruptedWriteQuestionTest, ARemovalDuringTheQuestionAsksAgainAtTheNext
     return false;
   };
   StartSession();
-  ASSERT_TRUE(owner_.PumpUntil([&] { return !session_->Connected(); }));
+  ASSERT_TRUE(owner_.PumpUntil([&] {
+    return std::count(view_.events.begin(), view_.events.end(), kAsked) == 1 &&
+           !session_->Connected();
+  }));
   EXPECT_EQ(Journal(), JournalRead::Pending);
   EXPECT_NE(std::find(view_.events.begin(), view_.events.end(), "dialogs closed"),
             view_.events.end());

@@ -38,7 +38,7 @@ cp "$top/kbstate" "$top/intended"
 [ -e "$journal" ] && fail "a complete write left its journal"
 
 restart_sim "$top/start"
-simctl unplug-after $((total - 4))
+simctl unplug-after $((total - 20))
 run macro delete first
 [ "$rc" != 0 ] || fail "a cut macro delete exited 0"
 [[ "$err" == *"cut short"*"vardexctl repair"* ]] || fail "no word of the cut write: $err"
