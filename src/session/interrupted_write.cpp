@@ -44,7 +44,8 @@ FinishOutcome FinishInterruptedWrite(device::DeviceLink& link,
   }
   outcome.result = devicemodel::SendPendingWrite(link, read.write);
   if (outcome.result != device::kResultOk) {
-    outcome.step = outcome.result == device::kResultBusy ? FinishResult::Busy : FinishResult::Failed;
+    outcome.step =
+        outcome.result == device::kResultBusy ? FinishResult::Busy : FinishResult::Failed;
     return outcome;
   }
   RemoveWriteJournal(userDataFolder);

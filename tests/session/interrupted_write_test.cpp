@@ -183,8 +183,9 @@ TEST(InterruptedWriteTest, AnUnplugAtAnyFrameOfAMacroDeleteIsFinishedAtTheNextCo
   for (uint64_t cut = 1; cut < frames; ++cut) {
     SCOPED_TRACE("unplug after frame " + std::to_string(cut) + " of " + std::to_string(frames));
     Bench run;
-    EXPECT_NE(run.DeleteMacroOne([&] { run.sim.keyboard->UnplugAfterFrames(static_cast<int>(cut)); }),
-              KeyboardEdit::Written::Done);
+    EXPECT_NE(
+        run.DeleteMacroOne([&] { run.sim.keyboard->UnplugAfterFrames(static_cast<int>(cut)); }),
+        KeyboardEdit::Written::Done);
     EXPECT_EQ(run.Journal(), JournalRead::Pending);
     run.ExpectFinishedAs(intended);
   }
@@ -230,8 +231,7 @@ TEST(InterruptedWriteTest, AJournalOfAnotherKeyboardIsNotSent) {
   other.vendorId = 0x0C45;
   other.productId = 0x5004;
   ASSERT_TRUE(SaveWriteJournal(bench.Data(), other));
-  EXPECT_EQ(FinishInterruptedWrite(bench.sim.link, bench.Data()).step,
-            FinishResult::OtherKeyboard);
+  EXPECT_EQ(FinishInterruptedWrite(bench.sim.link, bench.Data()).step, FinishResult::OtherKeyboard);
   EXPECT_TRUE(bench.Keyboard() == *bench.start);
   EXPECT_EQ(bench.Journal(), JournalRead::Pending);
 }

@@ -308,8 +308,8 @@ class InterruptedWriteQuestionTest : public KeyboardSessionTest {
     keyMap[1] = 0x00;
     keyMap[2] = 0x00;
     const auto macros = storage.Area(kbsim::SimArea::MacroArea);
-    devicemodel::PendingWrite write{0x320F, 0x5000, {macros.begin(), macros.begin() + 64},
-                                    {{2, keyMap}}};
+    devicemodel::PendingWrite write{
+        0x320F, 0x5000, {macros.begin(), macros.begin() + 64}, {{2, keyMap}}};
     EXPECT_TRUE(SaveWriteJournal(language_.Paths().userDataFolder, write));
     return keyMap;
   }

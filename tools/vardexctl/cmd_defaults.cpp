@@ -5,8 +5,8 @@
 #include <string>
 
 #include "commands.h"
-#include "interrupted_write_note.h"
 #include "ctl_json.h"
+#include "interrupted_write_note.h"
 #include "printed_messages.h"
 #include "session/profile_transfers.h"
 

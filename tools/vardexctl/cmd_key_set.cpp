@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "commands.h"
-#include "interrupted_write_note.h"
 #include "ctl_io.h"
 #include "ctl_json.h"
 #include "ctl_language.h"
 #include "devicemodel/key_map_image.h"
+#include "interrupted_write_note.h"
 #include "keyboard_edit_report.h"
 #include "printed_messages.h"
 #include "session/keyboard_edit.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "commands.h"
-#include "interrupted_write_note.h"
 #include "ctl_io.h"
 #include "ctl_language.h"
+#include "interrupted_write_note.h"
 #include "keyboard_edit_report.h"
 #include "keys/text_encoding.h"
 #include "macro_json.h"

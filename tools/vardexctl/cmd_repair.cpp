@@ -42,7 +42,8 @@ int ReportFinish(CtlContext& context, const session::FinishOutcome& outcome, con
           "repair: the interrupted write was meant for another keyboard; connect that one, or "
           "forget it with 'vardexctl repair --discard'");
     case session::FinishResult::Busy:
-      return CtlContext::Fail("repair: another program kept the keyboard busy; nothing was written");
+      return CtlContext::Fail(
+          "repair: another program kept the keyboard busy; nothing was written");
     case session::FinishResult::Failed: break;
   }
   return CtlContext::FailWithResult(
@@ -57,7 +58,8 @@ int RunRepair(CtlContext& context) {
   if (context.Args().HasFlag("--discard")) {
     if (read.state == session::JournalRead::None) return Report(context, false, false, nullptr);
     if (!session::RemoveWriteJournal(folder)) {
-      return CtlContext::Fail("repair: cannot remove " + session::WriteJournalPath(folder).string());
+      return CtlContext::Fail("repair: cannot remove " +
+                              session::WriteJournalPath(folder).string());
     }
     return Report(context, true, false, nullptr);
   }

@@ -128,7 +128,8 @@ std::string WithCount(const Words& w, const char* usage, const std::function<voi
 
 constexpr const char* kHelp =
     "ok requests: profile P | consumer USAGE | drop N|all|off | status ff|fe N|all | status off | "
-    "latency MS | faults-after N | unplug-after N|off | unplug | replug | bootloader-delay MS | clear | stats | "
+    "latency MS | faults-after N | unplug-after N|off | unplug | replug | bootloader-delay MS | "
+    "clear | stats | "
     "frames [N] | reset-stats | help";
 
 }  // namespace
