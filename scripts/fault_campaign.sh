@@ -25,9 +25,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 bin=${BUILD_DIR:-build}/bin
-ctl=$root/$bin/vardexctl
-sim=$root/$bin/vardex-kbsim
-app=$root/$bin/vardex-tolmar
+[[ "$bin" == /* ]] || bin=$root/$bin
+ctl=$bin/vardexctl
+sim=$bin/vardex-kbsim
+app=$bin/vardex-tolmar
 for program in "$ctl" "$sim"; do
   [ -x "$program" ] || { echo "fault_campaign: $program is missing; build first" >&2; exit 2; }
 done
