@@ -425,15 +425,15 @@ concurrency() {
   local procs rounds latency r k
   local keys=(C D E F)
   local letters=(G H I J K L M N O P Q R S T U V W X Z 1 2 3 4 5 6 7 8 9)
+  local lat_choices=(0 0 100 200 400)
+  [ "$quick" = 1 ] && lat_choices=(0 50 100)
   for procs in 2 4; do
-    row_begin "concurrency: $procs vardexctl + reader$([ "$with_app" = 1 ] && echo " + tray"), 0..400 ms"
+    row_begin "concurrency: $procs vardexctl + reader$([ "$with_app" = 1 ] && echo " + tray"), 0..${lat_choices[-1]} ms"
     reset_state
     [ "$with_app" = 1 ] && { start_app; settle; }
     timeout 60 "$ctl" keys --json --profile 1 >"$top/profile1.ref" 2>/dev/null
     rounds=$((quick ? 3 : 25))
     for r in $(seq "$rounds"); do
-      local lat_choices=(0 0 100 200 400)
-      [ "$quick" = 1 ] && lat_choices=(0 50 100)
       latency=${lat_choices[$((RANDOM % ${#lat_choices[@]}))]}
       simctl latency "$latency" >/dev/null
       local wpids=() wanted=()
@@ -484,7 +484,7 @@ kill_savers() {
   local kills=$((quick ? 15 : 200))
   reset_state
   row_begin "kill -9: backup file, cache + journal, rules file, keys file"
-  local target old new args n delay
+  local target old new args n delay old_kept=0 new_written=0
   # The new contents of each target, from one run to completion.
   "$ctl" backup "$top/out/new.zpr" >/dev/null 2>&1
   "$ctl" app-profile add firefox 2 >/dev/null 2>&1
@@ -529,7 +529,11 @@ kill_savers() {
       same "$target" "$old" || same "$target" "$top/ref.3.cache" ||
         { damaged=$((damaged + 1)); note "cache neither old nor new after a kill at $delay s"; }
       start_sim "$top/start.state"
-    elif ! same "$target" "$old" && ! same "$target" "$new"; then
+    elif same "$target" "$old"; then
+      old_kept=$((old_kept + 1))
+    elif same "$target" "$new"; then
+      new_written=$((new_written + 1))
+    else
       damaged=$((damaged + 1)); note "$args: file neither old nor new after a kill at $delay s"
     fi
     runs=$((runs + 1))
@@ -538,6 +542,7 @@ kill_savers() {
   "$ctl" keys >/dev/null 2>&1
   "$ctl" backup "$top/out/sweep.zpr" >/dev/null 2>&1
   "$ctl" app-profile remove firefox >/dev/null 2>&1
+  note "the backup, rules and keys files: $old_kept kills left the old file, $new_written the new one"
   local left
   left=$(leftovers)
   [ "$left" = 0 ] || { damaged=$((damaged + 1)); note "$left temporary files left after the next saves"; }
