@@ -8,7 +8,8 @@
 #   --quick      a sample of every row (a few minutes); without it, every frame index and the
 #                full counts (most of an hour, more on a loaded machine)
 #   --only ROWS  comma-separated row groups: unplug,faults,latency,concurrency,kill,tray,soak
-# BUILD_DIR names the build tree (default build/); the programs come from its bin/. The exit
+# BUILD_DIR names the build tree (default build/); the programs come from its bin/. ROUNDS (rounds
+# of each concurrency row), KILLS and SOAK_CYCLES override those counts. The exit
 # status is 1 when any row counted a fault, 2 when the campaign could not run.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
@@ -19,7 +20,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --quick) quick=1 ;;
     --only) only=$2; shift ;;
-    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "fault_campaign: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -432,7 +433,7 @@ concurrency() {
     reset_state
     [ "$with_app" = 1 ] && { start_app; settle; }
     timeout 60 "$ctl" keys --json --profile 1 >"$top/profile1.ref" 2>/dev/null
-    rounds=$((quick ? 3 : 25))
+    rounds=${ROUNDS:-$((quick ? 3 : 25))}
     for r in $(seq "$rounds"); do
       latency=${lat_choices[$((RANDOM % ${#lat_choices[@]}))]}
       simctl latency "$latency" >/dev/null
@@ -481,7 +482,7 @@ concurrency() {
 # Each saver is killed at a random moment of its run: its file must be the old or the new one,
 # and the next program start or save into the folder leaves no temporary file.
 kill_savers() {
-  local kills=$((quick ? 15 : 200))
+  local kills=${KILLS:-$((quick ? 15 : 200))}
   reset_state
   row_begin "kill -9: backup file, cache + journal, rules file, keys file"
   local target old new args n delay old_kept=0 new_written=0
@@ -555,7 +556,7 @@ kill_savers() {
 # preview on: its threads, descriptors and memory are sampled after every cycle.
 soak() {
   display_ready || return
-  local cycles=$((quick ? 12 : 300)) c
+  local cycles=${SOAK_CYCLES:-$((quick ? 12 : 300))} c
   row_begin "soak: $cycles connect/disconnect cycles, preview on"
   reset_state
   printf '[KEYCOLOR]\r\nDengCheck=1\r\n' >"$udf/zuza.ini"
