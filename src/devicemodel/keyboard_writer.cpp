@@ -34,26 +34,28 @@ DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link,
       messages_(messages),
       macroDeletedInUse_(macroDeletedInUse) {}
 
-int32_t DeviceKeyboardWriter::WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
-                                                 bool allProfiles) {
+device::DeviceResult DeviceKeyboardWriter::WriteConfiguration(
+    const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) {
   lastResult_ = Write(snapshot, allProfiles);
   return lastResult_;
 }
 
-int32_t DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) {
-  if (!snapshot.table) return device::kResultWriteFailed;
+device::DeviceResult DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot,
+                                                 bool allProfiles) {
+  if (!snapshot.table) return device::DeviceResult::WriteFailed;
   auto image = BuildMacroImage(snapshot.macros, link_.MacroCapacity());
   if (!image) {
     messages_.ShowMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
-    return kResultMacroImageTooLarge;
+    return device::DeviceResult::MacroImageTooLarge;
   }
   const device::KeyboardHold hold(link_);
-  if (!hold) return hold.Busy() ? device::kResultBusy : device::kResultNoDevice;
+  if (!hold) return hold.Busy() ? device::DeviceResult::Busy : device::DeviceResult::NoDevice;
   int firstProfile = 0;
   int lastProfile = device::kMaxProfiles - 1;
   if (!allProfiles && !macroDeletedInUse_) {
     const int current = ReadCurrentProfile(link_, activeProfile_);
-    if (current < 0 || current >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
+    if (current < 0 || current >= device::kMaxProfiles)
+      return device::DeviceResult::ProfileOutOfRange;
     firstProfile = lastProfile = current;
   }
   if (OwesOtherProfiles(firstProfile, lastProfile)) {
@@ -63,22 +65,24 @@ int32_t DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot, b
   const PendingWrite parts =
       BuildParts(link_, snapshot, std::move(image->bytes), firstProfile, lastProfile);
   if (pending_ != nullptr) pending_->WriteStarting(parts);
-  const int32_t result = SendParts(parts);
-  if (result != device::kResultOk) return result;
-  if (pending_ != nullptr && endConfigResult_ == device::kResultOk) pending_->WriteCompleted();
+  const device::DeviceResult result = SendParts(parts);
+  if (result != device::DeviceResult::Ok) return result;
+  if (pending_ != nullptr && endConfigResult_ == device::DeviceResult::Ok) {
+    pending_->WriteCompleted();
+  }
   // Only a complete write lets the other profiles' key maps forget the deleted macro.
   macroDeletedInUse_ = false;
   if (!image->namesIncluded) {
     messages_.ShowMessage(kProfileSpaceTightText, hostmodel::MessageStyle::Topmost);
   }
-  return device::kResultOk;
+  return device::DeviceResult::Ok;
 }
 
-int32_t DeviceKeyboardWriter::SendParts(const PendingWrite& parts) {
+device::DeviceResult DeviceKeyboardWriter::SendParts(const PendingWrite& parts) {
   device::BeginConfig(link_);
-  int32_t result = device::WriteMacroArea(link_, parts.macroArea);
+  device::DeviceResult result = device::WriteMacroArea(link_, parts.macroArea);
   for (const PendingKeyMap& keyMap : parts.keyMaps) {
-    if (result != device::kResultOk) break;
+    if (result != device::DeviceResult::Ok) break;
     result = device::WriteKeyMap(link_, keyMap.bytes, static_cast<uint32_t>(keyMap.profile));
   }
   endConfigResult_ = device::EndConfig(link_);

@@ -17,9 +17,6 @@
 
 namespace vardex::devicemodel {
 
-// The writer's own refusal: the macro image does not fit the keyboard's macro memory.
-inline constexpr int32_t kResultMacroImageTooLarge = -301;
-
 class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
  public:
   // macroDeletedInUse is the host model's flag: read to widen the write to all profiles and
@@ -28,14 +25,15 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
                        hostmodel::MessagePort& messages, bool& macroDeletedInUse);
 
   // 1 when the macro area and every key map were written. Otherwise the first failing result:
-  // kResultMacroImageTooLarge (nothing sent), kResultProfileOutOfRange when only the current
-  // profile is to be written and the keyboard's active profile is unknown (nothing sent), or the
-  // code of the failing transfer (the group is closed with EndConfig and the rest not sent), or
-  // kResultBusy when another program kept the keyboard (nothing sent). The keyboard is held
-  // (device/keyboard_hold.h) from the read of its active profile to the closing EndConfig.
-  int32_t WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override;
-  // The result of the last WriteConfiguration; kResultWriteFailed before the first.
-  int32_t LastResult() const { return lastResult_; }
+  // DeviceResult::MacroImageTooLarge (nothing sent), DeviceResult::ProfileOutOfRange when only the
+  // current profile is to be written and the keyboard's active profile is unknown (nothing sent),
+  // or the code of the failing transfer (the group is closed with EndConfig and the rest not sent),
+  // or DeviceResult::Busy when another program kept the keyboard (nothing sent). The keyboard is
+  // held (device/keyboard_hold.h) from the read of its active profile to the closing EndConfig.
+  device::DeviceResult WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
+                                          bool allProfiles) override;
+  // The result of the last WriteConfiguration; DeviceResult::WriteFailed before the first.
+  device::DeviceResult LastResult() const { return lastResult_; }
 
   // Where each write leaves word of its parts before the first frame and of its end (null:
   // nowhere). While an earlier write is still pending there, a write of one profile's key map
@@ -43,12 +41,12 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   void SetPendingWritePort(PendingWritePort* port) { pending_ = port; }
 
   // The result of the last write's closing EndConfig (not part of WriteConfiguration's result:
-  // its callers ignore bracket results); kResultNoDevice before any EndConfig was sent.
-  int32_t EndConfigResult() const { return endConfigResult_; }
+  // its callers ignore bracket results); DeviceResult::NoDevice before any EndConfig was sent.
+  device::DeviceResult EndConfigResult() const { return endConfigResult_; }
 
  private:
-  int32_t Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles);
-  int32_t SendParts(const PendingWrite& parts);
+  device::DeviceResult Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles);
+  device::DeviceResult SendParts(const PendingWrite& parts);
   bool OwesOtherProfiles(int firstProfile, int lastProfile) const;
 
   device::DeviceLink& link_;
@@ -56,8 +54,8 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   hostmodel::MessagePort& messages_;
   bool& macroDeletedInUse_;
   PendingWritePort* pending_ = nullptr;
-  int32_t endConfigResult_ = 0;
-  int32_t lastResult_ = device::kResultWriteFailed;
+  device::DeviceResult endConfigResult_ = device::DeviceResult::NoDevice;
+  device::DeviceResult lastResult_ = device::DeviceResult::WriteFailed;
 };
 
 }  // namespace vardex::devicemodel

@@ -19,19 +19,19 @@ bool FitsKeyboard(const PendingWrite& write, const device::DeviceLink& link) {
   return true;
 }
 
-int32_t SendPendingWrite(device::DeviceLink& link, const PendingWrite& write) {
-  if (!FitsKeyboard(write, link)) return device::kResultProfileOutOfRange;
+device::DeviceResult SendPendingWrite(device::DeviceLink& link, const PendingWrite& write) {
+  if (!FitsKeyboard(write, link)) return device::DeviceResult::ProfileOutOfRange;
   const device::KeyboardHold hold(link);
-  if (!hold) return hold.Busy() ? device::kResultBusy : device::kResultNoDevice;
+  if (!hold) return hold.Busy() ? device::DeviceResult::Busy : device::DeviceResult::NoDevice;
   device::BeginConfig(link);
-  int32_t result = device::kResultOk;
+  device::DeviceResult result = device::DeviceResult::Ok;
   if (!write.macroArea.empty()) result = device::WriteMacroArea(link, write.macroArea);
   for (const PendingKeyMap& keyMap : write.keyMaps) {
-    if (result != device::kResultOk) break;
+    if (result != device::DeviceResult::Ok) break;
     result = device::WriteKeyMap(link, keyMap.bytes, static_cast<uint32_t>(keyMap.profile));
   }
-  const int32_t closed = device::EndConfig(link);
-  return result != device::kResultOk ? result : closed;
+  const device::DeviceResult closed = device::EndConfig(link);
+  return result != device::DeviceResult::Ok ? result : closed;
 }
 
 }  // namespace vardex::devicemodel

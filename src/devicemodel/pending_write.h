@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/device_link.h"
+#include "device/result_codes.h"
 
 namespace vardex::devicemodel {
 
@@ -44,9 +45,9 @@ class PendingWritePort {
 // model for every key map, profiles 0..2 and a macro area within the keyboard's macro memory.
 bool FitsKeyboard(const PendingWrite& write, const device::DeviceLink& link);
 
-// Sends every part of write again, holding the keyboard from BeginConfig to EndConfig. 1 when
-// every part and the EndConfig went through; kResultBusy (nothing sent), kResultProfileOutOfRange
-// (the write does not fit the keyboard, nothing sent), or the first failing result.
-int32_t SendPendingWrite(device::DeviceLink& link, const PendingWrite& write);
+// Sends every part of write again, holding the keyboard from BeginConfig to EndConfig. Ok when
+// every part and the EndConfig went through; Busy (nothing sent), ProfileOutOfRange (the write
+// does not fit the keyboard, nothing sent), or the first failing result.
+device::DeviceResult SendPendingWrite(device::DeviceLink& link, const PendingWrite& write);
 
 }  // namespace vardex::devicemodel

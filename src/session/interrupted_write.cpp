@@ -29,7 +29,7 @@ FinishOutcome FinishInterruptedWrite(device::DeviceLink& link,
   const device::KeyboardHold hold(link);
   if (!hold) {
     outcome.step = hold.Busy() ? FinishResult::Busy : FinishResult::Failed;
-    outcome.result = hold.Busy() ? device::kResultBusy : device::kResultNoDevice;
+    outcome.result = hold.Busy() ? device::DeviceResult::Busy : device::DeviceResult::NoDevice;
     return outcome;
   }
   const JournalRead read = ReadWriteJournal(userDataFolder);
@@ -43,9 +43,9 @@ FinishOutcome FinishInterruptedWrite(device::DeviceLink& link,
     return outcome;
   }
   outcome.result = devicemodel::SendPendingWrite(link, read.write);
-  if (outcome.result != device::kResultOk) {
+  if (outcome.result != device::DeviceResult::Ok) {
     outcome.step =
-        outcome.result == device::kResultBusy ? FinishResult::Busy : FinishResult::Failed;
+        outcome.result == device::DeviceResult::Busy ? FinishResult::Busy : FinishResult::Failed;
     return outcome;
   }
   RemoveWriteJournal(userDataFolder);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "devicemodel/pending_write.h"
 #include "session/write_journal.h"
 
@@ -38,7 +39,7 @@ enum class FinishResult {
 };
 struct FinishOutcome {
   FinishResult step = FinishResult::Nothing;
-  int32_t result = 1;
+  device::DeviceResult result = device::DeviceResult::Ok;
 };
 
 // Whether a journal lies in the folder (pending or damaged), without reading the keyboard.

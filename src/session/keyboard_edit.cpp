@@ -52,7 +52,7 @@ KeyboardEdit::WriteOutcome KeyboardEdit::Write(hostmodel::MessagePort& messages)
   if (!hostmodel::TakeDeviceSnapshot(model_, writer, false)) {
     outcome.step = Written::NotTaken;
     outcome.result = writer.Result();
-  } else if (device.EndConfigResult() != device::kResultOk) {
+  } else if (device.EndConfigResult() != device::DeviceResult::Ok) {
     outcome.step = Written::NotClosed;
     outcome.result = device.EndConfigResult();
   }

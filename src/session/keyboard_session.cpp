@@ -54,10 +54,10 @@ KeyboardSession::KeyboardSession(KeyboardSessionContext context)
   // Turning the lighting switch on runs the profile switch for the keyboard's active profile.
   panel_.SetProfileSwitch([this](int profile) { return SwitchProfile(profile); });
   // The panel's writes are keyboard transfers like any other: jobs on the worker, in order.
-  panel_.SetTransferRunner(
-      [this](LightingPanelModel::Transfer transfer, std::function<void(int32_t)> done) {
-        RunTransfer(std::move(transfer), std::move(done));
-      });
+  panel_.SetTransferRunner([this](LightingPanelModel::Transfer transfer,
+                                  std::function<void(device::DeviceResult)> done) {
+    RunTransfer(std::move(transfer), std::move(done));
+  });
 }
 
 KeyboardSession::~KeyboardSession() { Stop(); }
@@ -299,12 +299,12 @@ void KeyboardSession::FinishModelJob(JobKind kind, JobEnvironment& job, bool don
   TellSettled();
 }
 
-void KeyboardSession::RunTransfer(std::function<int32_t(device::DeviceLink&)> transfer,
-                                  std::function<void(int32_t result)> then) {
+void KeyboardSession::RunTransfer(std::function<device::DeviceResult(device::DeviceLink&)> transfer,
+                                  std::function<void(device::DeviceResult result)> then) {
   if (stopped_) return;
   worker_->Queue(
       [this, alive = alive_, transfer = std::move(transfer), then = std::move(then)]() mutable {
-        const int32_t result = transfer(link_);
+        const device::DeviceResult result = transfer(link_);
         if (!then) return;
         owner_.Post([alive, result, then = std::move(then)] {
           if (*alive) then(result);

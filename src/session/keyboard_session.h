@@ -26,6 +26,7 @@
 #include "device/device_link.h"
 #include "device/device_monitor.h"
 #include "device/keyboard_events.h"
+#include "device/result_codes.h"
 #include "devicemodel/lighting_io.h"
 #include "hostmodel/host_model.h"
 #include "session/device_worker.h"
@@ -149,8 +150,8 @@ class KeyboardSession final : private device::KeyboardEvents {
   // Runs a keyboard transfer that touches neither the host model nor the lighting copies (the
   // lighting panel's writes) on the worker, behind the jobs before it; `then` runs here with its
   // result.
-  void RunTransfer(std::function<int32_t(device::DeviceLink&)> transfer,
-                   std::function<void(int32_t result)> then = {});
+  void RunTransfer(std::function<device::DeviceResult(device::DeviceLink&)> transfer,
+                   std::function<void(device::DeviceResult result)> then = {});
 
  private:
   // device::KeyboardEvents, on the device threads.

@@ -18,8 +18,8 @@ namespace {
 
 // Whether a failed write of the configuration may still have reached the keyboard: no reply came
 // (or the write timed out), as opposed to the keyboard refusing it.
-bool Unconfirmed(int32_t result) {
-  return result == device::kResultNoDevice || result == device::kResultWriteFailed;
+bool Unconfirmed(device::DeviceResult result) {
+  return result == device::DeviceResult::NoDevice || result == device::DeviceResult::WriteFailed;
 }
 
 }  // namespace
@@ -74,10 +74,10 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::ActiveProfile
 RestoreResult SendRestoredModel(hostmodel::HostModel& model,
                                 devicemodel::DeviceKeyboardWriter& writer) {
   if (!hostmodel::TakeDeviceSnapshot(model, writer, true)) {
-    if (writer.LastResult() == device::kResultBusy) return RestoreResult::Busy;
+    if (writer.LastResult() == device::DeviceResult::Busy) return RestoreResult::Busy;
     return Unconfirmed(writer.LastResult()) ? RestoreResult::Unconfirmed : RestoreResult::NotTaken;
   }
-  if (writer.EndConfigResult() != device::kResultOk) return RestoreResult::NotClosed;
+  if (writer.EndConfigResult() != device::DeviceResult::Ok) return RestoreResult::NotClosed;
   return RestoreResult::Restored;
 }
 
@@ -116,7 +116,7 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& 
   hostmodel::ResetVisibleKeys(model, buttons, languages.Texts(), result.profile);
   if (withLighting) {
     result.lightingResult = devicemodel::WriteDefaultLighting(link);
-    if (result.lightingResult != device::kResultOk) {
+    if (result.lightingResult != device::DeviceResult::Ok) {
       result.step = DefaultsResult::LightingFailed;
       return result;
     }
@@ -127,9 +127,9 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& 
   WriteJournalFile journal(languages.Paths().userDataFolder);
   writer.SetPendingWritePort(&journal);
   if (!hostmodel::TakeDeviceSnapshot(model, writer, false)) {
-    result.step = writer.LastResult() == device::kResultBusy ? DefaultsResult::Busy
-                  : Unconfirmed(writer.LastResult())         ? DefaultsResult::Unconfirmed
-                                                             : DefaultsResult::NotTaken;
+    result.step = writer.LastResult() == device::DeviceResult::Busy ? DefaultsResult::Busy
+                  : Unconfirmed(writer.LastResult())                ? DefaultsResult::Unconfirmed
+                                                                    : DefaultsResult::NotTaken;
   }
   return result;
 }

@@ -53,13 +53,13 @@ void PrintJson(const dm::ParameterArea& records) {
 int ReadAndPrint(CtlContext& context) {
   if (const int code = context.Connect(); code != kExitOk) return code;
   dm::LightingCopies copies;
-  int32_t blockResult = device::kResultOk;
-  if (dm::ReadLighting(context.Link(), copies, &blockResult) != device::kResultOk) {
+  if (const auto blockResult = dm::ReadLighting(context.Link(), copies);
+      blockResult != device::DeviceResult::Ok) {
     return CtlContext::FailWithResult("reading the device block", blockResult);
   }
   // A record whose read failed would only repeat another one: report it instead of printing.
   for (size_t p = 0; p < copies.recordReads.size(); ++p) {
-    if (copies.recordReads[p] != device::kResultOk) {
+    if (copies.recordReads[p] != device::DeviceResult::Ok) {
       return CtlContext::FailWithResult(
           "reading the lighting record of profile " + std::to_string(p), copies.recordReads[p]);
     }
@@ -118,8 +118,8 @@ int WriteFields(CtlContext& context) {
   if (const int code = context.Connect(); code != kExitOk) return code;
   if (effect) {
     session::KeyboardInfo info;
-    if (const int32_t result = session::ReadKeyboardInfo(context.Link(), info);
-        result != device::kResultOk) {
+    if (const device::DeviceResult result = session::ReadKeyboardInfo(context.Link(), info);
+        result != device::DeviceResult::Ok) {
       return CtlContext::FailWithResult("reading the device block", result);
     }
     if (std::find(info.effects.begin(), info.effects.end(), *effect) == info.effects.end()) {
@@ -128,8 +128,8 @@ int WriteFields(CtlContext& context) {
   }
   std::vector<dm::LightingFieldWrite> writes;
   for (const auto& a : assignments) writes.push_back({a.field->offset, a.bytes});
-  const int32_t result = dm::WriteLightingFields(context.Link(), writes);
-  if (result != device::kResultOk) {
+  const device::DeviceResult result = dm::WriteLightingFields(context.Link(), writes);
+  if (result != device::DeviceResult::Ok) {
     return CtlContext::FailWithResult(
         "writing the lighting of profile " + std::to_string(context.ProfileIndex()), result);
   }

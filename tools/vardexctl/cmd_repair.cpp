@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "ctl_json.h"
+#include "device/result_codes.h"
 #include "interrupted_write_note.h"
 #include "session/interrupted_write.h"
 
@@ -65,7 +66,7 @@ int RunRepair(CtlContext& context) {
   }
   if (read.state == session::JournalRead::None) return Report(context, false, false, nullptr);
   if (read.state == session::JournalRead::Damaged) {
-    return ReportFinish(context, {session::FinishResult::Damaged, 0}, nullptr);
+    return ReportFinish(context, {session::FinishResult::Damaged, device::DeviceResult::Ok}, nullptr);
   }
   Json profiles = Json::array();
   for (const auto& keyMap : read.write.keyMaps) profiles.push_back(keyMap.profile);

@@ -140,9 +140,9 @@ void UpdateDialog::StartUpdate() {
   context_.session.RunTransfer(
       [result, updater = updater_, folder = context_.packageFolder](device::DeviceLink& link) {
         *result = session::HandOffToUpdater(link, updater, folder);
-        return 0;
+        return result->bootloaderResult;
       },
-      [this, result](int32_t /*unused*/) { FinishUpdate(*result); });
+      [this, result](device::DeviceResult /*unused*/) { FinishUpdate(*result); });
 }
 
 void UpdateDialog::FinishUpdate(const session::HandOffResult& result) {
