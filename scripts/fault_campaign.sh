@@ -256,6 +256,7 @@ judge() {
 indexes() {
   local n=$1 count=$2
   if [ "$quick" = 0 ] || [ "$n" -le "$count" ]; then seq 1 "$n"; return; fi
+  [ "$count" -le 1 ] && { echo $(((n + 1) / 2)); return; }
   local k
   for k in $(seq 0 $((count - 1))); do echo $((1 + k * (n - 1) / (count - 1))); done | sort -nu
 }
@@ -266,7 +267,7 @@ unplug_matrix() {
   for entry in "${commands[@]}"; do
     IFS='|' read -r name kind args <<<"$entry"
     row_begin "unplug: $name (${ref_frames[i]} frames)"
-    for at in $(indexes "${ref_frames[i]}" 6); do
+    for at in $(indexes "${ref_frames[i]}" 4); do
       reset_state
       simctl unplug-after "$at" >/dev/null
       # shellcheck disable=SC2086
@@ -299,7 +300,9 @@ reply_faults() {
     row_begin "faults: $name (drop 1..4, status fe/ff)"
     for at in $(indexes "${ref_frames[i]}" $((quick ? 2 : 4))); do
       for fault in "drop 1" "drop 2" "drop 3" "drop 4" "status fe 1" "status ff 1"; do
-        [[ "$quick" = 1 && ("$fault" = "drop 2" || "$fault" = "drop 3") ]] && continue
+        # The quick run: one drop and one refusal of each kind per index.
+        [[ "$quick" = 1 && ("$fault" = "drop 2" || "$fault" = "drop 3" || "$fault" = "drop 4") ]] &&
+          continue
         reset_state
         simctl faults-after $((at - 1)) >/dev/null
         # shellcheck disable=SC2086
@@ -393,7 +396,7 @@ tray_unplug() {
   settle
   local n at
   n=$(frames)
-  for at in $(indexes "$n" 6); do
+  for at in $(indexes "$n" 4); do
     simctl unplug >/dev/null
     sleep 1.5
     simctl reset-stats >/dev/null
@@ -482,7 +485,7 @@ concurrency() {
 # Each saver is killed at a random moment of its run: its file must be the old or the new one,
 # and the next program start or save into the folder leaves no temporary file.
 kill_savers() {
-  local kills=${KILLS:-$((quick ? 15 : 200))}
+  local kills=${KILLS:-$((quick ? 12 : 200))}
   reset_state
   row_begin "kill -9: backup file, cache + journal, rules file, keys file"
   local target old new args n delay old_kept=0 new_written=0
@@ -556,7 +559,7 @@ kill_savers() {
 # preview on: its threads, descriptors and memory are sampled after every cycle.
 soak() {
   display_ready || return
-  local cycles=${SOAK_CYCLES:-$((quick ? 12 : 300))} c
+  local cycles=${SOAK_CYCLES:-$((quick ? 10 : 300))} c
   row_begin "soak: $cycles connect/disconnect cycles, preview on"
   reset_state
   printf '[KEYCOLOR]\r\nDengCheck=1\r\n' >"$udf/zuza.ini"
