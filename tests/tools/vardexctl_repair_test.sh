@@ -2,7 +2,8 @@
 # vardexctl repair: a macro delete cut short by an unplug inside its key maps leaves a journal;
 # every command then says so, the commands that would write on top of it refuse, and repair
 # gives the keyboard the state the complete delete gives it, byte for byte in its state file. A
-# damaged journal is reported and discarded on request.
+# damaged journal is reported and discarded on request. A lighting change of several fields cut
+# at any frame leaves all of them or none.
 # Usage: vardexctl_repair_test.sh VARDEXCTL VARDEX_KBSIM
 set -euo pipefail
 source "$(dirname "$0")/sim_home.sh"
@@ -73,4 +74,17 @@ run repair
 [ "$rc" = 3 ] || fail "repair of a damaged journal: rc $rc"
 run repair --discard
 [[ "$rc" = 0 && ! -e "$journal" ]] || fail "repair --discard: rc $rc"
+# Two fields of a lighting record: one write, so no cut leaves one of them without the other.
+cp "$top/kbstate" "$top/start"
+simctl reset-stats
+"$ctl" lighting set --profile 1 effect=2 brightness=3 >/dev/null || fail "lighting set"
+total=$(frames)
+cp "$top/kbstate" "$top/intended"
+for cut in $(seq 1 $((total - 1))); do
+  restart_sim "$top/start"
+  simctl unplug-after "$cut"
+  run lighting set --profile 1 effect=2 brightness=3
+  cmp -s "$top/kbstate" "$top/start" || cmp -s "$top/kbstate" "$top/intended" ||
+    fail "lighting set cut after frame $cut left part of the change"
+done
 echo "vardexctl repair: ok"
