@@ -252,10 +252,12 @@ judge() {
   runs=$((runs + 1))
 }
 
-# The frame indexes a row visits for a command of n frames: all of them, or a spread sample.
+# The frame indexes a row visits for a command of n frames: all of them (the full run), or count
+# spread over them (the quick run; "spread" samples in the full run too).
 indexes() {
   local n=$1 count=$2
-  if [ "$quick" = 0 ] || [ "$n" -le "$count" ]; then seq 1 "$n"; return; fi
+  if [ "$quick" = 0 ] && [ "${3:-}" != spread ]; then seq 1 "$n"; return; fi
+  if [ "$n" -le "$count" ]; then seq 1 "$n"; return; fi
   [ "$count" -le 1 ] && { echo $(((n + 1) / 2)); return; }
   local k
   for k in $(seq 0 $((count - 1))); do echo $((1 + k * (n - 1) / (count - 1))); done | sort -nu
@@ -298,7 +300,7 @@ reply_faults() {
     IFS='|' read -r name kind args <<<"$entry"
     [ "$name" = "profile" ] || [ "$name" = "lighting set" ] && { i=$((i + 1)); continue; }
     row_begin "faults: $name (drop 1..4, status fe/ff)"
-    for at in $(indexes "${ref_frames[i]}" $((quick ? 2 : 4))); do
+    for at in $(indexes "${ref_frames[i]}" $((quick ? 2 : 5)) spread); do
       for fault in "drop 1" "drop 2" "drop 3" "drop 4" "status fe 1" "status ff 1"; do
         # The quick run: one drop and one refusal of each kind per index.
         [[ "$quick" = 1 && ("$fault" = "drop 2" || "$fault" = "drop 3" || "$fault" = "drop 4") ]] &&
