@@ -84,6 +84,14 @@ start_sim() {
   pids+=("$sim_pid")
   on_bus || { echo "fault_campaign: the simulated keyboard did not start" >&2; exit 2; }
 }
+# Plugs the keyboard in again. The simulator's bus server makes the interface files on its own
+# thread after "replug" is answered (as a real keyboard appears a moment after it is plugged in):
+# wait for them.
+replug() {
+  simctl replug >/dev/null
+  sleep 0.1
+  on_bus
+}
 # Ends the keyboard; its state file then holds its memory for good.
 stop_sim() {
   [ -n "$sim_pid" ] || return 0
@@ -203,7 +211,7 @@ judge() {
   # its last reply is out) happens before it is plugged in again.
   simctl clear >/dev/null
   sleep 0.2
-  simctl replug >/dev/null
+  replug
   if [ -e "$journal" ]; then
     timeout -k 5 "$limit" "$ctl" repair >/dev/null 2>"$top/repair.err"
     local repair_rc=$?
