@@ -41,7 +41,7 @@ void BmTransact(benchmark::State& state) {
   const kbsim::Frame request = kbsim::BuildRequest(3, 44, 0);
   std::vector<uint8_t> reply(64);
   for (auto _ : state) {
-    if (device::Transact(rig.link, request, reply) != device::kResultOk) {
+    if (device::Transact(rig.link, request, reply) != device::DeviceResult::Ok) {
       return state.SkipWithError("Transact failed");
     }
     benchmark::DoNotOptimize(reply.data());
@@ -55,7 +55,7 @@ void BmWriteKeyMap512(benchmark::State& state) {
   if (!rig.opened) return state.SkipWithError("no simulated command channel");
   std::vector<uint8_t> image(512, 0x02);
   for (auto _ : state) {
-    if (device::WriteKeyMap(rig.link, image, 1) != device::kResultOk) {
+    if (device::WriteKeyMap(rig.link, image, 1) != device::DeviceResult::Ok) {
       return state.SkipWithError("WriteKeyMap failed");
     }
   }

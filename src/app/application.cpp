@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
@@ -29,14 +30,15 @@
 #include "session/keyboard_session.h"
 #include "session/language_session.h"
 #include "session/tray_instance.h"
+#include "skin/qt/picture_button.h"
 #include "ui/app_profiles/app_profiles.h"
 #include "ui/editors/key_editor.h"
 #include "ui/main/control_ids.h"
+#include "ui/main/keyboard_view.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_layout.h"
 #include "ui/main/tray_icon.h"
 #include "ui/profiles/profile_list_dialog.h"
-#include "ui/profiles/profile_list_plug.h"
 #include "ui/profiles/profile_menu.h"
 #include "ui/update/update_dialog.h"
 
@@ -59,6 +61,17 @@ class QueuedOwnerThread final : public session::OwnerThread {
 // first), or this long after start-up when the window stays in the tray.
 constexpr int kCompanionAfterShowMs = 100;
 constexpr int kCompanionFallbackMs = 1000;
+
+// The main window's keyboard view as the key editor sees it.
+class EditedKeysOfView final : public ui::editors::EditedKeyView {
+ public:
+  explicit EditedKeysOfView(ui::KeyboardView& view) : view_(view) {}
+  QRect KeyRect(int controlId) const override { return view_.PartGlobalRect(controlId); }
+  void ShowEditing(int controlId, bool editing) override { view_.ShowEditing(controlId, editing); }
+
+ private:
+  ui::KeyboardView& view_;
+};
 
 }  // namespace
 
@@ -92,10 +105,11 @@ struct Application::Parts {
   platform::qt::QtFileDialogService qtFileDialogs;
   std::unique_ptr<platform::qt::QtTrayService> qtTray;
   std::unique_ptr<ui::MainWindow> window;
-  // The sub-dialogs the window opens; they refer to the window and go after it.
+  // The dialogs the window's commands open: views on the session, gone before the window.
   std::unique_ptr<ui::ProfileListDialog> profileList;
   std::unique_ptr<ui::ProfileMenu> profileMenu;
   std::unique_ptr<ui::UpdateDialog> update;
+  std::unique_ptr<EditedKeysOfView> editedKeys;
   std::unique_ptr<ui::editors::KeyEditor> keyEditor;  // a child of the window
   std::unique_ptr<ui::AppProfiles> appProfiles;
 };
@@ -107,6 +121,7 @@ Application::~Application() {
   if (parts_->session) parts_->session->Stop();
   parts_->appProfiles.reset();
   parts_->keyEditor.reset();
+  parts_->editedKeys.reset();
   parts_->update.reset();
   parts_->profileMenu.reset();
   parts_->profileList.reset();
@@ -125,12 +140,19 @@ ui::editors::KeyEditor& Application::KeyEditor() {
   Parts& parts = *parts_;
   if (!parts.keyEditor) {
     ui::MainWindow& window = *parts.window;
-    parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(ui::editors::KeyEditorContext{
-        *parts.session, parts.language,
-        options_.messages ? *options_.messages
-                          : static_cast<platform::qt::MessageBoxService&>(parts.qtMessages),
-        options_.shell ? *options_.shell : static_cast<platform::qt::ShellService&>(parts.qtShell),
-        window, options_.install.skinFolder});
+    parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(
+        ui::editors::KeyEditorContext{
+            *parts.session, parts.language,
+            options_.messages ? *options_.messages
+                              : static_cast<platform::qt::MessageBoxService&>(parts.qtMessages),
+            options_.shell ? *options_.shell
+                           : static_cast<platform::qt::ShellService&>(parts.qtShell),
+            *parts.editedKeys, options_.install.skinFolder},
+        &window);
+    ui::editors::KeyEditor& editor = *parts.keyEditor;
+    connect(&editor, &ui::editors::KeyEditor::HelpRequested, window.Action(ui::kIdHelp),
+            &QAction::trigger);
+    connect(&window, &ui::MainWindow::LanguageChanged, &editor, &ui::editors::KeyEditor::Relabel);
   }
   return *parts.keyEditor;
 }
@@ -157,8 +179,10 @@ bool Application::Start() {
                                 options_.install.helpFolder};
   parts.window = std::make_unique<ui::MainWindow>(std::move(context));
   ui::MainWindow& window = *parts.window;
+  parts.editedKeys = std::make_unique<EditedKeysOfView>(window.KeyView());
   // The key editor is built when it is first opened: its controls cost start-up time.
-  window.SetKeyEditor([this](int controlId) { return KeyEditor().OpenKeyEditor(controlId); });
+  connect(&window, &ui::MainWindow::KeyEditRequested, this,
+          [this](int controlId) { KeyEditor().OpenKeyEditor(controlId); });
   PlugInSubDialogs();
   PlugInApplicationProfiles();
   window.SetReleaseInstance([this] {
@@ -204,17 +228,21 @@ void Application::PlugInSubDialogs() {
   ui::MainWindow& window = *parts.window;
   platform::qt::FileDialogService& files =
       options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs;
-  parts.profileList = std::make_unique<ui::ProfileListDialog>(ui::ProfileListContext{
-      *parts.session, parts.language.Settings(), files, window.ProfileDialog(),
-      [&window] { window.Action(ui::kIdHelp)->trigger(); }, options_.install.profileSkinFile,
-      options_.install.skinFolder});
-  parts.profileMenu = std::make_unique<ui::ProfileMenu>();
-  ui::PlugInProfileList(window, *parts.profileList, *parts.profileMenu);
+  parts.profileList = std::make_unique<ui::ProfileListDialog>(
+      ui::ProfileListContext{*parts.session, parts.language.Settings(), files,
+                             options_.install.profileSkinFile, options_.install.skinFolder});
+  ui::ProfileListDialog& list = *parts.profileList;
+  connect(window.Action(ui::kIdProfileManager), &QAction::triggered, &list,
+          &ui::ProfileListDialog::Open);
+  connect(&list, &ui::ProfileListDialog::HelpRequested, window.Action(ui::kIdHelp),
+          &QAction::trigger);
+  parts.profileMenu = std::make_unique<ui::ProfileMenu>(*parts.session);
   parts.update = std::make_unique<ui::UpdateDialog>(ui::UpdateDialogContext{
       *parts.session, options_.messages ? *options_.messages : parts.qtMessages, files,
       options_.install.packageFolder, options_.install.updateSkinFile,
       options_.install.skinFolder});
-  window.SetUpdateDialog([this] { parts_->update->Open(); });
+  connect(window.Action(ui::kIdUpdate), &QAction::triggered, parts.update.get(),
+          &ui::UpdateDialog::Open);
 }
 
 void Application::PlugInApplicationProfiles() {
@@ -243,6 +271,7 @@ void Application::PlugInApplicationProfiles() {
   menu.addAction(&profiles.SwitchAction());
   menu.addAction(&profiles.DialogAction());
   connect(&menu, &QMenu::aboutToShow, &profiles, &ui::AppProfiles::Relabel);
+  connect(&window, &ui::MainWindow::LanguageChanged, &profiles, &ui::AppProfiles::Relabel);
   window.Tray().AddCommand(&profiles.SwitchAction(), "APP_PROFILES_SWITCH");
   window.Tray().AddCommand(&profiles.DialogAction(), "APP_PROFILES_MENU");
   profiles.Reload();

@@ -24,23 +24,23 @@ FrameBytes CopyToFrame(std::span<const uint8_t> request) {
   return frameBytes;
 }
 
-int32_t StatusResult(std::span<const uint8_t, kFrameSize> reply) {
+DeviceResult StatusResult(std::span<const uint8_t, kFrameSize> reply) {
   switch (reply[frame::kStatus]) {
-    case kStatusErrorFF: return kResultStatusFF;
-    case kStatusErrorFE: return kResultStatusFE;
-    default: return kResultOk;
+    case kStatusErrorFF: return DeviceResult::StatusFF;
+    case kStatusErrorFE: return DeviceResult::StatusFE;
+    default: return DeviceResult::Ok;
   }
 }
 
 // Sends a finished request and maps the reply's status. reply receives the whole reply.
-int32_t Exchange(DeviceLink& link, FrameBytes& request, FrameBytes& reply) {
+DeviceResult Exchange(DeviceLink& link, FrameBytes& request, FrameBytes& reply) {
   StoreChecksum(request);
-  const int32_t result = Transact(link, request, reply);
-  if (result != kResultOk) return result;
+  const DeviceResult result = Transact(link, request, reply);
+  if (result != DeviceResult::Ok) return result;
   return StatusResult(reply);
 }
 
-int32_t SimpleCommand(DeviceLink& link, uint8_t command, bool pauseFirst) {
+DeviceResult SimpleCommand(DeviceLink& link, uint8_t command, bool pauseFirst) {
   if (pauseFirst) std::this_thread::sleep_for(kEndConfigPause);
   FrameBytes request = MakeRequest(command, 0, 0);
   FrameBytes reply{};
@@ -50,9 +50,9 @@ int32_t SimpleCommand(DeviceLink& link, uint8_t command, bool pauseFirst) {
 // Moves `total` bytes in 56-byte chunks at area offsets base + k. For a read, destination
 // receives each chunk's reply data; for a write, source supplies each chunk's payload. The frame
 // is built once, so padding after a shorter last chunk keeps the previous chunk's bytes.
-int32_t ChunkedTransfer(DeviceLink& link, uint8_t command, uint32_t base, size_t total,
-                        std::span<const uint8_t> source, std::span<uint8_t> destination) {
-  if (total == 0) return kResultOk;
+DeviceResult ChunkedTransfer(DeviceLink& link, uint8_t command, uint32_t base, size_t total,
+                             std::span<const uint8_t> source, std::span<uint8_t> destination) {
+  if (total == 0) return DeviceResult::Ok;
   FrameBytes request = MakeRequest(command, 0, 0);
   FrameBytes reply{};
   for (size_t k = 0; k < total; k += kPayloadSize) {
@@ -60,13 +60,13 @@ int32_t ChunkedTransfer(DeviceLink& link, uint8_t command, uint32_t base, size_t
     request[frame::kLength] = static_cast<uint8_t>(c);
     SetOffset(request, static_cast<uint16_t>(base + k));
     if (!source.empty()) std::copy_n(source.begin() + k, c, request.begin() + frame::kPayload);
-    const int32_t result = Exchange(link, request, reply);
-    if (result != kResultOk) return result;
+    const DeviceResult result = Exchange(link, request, reply);
+    if (result != DeviceResult::Ok) return result;
     if (!destination.empty()) {
       std::copy_n(reply.begin() + frame::kPayload, c, destination.begin() + k);
     }
   }
-  return kResultOk;
+  return DeviceResult::Ok;
 }
 
 // Reads until the reply to request arrives or the read time-out ends. Every report that does
@@ -107,10 +107,10 @@ size_t ImageLength(const DeviceLink& link) { return static_cast<size_t>(link.ima
 
 }  // namespace
 
-int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<uint8_t> reply,
-                 size_t* bytesRead) {
+DeviceResult Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<uint8_t> reply,
+                      size_t* bytesRead) {
   if (bytesRead) *bytesRead = 0;
-  if (!link.present) return kResultNoDevice;
+  if (!link.present) return DeviceResult::NoDevice;
   const FrameBytes frameBytes = CopyToFrame(request);
   HidDevice& channel = link.CommandChannel();
   // Both locks are held across every attempt: a reply slower than the read time-out then
@@ -120,7 +120,7 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
   std::optional<HidDevice::ExchangeLock> deviceLock;
   switch (link.holdState.ModeFor(channel.OpenGeneration())) {
     case HoldState::ExchangeMode::AlreadyHeld: break;
-    case HoldState::ExchangeMode::HolderLost: return kResultNoDevice;
+    case HoldState::ExchangeMode::HolderLost: return DeviceResult::NoDevice;
     case HoldState::ExchangeMode::TakeLock: {
       const auto waitStart = std::chrono::steady_clock::now();
       deviceLock.emplace(channel.LockExchange(link.exchangeLockWaitMs));
@@ -128,7 +128,7 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
       // A wait cut short was cancelled (the keyboard is going); one that ran out was not.
       const bool ranOut = std::chrono::steady_clock::now() - waitStart >=
                           std::chrono::milliseconds(link.exchangeLockWaitMs);
-      return ranOut ? kResultBusy : kResultNoDevice;
+      return ranOut ? DeviceResult::Busy : DeviceResult::NoDevice;
     }
   }
   // Whatever already waits answers an earlier exchange; it must not pass for this one's reply.
@@ -136,71 +136,71 @@ int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<u
   for (int attempt = 0; attempt < link.attempts; ++attempt) {
     if (!channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs)) {
       LogTransferFailure(channel, frameBytes, "the request could not be written");
-      return kResultWriteFailed;
+      return DeviceResult::WriteFailed;
     }
     size_t got = 0;
     if (ReadReplyTo(link, frameBytes, reply, got)) {
       if (bytesRead) *bytesRead = got;
-      return kResultOk;
+      return DeviceResult::Ok;
     }
   }
   LogTransferFailure(channel, frameBytes, "no reply came");
-  return kResultNoDevice;
+  return DeviceResult::NoDevice;
 }
 
-int32_t SendOnly(DeviceLink& link, std::span<const uint8_t> request) {
-  if (!link.present) return kResultNoDevice;
+DeviceResult SendOnly(DeviceLink& link, std::span<const uint8_t> request) {
+  if (!link.present) return DeviceResult::NoDevice;
   const FrameBytes frameBytes = CopyToFrame(request);
   HidDevice& channel = link.CommandChannel();
   std::lock_guard<std::mutex> guard(link.commandLock);
   std::optional<HidDevice::ExchangeLock> deviceLock;
   switch (link.holdState.ModeFor(channel.OpenGeneration())) {
     case HoldState::ExchangeMode::AlreadyHeld: break;
-    case HoldState::ExchangeMode::HolderLost: return kResultNoDevice;
+    case HoldState::ExchangeMode::HolderLost: return DeviceResult::NoDevice;
     case HoldState::ExchangeMode::TakeLock:
       deviceLock.emplace(channel.LockExchange(link.exchangeLockWaitMs));
-      if (!*deviceLock && channel.IsOpen()) return kResultNoDevice;
+      if (!*deviceLock && channel.IsOpen()) return DeviceResult::NoDevice;
       break;
   }
-  return channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs) ? kResultOk
-                                                                       : kResultNoDevice;
+  return channel.WriteReport(frameBytes, nullptr, link.writeTimeoutMs) ? DeviceResult::Ok
+                                                                       : DeviceResult::NoDevice;
 }
 
-int32_t BeginConfig(DeviceLink& link) { return SimpleCommand(link, kCmdBeginConfig, false); }
+DeviceResult BeginConfig(DeviceLink& link) { return SimpleCommand(link, kCmdBeginConfig, false); }
 
-int32_t EndConfig(DeviceLink& link) { return SimpleCommand(link, kCmdEndConfig, true); }
+DeviceResult EndConfig(DeviceLink& link) { return SimpleCommand(link, kCmdEndConfig, true); }
 
-int32_t SendPlainCommand(DeviceLink& link, uint8_t command) {
+DeviceResult SendPlainCommand(DeviceLink& link, uint8_t command) {
   return SimpleCommand(link, command, command == kCmd12);
 }
 
-int32_t ReadDeviceBlock(DeviceLink& link, std::span<uint8_t, kDeviceBlockSize> destination) {
+DeviceResult ReadDeviceBlock(DeviceLink& link, std::span<uint8_t, kDeviceBlockSize> destination) {
   FrameBytes request = MakeRequest(kCmdReadDeviceBlock, kDeviceBlockSize, 0);
   FrameBytes reply{};
-  const int32_t result = Exchange(link, request, reply);
-  if (result != kResultOk) return result;
+  const DeviceResult result = Exchange(link, request, reply);
+  if (result != DeviceResult::Ok) return result;
   std::copy_n(reply.begin() + frame::kPayload, kDeviceBlockSize, destination.begin());
-  return kResultOk;
+  return DeviceResult::Ok;
 }
 
-int32_t WriteDeviceBlock(DeviceLink& link, std::span<const uint8_t, kDeviceBlockSize> source) {
+DeviceResult WriteDeviceBlock(DeviceLink& link, std::span<const uint8_t, kDeviceBlockSize> source) {
   FrameBytes request = MakeRequest(kCmdWriteDeviceBlock, kDeviceBlockSize, 0);
   std::copy(source.begin(), source.end(), request.begin() + frame::kPayload);
   FrameBytes reply{};
   return Exchange(link, request, reply);
 }
 
-int32_t ReadParams(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
-                   uint8_t length, uint16_t offset) {
+DeviceResult ReadParams(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
+                        uint8_t length, uint16_t offset) {
   FrameBytes request = MakeRequest(kCmdReadParams, length, offset);
   FrameBytes reply{};
-  const int32_t result = Exchange(link, request, reply);
-  if (result != kResultOk) return result;
+  const DeviceResult result = Exchange(link, request, reply);
+  if (result != DeviceResult::Ok) return result;
   std::copy_n(reply.begin() + frame::kPayload, kParamsReplySize, destination.begin());
-  return kResultOk;
+  return DeviceResult::Ok;
 }
 
-int32_t WriteParams(DeviceLink& link, std::span<const uint8_t> source, uint16_t offset) {
+DeviceResult WriteParams(DeviceLink& link, std::span<const uint8_t> source, uint16_t offset) {
   const size_t length = std::min(source.size(), kPayloadSize);
   FrameBytes request = MakeRequest(kCmdWriteParams, static_cast<uint8_t>(length), offset);
   std::copy_n(source.begin(), length, request.begin() + frame::kPayload);
@@ -208,51 +208,51 @@ int32_t WriteParams(DeviceLink& link, std::span<const uint8_t> source, uint16_t 
   return Exchange(link, request, reply);
 }
 
-int32_t ReadParamWord(DeviceLink& link, uint16_t* value) {
+DeviceResult ReadParamWord(DeviceLink& link, uint16_t* value) {
   FrameBytes request = MakeRequest(kCmdReadParams, 2, 0);
   FrameBytes reply{};
-  const int32_t result = Exchange(link, request, reply);
-  if (result != kResultOk) return result;
+  const DeviceResult result = Exchange(link, request, reply);
+  if (result != DeviceResult::Ok) return result;
   if (value) {
     *value = platform::ReadLeU16(reply, frame::kPayload);
   }
-  return kResultOk;
+  return DeviceResult::Ok;
 }
 
-int32_t WriteParamWord(DeviceLink& link, uint16_t value) {
+DeviceResult WriteParamWord(DeviceLink& link, uint16_t value) {
   FrameBytes request = MakeRequest(kCmdWriteParams, 2, 0);
   platform::WriteLeU16(request, frame::kPayload, value);
   FrameBytes reply{};
   return Exchange(link, request, reply);
 }
 
-int32_t ReadKeyMap(DeviceLink& link, std::span<uint8_t> destination, uint32_t profile) {
-  if (profile >= kMaxProfiles) return kResultProfileOutOfRange;
+DeviceResult ReadKeyMap(DeviceLink& link, std::span<uint8_t> destination, uint32_t profile) {
+  if (profile >= kMaxProfiles) return DeviceResult::ProfileOutOfRange;
   const size_t length = ImageLength(link);
-  if (destination.size() < length) return kResultNoDevice;
+  if (destination.size() < length) return DeviceResult::NoDevice;
   const uint32_t base = profile * static_cast<uint32_t>(link.profileStride.load());
   return ChunkedTransfer(link, kCmdReadKeyMap, base, length, {}, destination);
 }
 
-int32_t WriteKeyMap(DeviceLink& link, std::span<const uint8_t> source, uint32_t profile) {
-  if (profile >= kMaxProfiles) return kResultProfileOutOfRange;
+DeviceResult WriteKeyMap(DeviceLink& link, std::span<const uint8_t> source, uint32_t profile) {
+  if (profile >= kMaxProfiles) return DeviceResult::ProfileOutOfRange;
   const size_t length = ImageLength(link);
-  if (source.size() < length) return kResultNoDevice;
+  if (source.size() < length) return DeviceResult::NoDevice;
   const uint32_t base = profile * static_cast<uint32_t>(link.profileStride.load());
   return ChunkedTransfer(link, kCmdWriteKeyMap, base, length, source, {});
 }
 
-int32_t ReadMacroArea(DeviceLink& link, std::span<uint8_t> destination) {
+DeviceResult ReadMacroArea(DeviceLink& link, std::span<uint8_t> destination) {
   return ChunkedTransfer(link, kCmdReadMacroArea, 0, destination.size(), {}, destination);
 }
 
-int32_t WriteMacroArea(DeviceLink& link, std::span<const uint8_t> source) {
+DeviceResult WriteMacroArea(DeviceLink& link, std::span<const uint8_t> source) {
   return ChunkedTransfer(link, kCmdWriteMacroArea, 0, source.size(), source, {});
 }
 
-int32_t ReadDefaultKeyMap(DeviceLink& link, std::span<uint8_t> destination) {
+DeviceResult ReadDefaultKeyMap(DeviceLink& link, std::span<uint8_t> destination) {
   const size_t length = ImageLength(link);
-  if (destination.size() < length) return kResultNoDevice;
+  if (destination.size() < length) return DeviceResult::NoDevice;
   return ChunkedTransfer(link, kCmdReadDefaultKeyMap, 0, length, {}, destination);
 }
 
@@ -269,18 +269,19 @@ uint16_t KeyColourOffset(uint16_t firstKeyIndex, uint32_t profile) {
 
 }  // namespace
 
-int32_t ReadKeyColours(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
-                       uint8_t length, uint16_t firstKeyIndex, uint32_t profile) {
+DeviceResult ReadKeyColours(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
+                            uint8_t length, uint16_t firstKeyIndex, uint32_t profile) {
   FrameBytes request =
       MakeRequest(kCmdReadKeyColours, length, KeyColourOffset(firstKeyIndex, profile));
   FrameBytes reply{};
-  const int32_t result = Exchange(link, request, reply);
-  if (result != kResultOk) return result;
+  const DeviceResult result = Exchange(link, request, reply);
+  if (result != DeviceResult::Ok) return result;
   std::copy_n(reply.begin() + frame::kPayload, kParamsReplySize, destination.begin());
-  return kResultOk;
+  return DeviceResult::Ok;
 }
 
-int32_t WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source, uint16_t firstKeyIndex) {
+DeviceResult WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source,
+                             uint16_t firstKeyIndex) {
   const size_t length = std::min(source.size(), kPayloadSize);
   const auto profile = static_cast<uint32_t>(link.currentProfileIndex.load());
   FrameBytes request = MakeRequest(kCmdWriteKeyColours, static_cast<uint8_t>(length),
@@ -290,7 +291,7 @@ int32_t WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source, uint1
   return Exchange(link, request, reply);
 }
 
-int32_t EnterBootloader(DeviceLink& link) {
+DeviceResult EnterBootloader(DeviceLink& link) {
   FrameBytes request{};
   request[frame::kReportId] = kCommandReportId;
   request[frame::kCommand] = kCmdEnterBootloader;

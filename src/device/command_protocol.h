@@ -2,7 +2,7 @@
 // reply per request, retries and time-outs, and the chunking of large areas into 56-byte pieces.
 //
 // Every operation returns a result code of result_codes.h. Commands are refused with
-// kResultNoDevice, without traffic, while the link's device-present flag is clear.
+// DeviceResult::NoDevice, without traffic, while the link's device-present flag is clear.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <span>
 
 #include "device/device_link.h"
+#include "device/result_codes.h"
 
 namespace vardex::device {
 
@@ -40,39 +41,40 @@ inline constexpr size_t kParamsReplySize = 56;
 // across all of its attempts, drops the input reports already waiting, then up to 4 times
 // writes the frame (1000 ms) and reads until a report answers it (300 ms; every other report is
 // dropped, device/reply_echo.h). 1 on a reply, 0 on no device or no reply, -1 on a failed write,
-// kResultBusy when another program kept the keyboard longer than the link waits.
-int32_t Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<uint8_t> reply,
-                 size_t* bytesRead = nullptr);
-int32_t SendOnly(DeviceLink& link, std::span<const uint8_t> request);
+// DeviceResult::Busy when another program kept the keyboard longer than the link waits.
+DeviceResult Transact(DeviceLink& link, std::span<const uint8_t> request, std::span<uint8_t> reply,
+                      size_t* bytesRead = nullptr);
+DeviceResult SendOnly(DeviceLink& link, std::span<const uint8_t> request);
 
-int32_t BeginConfig(DeviceLink& link);
-int32_t EndConfig(DeviceLink& link);  // sent after a 10 ms pause
-int32_t ReadDeviceBlock(DeviceLink& link, std::span<uint8_t, kDeviceBlockSize> destination);
-int32_t WriteDeviceBlock(DeviceLink& link, std::span<const uint8_t, kDeviceBlockSize> source);
+DeviceResult BeginConfig(DeviceLink& link);
+DeviceResult EndConfig(DeviceLink& link);  // sent after a 10 ms pause
+DeviceResult ReadDeviceBlock(DeviceLink& link, std::span<uint8_t, kDeviceBlockSize> destination);
+DeviceResult WriteDeviceBlock(DeviceLink& link, std::span<const uint8_t, kDeviceBlockSize> source);
 // Copies all 56 reply data bytes, whatever length asks for.
-int32_t ReadParams(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
-                   uint8_t length, uint16_t offset);
+DeviceResult ReadParams(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
+                        uint8_t length, uint16_t offset);
 // source.size() is the length (at most 56).
-int32_t WriteParams(DeviceLink& link, std::span<const uint8_t> source, uint16_t offset);
+DeviceResult WriteParams(DeviceLink& link, std::span<const uint8_t> source, uint16_t offset);
 // Two-byte variants: length 2, offset 0, the value at payload bytes 8 and 9.
-int32_t ReadParamWord(DeviceLink& link, uint16_t* value);
-int32_t WriteParamWord(DeviceLink& link, uint16_t value);
+DeviceResult ReadParamWord(DeviceLink& link, uint16_t* value);
+DeviceResult WriteParamWord(DeviceLink& link, uint16_t value);
 // Chunked over the link's image length; destination/source must hold that many bytes.
 // -201 without traffic when profile >= 3.
-int32_t ReadKeyMap(DeviceLink& link, std::span<uint8_t> destination, uint32_t profile);
-int32_t WriteKeyMap(DeviceLink& link, std::span<const uint8_t> source, uint32_t profile);
+DeviceResult ReadKeyMap(DeviceLink& link, std::span<uint8_t> destination, uint32_t profile);
+DeviceResult WriteKeyMap(DeviceLink& link, std::span<const uint8_t> source, uint32_t profile);
 // Chunked over the span's size.
-int32_t ReadMacroArea(DeviceLink& link, std::span<uint8_t> destination);
-int32_t WriteMacroArea(DeviceLink& link, std::span<const uint8_t> source);
-int32_t ReadDefaultKeyMap(DeviceLink& link, std::span<uint8_t> destination);
+DeviceResult ReadMacroArea(DeviceLink& link, std::span<uint8_t> destination);
+DeviceResult WriteMacroArea(DeviceLink& link, std::span<const uint8_t> source);
+DeviceResult ReadDefaultKeyMap(DeviceLink& link, std::span<uint8_t> destination);
 // Offset key index x 3 + profile x 512 (formed bytewise).
-int32_t ReadKeyColours(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
-                       uint8_t length, uint16_t firstKeyIndex, uint32_t profile);
+DeviceResult ReadKeyColours(DeviceLink& link, std::span<uint8_t, kParamsReplySize> destination,
+                            uint8_t length, uint16_t firstKeyIndex, uint32_t profile);
 // Profile is the link's current profile index. source.size() is the length (at most 56).
-int32_t WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source, uint16_t firstKeyIndex);
+DeviceResult WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source,
+                             uint16_t firstKeyIndex);
 // Commands 11, 12 (after a 10 ms pause) and 14: length 0, offset 0.
-int32_t SendPlainCommand(DeviceLink& link, uint8_t command);
+DeviceResult SendPlainCommand(DeviceLink& link, uint8_t command);
 // Hands the keyboard to its boot loader; no checksum, no reply read.
-int32_t EnterBootloader(DeviceLink& link);
+DeviceResult EnterBootloader(DeviceLink& link);
 
 }  // namespace vardex::device

@@ -11,12 +11,12 @@ ConnectionReads ReadAtConnection(DeviceLink& link) {
   ConnectionReads reads;
   link.ForgetDefaultKeyMapRead();
   DefaultKeyMapImage defaults{};
-  if (ReadDefaultKeyMap(link, defaults) == kResultOk) {
+  if (ReadDefaultKeyMap(link, defaults) == DeviceResult::Ok) {
     link.SetDefaultKeyMap(defaults);
     reads.defaultKeyMapRead = true;
   }
   std::array<uint8_t, kDeviceBlockSize> block{};
-  if (ReadDeviceBlock(link, block) == kResultOk) {
+  if (ReadDeviceBlock(link, block) == DeviceResult::Ok) {
     link.SetMacroCapacity(block[11] * 128u);
     reads.deviceBlockRead = true;
   }

@@ -84,7 +84,7 @@ class DeviceLink {
   // Wait for the device's exchange lock, for one exchange (exchangeLockWaitMs) and for a hold
   // (holdWaitMs). Another program keeps it for a whole read-change-write (a key map change, a
   // restore, an Apply of many macros), and waiters get it in turn, so the waits are long; an
-  // exchange that cannot get it in time fails with kResultBusy.
+  // exchange that cannot get it in time fails with DeviceResult::Busy.
   int exchangeLockWaitMs = 120000;
   int holdWaitMs = 120000;
 

@@ -1,4 +1,6 @@
-// Signed result codes of every device command operation.
+// The outcome of every keyboard transfer. The numbers are the keyboard protocol's own result codes
+// (1 is success, 0 is no device or no reply, negative values name a failure); they show in logs
+// and in `vardexctl --json`, so they never change.
 #pragma once
 
 #include <cstdint>
@@ -6,16 +8,25 @@
 
 namespace vardex::device {
 
-inline constexpr int32_t kResultOk = 1;
-inline constexpr int32_t kResultNoDevice = 0;  // no device present, or no reply after all attempts
-inline constexpr int32_t kResultWriteFailed = -1;
-// Another program kept the keyboard's exchange lock longer than the link waits; nothing was sent.
-inline constexpr int32_t kResultBusy = -2;
-inline constexpr int32_t kResultStatusFF = -102;
-inline constexpr int32_t kResultStatusFE = -103;
-inline constexpr int32_t kResultProfileOutOfRange = -201;
+enum class DeviceResult : int32_t {
+  Ok = 1,
+  NoDevice = 0,  // no device present, or no reply after all attempts
+  WriteFailed = -1,
+  // Another program kept the keyboard's exchange lock longer than the link waits; nothing was sent.
+  Busy = -2,
+  StatusFF = -102,
+  StatusFE = -103,
+  ProfileOutOfRange = -201,
+  // Found by the keyboard writer before anything is sent.
+  MacroImageTooLarge = -301,
+};
+
+constexpr bool Succeeded(DeviceResult result) { return result == DeviceResult::Ok; }
+
+// The protocol's number for a result, for logs and machine-readable output.
+constexpr int32_t ResultCode(DeviceResult result) { return static_cast<int32_t>(result); }
 
 // A short English description for command-line tools and logs ("no reply", ...).
-std::string_view DescribeResult(int32_t code);
+std::string_view DescribeResult(DeviceResult result);
 
 }  // namespace vardex::device

@@ -31,21 +31,22 @@ int ReadCurrentProfile(device::DeviceLink& link, device::ActiveProfile& activePr
   const int cached = activeProfile.Get();
   if (cached != -1) return cached;
   DeviceBlock block{};
-  if (device::ReadDeviceBlock(link, block) != device::kResultOk) return -1;
+  if (device::ReadDeviceBlock(link, block) != device::DeviceResult::Ok) return -1;
   const int active = ActiveProfileOf(block);
   activeProfile.Set(active);
   return active;
 }
 
-int32_t SelectProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile, int profile) {
-  if (profile < 0) return device::kResultOk;
-  if (profile >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
+device::DeviceResult SelectProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile,
+                                   int profile) {
+  if (profile < 0) return device::DeviceResult::Ok;
+  if (profile >= device::kMaxProfiles) return device::DeviceResult::ProfileOutOfRange;
   DeviceBlock block{};
-  const int32_t read = device::ReadDeviceBlock(link, block);
-  if (read != device::kResultOk) return read;
+  const device::DeviceResult read = device::ReadDeviceBlock(link, block);
+  if (read != device::DeviceResult::Ok) return read;
   block[kBlockActiveProfile] = static_cast<uint8_t>(profile);
-  const int32_t written = device::WriteDeviceBlock(link, block);
-  activeProfile.Set(written == device::kResultOk ? profile : -1);
+  const device::DeviceResult written = device::WriteDeviceBlock(link, block);
+  activeProfile.Set(written == device::DeviceResult::Ok ? profile : -1);
   return written;
 }
 

@@ -41,8 +41,10 @@ int ReadCurrentProfile(device::DeviceLink& link, device::ActiveProfile& activePr
 
 // Makes profile the keyboard's active one: reads the device block, sets byte 10, writes the block
 // back (no BeginConfig/EndConfig bracket). On a successful write the cache becomes profile, on
-// a failed write -1. A negative profile does nothing (kResultOk, no traffic); a profile above 2
-// is refused with kResultProfileOutOfRange, no traffic. Returns the failing command's code.
-int32_t SelectProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile, int profile);
+// a failed write -1. A negative profile does nothing (DeviceResult::Ok, no traffic); a profile
+// above 2 is refused with DeviceResult::ProfileOutOfRange, no traffic. Returns the failing
+// command's code.
+device::DeviceResult SelectProfile(device::DeviceLink& link, device::ActiveProfile& activeProfile,
+                                   int profile);
 
 }  // namespace vardex::devicemodel

@@ -58,15 +58,15 @@ std::optional<int> ColourIndexOfButtonControl(int controlId) {
   return std::nullopt;
 }
 
-int32_t WriteKeyColourProfile(device::DeviceLink& link, const KeyColourImage& image) {
+device::DeviceResult WriteKeyColourProfile(device::DeviceLink& link, const KeyColourImage& image) {
   const int profile = link.currentProfileIndex.load();
-  if (!IsValidProfile(profile)) return device::kResultProfileOutOfRange;
+  if (!IsValidProfile(profile)) return device::DeviceResult::ProfileOutOfRange;
   const auto bytes = image.ProfileBytes(profile);
   constexpr size_t kFrameBytes = kLightsPerColourFrame * 3;
   const int frames = link.keyCount.load() / kLightsPerColourFrame + 1;
   device::BeginConfig(link);
-  int32_t result = device::kResultOk;
-  for (int j = 0; j < frames && result == device::kResultOk; ++j) {
+  device::DeviceResult result = device::DeviceResult::Ok;
+  for (int j = 0; j < frames && result == device::DeviceResult::Ok; ++j) {
     const size_t offset = kFrameBytes * static_cast<size_t>(j);
     if (offset + kFrameBytes > bytes.size()) break;
     result = device::WriteKeyColours(link, bytes.subspan(offset, kFrameBytes),
@@ -76,13 +76,15 @@ int32_t WriteKeyColourProfile(device::DeviceLink& link, const KeyColourImage& im
   return result;
 }
 
-int32_t WriteKeyColour(device::DeviceLink& link, const KeyColourImage& image, int colourIndex) {
+device::DeviceResult WriteKeyColour(device::DeviceLink& link, const KeyColourImage& image,
+                                    int colourIndex) {
   const int profile = link.currentProfileIndex.load();
-  if (!IsValidProfile(profile)) return device::kResultProfileOutOfRange;
-  if (!IsValidColourIndex(colourIndex)) return device::kResultWriteFailed;
+  if (!IsValidProfile(profile)) return device::DeviceResult::ProfileOutOfRange;
+  if (!IsValidColourIndex(colourIndex)) return device::DeviceResult::WriteFailed;
   const auto light = image.ProfileBytes(profile).subspan(static_cast<size_t>(colourIndex) * 3, 3);
   device::BeginConfig(link);
-  const int32_t result = device::WriteKeyColours(link, light, static_cast<uint16_t>(colourIndex));
+  const device::DeviceResult result =
+      device::WriteKeyColours(link, light, static_cast<uint16_t>(colourIndex));
   device::EndConfig(link);
   return result;
 }

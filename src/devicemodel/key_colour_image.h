@@ -11,6 +11,7 @@
 #include <span>
 
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "devicemodel/rgb.h"
 
 namespace vardex::devicemodel {
@@ -54,11 +55,12 @@ std::optional<int> ColourIndexOfButtonControl(int controlId);
 // Writes the whole image of the link's current profile index: one BeginConfig, then
 // floor(key count / 18) + 1 WriteKeyColours of 54 bytes each (first key index 18 j), EndConfig.
 // Stops at the first failing frame (EndConfig is still sent) and returns its result.
-int32_t WriteKeyColourProfile(device::DeviceLink& link, const KeyColourImage& image);
+device::DeviceResult WriteKeyColourProfile(device::DeviceLink& link, const KeyColourImage& image);
 
 // Writes one light of the current profile index: its 3 bytes of the image, with colourIndex as
 // the first key index, in its own bracket. An index outside 0..kMaxColourIndex is refused
-// without traffic (kResultWriteFailed).
-int32_t WriteKeyColour(device::DeviceLink& link, const KeyColourImage& image, int colourIndex);
+// without traffic (DeviceResult::WriteFailed).
+device::DeviceResult WriteKeyColour(device::DeviceLink& link, const KeyColourImage& image,
+                                    int colourIndex);
 
 }  // namespace vardex::devicemodel

@@ -9,6 +9,22 @@
 
 namespace vardex::devicemodel {
 
+namespace {
+
+PendingWrite BuildParts(const device::DeviceLink& link, const hostmodel::DeviceSnapshot& snapshot,
+                        std::vector<uint8_t> macroArea, int firstProfile, int lastProfile) {
+  PendingWrite parts{link.vendorId.load(), link.productId.load(), std::move(macroArea), {}};
+  const KeyMapLayout layout = LayoutOf(link);
+  for (int p = firstProfile; p <= lastProfile; ++p) {
+    const KeyMapImage keyMap =
+        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link.DefaultKeyMap(), layout);
+    parts.keyMaps.push_back({p, {keyMap.Bytes().begin(), keyMap.Bytes().end()}});
+  }
+  return parts;
+}
+
+}  // namespace
+
 DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link,
                                            device::ActiveProfile& activeProfile,
                                            hostmodel::MessagePort& messages,
@@ -18,51 +34,67 @@ DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link,
       messages_(messages),
       macroDeletedInUse_(macroDeletedInUse) {}
 
-int32_t DeviceKeyboardWriter::WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
-                                                 bool allProfiles) {
+device::DeviceResult DeviceKeyboardWriter::WriteConfiguration(
+    const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) {
   lastResult_ = Write(snapshot, allProfiles);
   return lastResult_;
 }
 
-int32_t DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) {
-  if (!snapshot.table) return device::kResultWriteFailed;
-  const auto image = BuildMacroImage(snapshot.macros, link_.MacroCapacity());
+device::DeviceResult DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot,
+                                                 bool allProfiles) {
+  if (!snapshot.table) return device::DeviceResult::WriteFailed;
+  auto image = BuildMacroImage(snapshot.macros, link_.MacroCapacity());
   if (!image) {
     messages_.ShowMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
-    return kResultMacroImageTooLarge;
+    return device::DeviceResult::MacroImageTooLarge;
   }
   const device::KeyboardHold hold(link_);
-  if (!hold) return hold.Busy() ? device::kResultBusy : device::kResultNoDevice;
+  if (!hold) return hold.Busy() ? device::DeviceResult::Busy : device::DeviceResult::NoDevice;
   int firstProfile = 0;
   int lastProfile = device::kMaxProfiles - 1;
   if (!allProfiles && !macroDeletedInUse_) {
     const int current = ReadCurrentProfile(link_, activeProfile_);
-    if (current < 0 || current >= device::kMaxProfiles) return device::kResultProfileOutOfRange;
+    if (current < 0 || current >= device::kMaxProfiles)
+      return device::DeviceResult::ProfileOutOfRange;
     firstProfile = lastProfile = current;
   }
-  device::BeginConfig(link_);
-  int32_t result = device::WriteMacroArea(link_, image->bytes);
-  if (result == device::kResultOk) result = WriteKeyMaps(snapshot, firstProfile, lastProfile);
-  endConfigResult_ = device::EndConfig(link_);
-  if (result != device::kResultOk) return result;
+  if (OwesOtherProfiles(firstProfile, lastProfile)) {
+    firstProfile = 0;
+    lastProfile = device::kMaxProfiles - 1;
+  }
+  const PendingWrite parts =
+      BuildParts(link_, snapshot, std::move(image->bytes), firstProfile, lastProfile);
+  if (pending_ != nullptr) pending_->WriteStarting(parts);
+  const device::DeviceResult result = SendParts(parts);
+  if (result != device::DeviceResult::Ok) return result;
+  if (pending_ != nullptr && endConfigResult_ == device::DeviceResult::Ok) {
+    pending_->WriteCompleted();
+  }
   // Only a complete write lets the other profiles' key maps forget the deleted macro.
   macroDeletedInUse_ = false;
   if (!image->namesIncluded) {
     messages_.ShowMessage(kProfileSpaceTightText, hostmodel::MessageStyle::Topmost);
   }
-  return device::kResultOk;
+  return device::DeviceResult::Ok;
 }
 
-int32_t DeviceKeyboardWriter::WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot,
-                                           int firstProfile, int lastProfile) {
-  const KeyMapLayout layout = LayoutOf(link_);
-  for (int p = firstProfile; p <= lastProfile; ++p) {
-    const KeyMapImage keyMap =
-        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link_.DefaultKeyMap(), layout);
-    const int32_t result = device::WriteKeyMap(link_, keyMap.Bytes(), static_cast<uint32_t>(p));
-    if (result != device::kResultOk) return result;
+device::DeviceResult DeviceKeyboardWriter::SendParts(const PendingWrite& parts) {
+  device::BeginConfig(link_);
+  device::DeviceResult result = device::WriteMacroArea(link_, parts.macroArea);
+  for (const PendingKeyMap& keyMap : parts.keyMaps) {
+    if (result != device::DeviceResult::Ok) break;
+    result = device::WriteKeyMap(link_, keyMap.bytes, static_cast<uint32_t>(keyMap.profile));
   }
-  return device::kResultOk;
+  endConfigResult_ = device::EndConfig(link_);
+  return result;
+}
+
+bool DeviceKeyboardWriter::OwesOtherProfiles(int firstProfile, int lastProfile) const {
+  if (pending_ == nullptr) return false;
+  for (const int profile : pending_->PendingKeyMapProfiles()) {
+    if (profile < firstProfile || profile > lastProfile) return true;
+  }
+  return false;
 }
 
 }  // namespace vardex::devicemodel

@@ -11,13 +11,11 @@
 #include "device/active_profile.h"
 #include "device/device_link.h"
 #include "device/result_codes.h"
+#include "devicemodel/pending_write.h"
 #include "hostmodel/device_snapshot.h"
 #include "hostmodel/message_port.h"
 
 namespace vardex::devicemodel {
-
-// The writer's own refusal: the macro image does not fit the keyboard's macro memory.
-inline constexpr int32_t kResultMacroImageTooLarge = -301;
 
 class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
  public:
@@ -27,30 +25,37 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
                        hostmodel::MessagePort& messages, bool& macroDeletedInUse);
 
   // 1 when the macro area and every key map were written. Otherwise the first failing result:
-  // kResultMacroImageTooLarge (nothing sent), kResultProfileOutOfRange when only the current
-  // profile is to be written and the keyboard's active profile is unknown (nothing sent), or the
-  // code of the failing transfer (the group is closed with EndConfig and the rest not sent), or
-  // kResultBusy when another program kept the keyboard (nothing sent). The keyboard is held
-  // (device/keyboard_hold.h) from the read of its active profile to the closing EndConfig.
-  int32_t WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override;
-  // The result of the last WriteConfiguration; kResultWriteFailed before the first.
-  int32_t LastResult() const { return lastResult_; }
+  // DeviceResult::MacroImageTooLarge (nothing sent), DeviceResult::ProfileOutOfRange when only the
+  // current profile is to be written and the keyboard's active profile is unknown (nothing sent),
+  // or the code of the failing transfer (the group is closed with EndConfig and the rest not sent),
+  // or DeviceResult::Busy when another program kept the keyboard (nothing sent). The keyboard is
+  // held (device/keyboard_hold.h) from the read of its active profile to the closing EndConfig.
+  device::DeviceResult WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
+                                          bool allProfiles) override;
+  // The result of the last WriteConfiguration; DeviceResult::WriteFailed before the first.
+  device::DeviceResult LastResult() const { return lastResult_; }
+
+  // Where each write leaves word of its parts before the first frame and of its end (null:
+  // nowhere). While an earlier write is still pending there, a write of one profile's key map
+  // writes all three, so that the newer write replaces the older one whole.
+  void SetPendingWritePort(PendingWritePort* port) { pending_ = port; }
 
   // The result of the last write's closing EndConfig (not part of WriteConfiguration's result:
-  // its callers ignore bracket results); kResultNoDevice before any EndConfig was sent.
-  int32_t EndConfigResult() const { return endConfigResult_; }
+  // its callers ignore bracket results); DeviceResult::NoDevice before any EndConfig was sent.
+  device::DeviceResult EndConfigResult() const { return endConfigResult_; }
 
  private:
-  int32_t Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles);
-  int32_t WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot, int firstProfile,
-                       int lastProfile);
+  device::DeviceResult Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles);
+  device::DeviceResult SendParts(const PendingWrite& parts);
+  bool OwesOtherProfiles(int firstProfile, int lastProfile) const;
 
   device::DeviceLink& link_;
   device::ActiveProfile& activeProfile_;
   hostmodel::MessagePort& messages_;
   bool& macroDeletedInUse_;
-  int32_t endConfigResult_ = 0;
-  int32_t lastResult_ = device::kResultWriteFailed;
+  PendingWritePort* pending_ = nullptr;
+  device::DeviceResult endConfigResult_ = device::DeviceResult::NoDevice;
+  device::DeviceResult lastResult_ = device::DeviceResult::WriteFailed;
 };
 
 }  // namespace vardex::devicemodel

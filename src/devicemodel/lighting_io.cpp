@@ -23,14 +23,13 @@ void ReadRecords(device::DeviceLink& link, LightingCopies& copies) {
 
 }  // namespace
 
-int32_t ReadLighting(device::DeviceLink& link, LightingCopies& copies, int32_t* deviceResult) {
+device::DeviceResult ReadLighting(device::DeviceLink& link, LightingCopies& copies) {
   // The effect slots are cleared only for a read that succeeds: a failed read leaves the copy,
   // and with it the effect list, as it was.
   DeviceBlock block = copies.block;
   std::fill_n(block.begin() + kBlockEffectSlots, kBlockEffectSlotCount, 0);
-  const int32_t read = device::ReadDeviceBlock(link, block);
-  if (deviceResult != nullptr) *deviceResult = read;
-  if (read != device::kResultOk) return -1;
+  const device::DeviceResult read = device::ReadDeviceBlock(link, block);
+  if (read != device::DeviceResult::Ok) return read;
   copies.block = block;
   device::BeginConfig(link);
   ReadRecords(link, copies);
@@ -39,41 +38,43 @@ int32_t ReadLighting(device::DeviceLink& link, LightingCopies& copies, int32_t* 
   if (IsValidProfileIndex(profile)) {
     TakeRecordIntoPanel(RecordOf(copies.records, profile), copies.panel);
   }
-  return device::kResultOk;
+  return device::DeviceResult::Ok;
 }
 
-int32_t WriteLightingFields(device::DeviceLink& link, std::span<const LightingFieldWrite> fields) {
+device::DeviceResult WriteLightingFields(device::DeviceLink& link,
+                                         std::span<const LightingFieldWrite> fields) {
   const int profile = link.currentProfileIndex.load();
-  if (!IsValidProfileIndex(profile)) return device::kResultProfileOutOfRange;
+  if (!IsValidProfileIndex(profile)) return device::DeviceResult::ProfileOutOfRange;
   for (const auto& field : fields) {
     if (field.bytes.empty() || field.offset >= kLightingRecordSize ||
         field.bytes.size() > kLightingRecordSize - field.offset) {
-      return device::kResultWriteFailed;
+      return device::DeviceResult::WriteFailed;
     }
   }
   device::BeginConfig(link);
-  int32_t result = device::kResultOk;
+  device::DeviceResult result = device::DeviceResult::Ok;
   for (const auto& field : fields) {
     result = device::WriteParams(link, field.bytes, ParameterOffset(profile, field.offset));
-    if (result != device::kResultOk) break;
+    if (result != device::DeviceResult::Ok) break;
   }
   device::EndConfig(link);
   return result;
 }
 
-int32_t WriteLightingField(device::DeviceLink& link, size_t offset,
-                           std::span<const uint8_t> bytes) {
+device::DeviceResult WriteLightingField(device::DeviceLink& link, size_t offset,
+                                        std::span<const uint8_t> bytes) {
   const LightingFieldWrite field{offset, bytes};
   return WriteLightingFields(link, std::span<const LightingFieldWrite>(&field, 1));
 }
 
-int32_t WriteReportRate(device::DeviceLink& link, LightingPanelState& panel, uint8_t rate) {
+device::DeviceResult WriteReportRate(device::DeviceLink& link, LightingPanelState& panel,
+                                     uint8_t rate) {
   panel.reportRate = rate;
   const std::array<uint8_t, 1> byte{rate};
   return WriteLightingField(link, kLightReportRate, byte);
 }
 
-int32_t WriteDefaultLighting(device::DeviceLink& link) {
+device::DeviceResult WriteDefaultLighting(device::DeviceLink& link) {
   const LightingRecord record = DefaultLightingRecord();
   return WriteLightingField(link, 0,
                             std::span<const uint8_t>(record).first(kDefaultRecordWriteLength));

@@ -93,13 +93,13 @@ MacroAreaRead ReadMacroImage(device::DeviceLink& link) {
   MacroAreaRead read;
   std::array<uint8_t, kMacroImageHeaderSize> header{};
   read.result = device::ReadMacroArea(link, header);
-  if (read.result != device::kResultOk) return read;
+  if (read.result != device::DeviceResult::Ok) return read;
   if (ReadLeU16(header, kMacroImageMagicOffset) != kMacroImageMagic) return read;
   const size_t length =
       std::max<size_t>(ReadLeU16(header, kMacroImageLengthOffset), kMacroImageHeaderSize);
   std::vector<uint8_t> image(length, 0);
   read.result = device::ReadMacroArea(link, image);
-  if (read.result == device::kResultOk) read.bytes = std::move(image);
+  if (read.result == device::DeviceResult::Ok) read.bytes = std::move(image);
   return read;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "hostmodel/macro_record.h"
 #include "keys/language_texts.h"
 
@@ -90,7 +91,7 @@ MacroImageParse ParseMacroImage(std::span<const uint8_t> image, const keys::Lang
 // Reads the macro area: its 16-byte header, and when that starts with the magic, the whole image
 // of the stated length. bytes stays empty when the keyboard holds no image (no magic).
 struct MacroAreaRead {
-  int32_t result = 0;  // result code of the failing read, else 1
+  device::DeviceResult result = device::DeviceResult::NoDevice;  // the failing read, else Ok
   std::vector<uint8_t> bytes;
 };
 MacroAreaRead ReadMacroImage(device::DeviceLink& link);

@@ -42,7 +42,10 @@ bool TakeDeviceSnapshot(HostModel& model, KeyboardWriter& writer, bool allProfil
   if (!BuildSnapshot(model, model.snapshot)) return false;
   // Key maps name macros by position: after a renumbering every profile's key map is rewritten.
   const bool renumbered = model.macroNumberingChanged;
-  if (writer.WriteConfiguration(model.snapshot, allProfiles || renumbered) != 1) return false;
+  if (writer.WriteConfiguration(model.snapshot, allProfiles || renumbered) !=
+      device::DeviceResult::Ok) {
+    return false;
+  }
   model.macroNumberingChanged = false;
   return true;
 }

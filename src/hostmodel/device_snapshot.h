@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "device/result_codes.h"
 #include "hostmodel/assignment_table.h"
 #include "hostmodel/macro_record.h"
 
@@ -39,7 +40,8 @@ class KeyboardWriter {
   virtual ~KeyboardWriter() = default;
   // A device result code: 1 when everything was written; 0 or negative otherwise (including the
   // "EXTRA_MACRO_TOO_LONG" refusal).
-  virtual int32_t WriteConfiguration(const DeviceSnapshot& snapshot, bool allProfiles) = 0;
+  virtual device::DeviceResult WriteConfiguration(const DeviceSnapshot& snapshot,
+                                                  bool allProfiles) = 0;
 };
 
 // TakeDeviceSnapshot: releases the previous snapshot,

@@ -8,7 +8,7 @@ namespace vardex::session {
 bool EnsureDefaultKeyMapForApply(device::DeviceLink& link, hostmodel::MessagePort& messages) {
   if (link.DefaultKeyMapRead()) return true;
   device::DefaultKeyMapImage image{};
-  if (device::ReadDefaultKeyMap(link, image) == device::kResultOk) {
+  if (device::ReadDefaultKeyMap(link, image) == device::DeviceResult::Ok) {
     link.SetDefaultKeyMap(image);
     return true;
   }

@@ -16,9 +16,12 @@ JobEnvironment::JobEnvironment(device::DeviceLink& link, device::ActiveProfile& 
       schemes_(language.Settings()),
       profiles_{model_, link, activeProfile, language.Texts(), language.Paths(), *this},
       files_(profiles_),
+      journal_(language.Paths().userDataFolder),
       writer_(link, activeProfile, *this, model_.macroDeletedInUse),
       controller_(link, activeProfile, model_, writer_, lighting_,
-                  SequencePorts{*this, files_, *this, *this, *this, language.Texts(), profiles_}) {}
+                  SequencePorts{*this, files_, *this, *this, *this, language.Texts(), profiles_}) {
+  writer_.SetPendingWritePort(&journal_);
+}
 
 void JobEnvironment::SetApplyEnabled(bool enabled) {
   facts_.applyEnabled = enabled;
@@ -26,7 +29,7 @@ void JobEnvironment::SetApplyEnabled(bool enabled) {
 }
 
 void JobEnvironment::ProfileListSelect(int slot) {
-  Then([slot](KeyboardSession& session) { session.View().ProfileListSelect(slot); });
+  Then([slot](KeyboardSession& session) { session.Signals().profileSelected.Emit(slot); });
 }
 
 bool JobEnvironment::AskYesNo(std::string_view /*languageKey*/) {
@@ -50,7 +53,7 @@ void JobEnvironment::RefreshKeyView() {
 }
 
 void JobEnvironment::SetProfileMenu(const ProfileMenu& menu) {
-  Then([menu](KeyboardSession& session) { session.View().SetProfileMenu(menu); });
+  Then([menu](KeyboardSession& session) { session.ShowProfileMenu(menu); });
 }
 
 void JobEnvironment::MarkProfileButton(int profile) {

@@ -29,9 +29,10 @@ int ReadActiveProfile(device::DeviceLink& link, device::ActiveProfile& activePro
   return devicemodel::ReadCurrentProfile(link, activeProfile);
 }
 
-int32_t ReadKeyboardInfo(device::DeviceLink& link, KeyboardInfo& info) {
+device::DeviceResult ReadKeyboardInfo(device::DeviceLink& link, KeyboardInfo& info) {
   devicemodel::DeviceBlock block{};
-  if (const int32_t result = device::ReadDeviceBlock(link, block); result != device::kResultOk) {
+  if (const device::DeviceResult result = device::ReadDeviceBlock(link, block);
+      result != device::DeviceResult::Ok) {
     return result;
   }
   info = KeyboardInfo{link.vendorId,
@@ -41,7 +42,7 @@ int32_t ReadKeyboardInfo(device::DeviceLink& link, KeyboardInfo& info) {
                       devicemodel::MacroCapacityOf(block),
                       {}};
   for (const uint8_t effect : devicemodel::EffectList(block)) info.effects.push_back(effect);
-  return device::kResultOk;
+  return device::DeviceResult::Ok;
 }
 
 }  // namespace vardex::session

@@ -8,6 +8,7 @@
 #include "device/active_profile.h"
 #include "device/connection_reads.h"
 #include "device/device_link.h"
+#include "device/result_codes.h"
 
 namespace vardex::session {
 
@@ -36,7 +37,7 @@ struct KeyboardInfo {
 };
 
 // The keyboard's identity and its decoded device block. The result code of the device block
-// read; info is filled only on kResultOk.
-int32_t ReadKeyboardInfo(device::DeviceLink& link, KeyboardInfo& info);
+// read; info is filled only on DeviceResult::Ok.
+device::DeviceResult ReadKeyboardInfo(device::DeviceLink& link, KeyboardInfo& info);
 
 }  // namespace vardex::session

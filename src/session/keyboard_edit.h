@@ -10,6 +10,7 @@
 #include "device/active_profile.h"
 #include "device/device_link.h"
 #include "device/keyboard_hold.h"
+#include "device/result_codes.h"
 #include "devicemodel/macro_image.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/message_port.h"
@@ -36,7 +37,7 @@ class KeyboardEdit {
   };
   struct WriteOutcome {
     Written step = Written::Done;
-    int32_t result = 1;                     // the writer's result code
+    device::DeviceResult result = device::DeviceResult::Ok;  // the writer's result
     devicemodel::MacroImageSizes needed{};  // MacroAreaFull: the image sizes the macros need
     uint32_t capacity = 0;                  // MacroAreaFull: the keyboard's macro memory
   };

@@ -7,6 +7,7 @@
 #include "hostmodel/key_button_text.h"
 #include "hostmodel/model_merge.h"
 #include "persistence/profile_file.h"
+#include "session/interrupted_write.h"
 #include "session/profile_device.h"
 
 namespace vardex::session {
@@ -22,14 +23,14 @@ class SessionProfileWindow final : public ProfileWindowPort {
   bool ApplyEnabled() const override { return session_.ChangesPending(); }
   void SetApplyEnabled(bool enabled) override { session_.SetChangesPending(enabled); }
   bool EditorOpen() const override { return session_.EditorOpen(); }
-  bool ProfileListOpen() const override { return session_.View().ProfileListOpen(); }
-  bool ProfileListChanged() const override { return session_.View().ProfileListChanged(); }
-  void ProfileListSelect(int slot) override { session_.View().ProfileListSelect(slot); }
+  bool ProfileListOpen() const override { return session_.ProfileListOpen(); }
+  bool ProfileListChanged() const override { return session_.ProfileListChanged(); }
+  void ProfileListSelect(int slot) override { session_.Signals().profileSelected.Emit(slot); }
   bool AskYesNo(std::string_view key) override { return session_.View().AskYesNo(key); }
   void ShowMessage(std::string_view key) override { session_.View().ShowMessage(key); }
   void RunApply() override { session_.Apply(); }
   void RefreshKeyView() override { session_.View().RefreshKeyView(); }
-  void SetProfileMenu(const ProfileMenu& menu) override { session_.View().SetProfileMenu(menu); }
+  void SetProfileMenu(const ProfileMenu& menu) override { session_.ShowProfileMenu(menu); }
 
  private:
   KeyboardSession& session_;
@@ -53,10 +54,10 @@ KeyboardSession::KeyboardSession(KeyboardSessionContext context)
   // Turning the lighting switch on runs the profile switch for the keyboard's active profile.
   panel_.SetProfileSwitch([this](int profile) { return SwitchProfile(profile); });
   // The panel's writes are keyboard transfers like any other: jobs on the worker, in order.
-  panel_.SetTransferRunner(
-      [this](LightingPanelModel::Transfer transfer, std::function<void(int32_t)> done) {
-        RunTransfer(std::move(transfer), std::move(done));
-      });
+  panel_.SetTransferRunner([this](LightingPanelModel::Transfer transfer,
+                                  std::function<void(device::DeviceResult)> done) {
+    RunTransfer(std::move(transfer), std::move(done));
+  });
 }
 
 KeyboardSession::~KeyboardSession() { Stop(); }
@@ -78,6 +79,7 @@ void KeyboardSession::Stop() {
   if (reader_) reader_->Stop();
   if (monitor_) monitor_->Stop();
   worker_->Stop();
+  signals_.dialogsClosing.Emit();
 }
 
 // --- device events: posted to this thread
@@ -155,6 +157,7 @@ void KeyboardSession::OnArrived() {
         if (!done) return;
         ShowTray(TrayPicture::Connected);
         baseline_ = model_;
+        OfferToFinishInterruptedWrite();
       });
   // The window opens at once, showing the profile cache, and fills in from the keyboard as the
   // read-back above answers; it refuses commands until then (Busy).
@@ -162,6 +165,35 @@ void KeyboardSession::OnArrived() {
     suppressAutoShow_ = true;
     Open();
   }
+}
+
+void KeyboardSession::OfferToFinishInterruptedWrite() {
+  const std::filesystem::path& folder = language_.Paths().userDataFolder;
+  const JournalRead read = ReadWriteJournal(folder);
+  if (read.state != JournalRead::Pending || !devicemodel::FitsKeyboard(read.write, link_)) return;
+  const uint64_t connection = connection_;
+  const bool finish = view_->AskYesNo("MAIN_PROMPT_FINISH_WRITE");
+  if (stopped_ || !connected_ || connection != connection_) return;
+  if (!finish) {
+    RemoveWriteJournal(folder);
+    return;
+  }
+  view_->ShowBusy(true);
+  QueueModelJob(
+      JobKind::FinishWrite, CurrentFacts(),
+      [folder](JobEnvironment& job) {
+        if (FinishInterruptedWrite(job.Link(), folder).step != FinishResult::Finished) {
+          job.ShowMessage("MAIN_FINISH_WRITE_FAILED");
+          return false;
+        }
+        // What the keyboard holds now, as the connection reads it.
+        job.Controller().OnConnected();
+        job.SetProfileMenu(BuildProfileMenu(job.Profiles()));
+        return true;
+      },
+      [this](bool done) {
+        if (done) baseline_ = model_;
+      });
 }
 
 void KeyboardSession::ShowCachedProfile() {
@@ -184,7 +216,9 @@ void KeyboardSession::OnLeft() {
   activeProfile_.Forget();
   announcedProfilePending_ = false;
   if (wasConnected) {
+    // Questions and messages first, then the dialogs they may stand over.
     view_->CloseKeyboardDialogs();
+    signals_.dialogsClosing.Emit();
     view_->HideWindow();
   }
   ShowTray(TrayPicture::Disconnected);
@@ -232,8 +266,8 @@ JobFacts KeyboardSession::CurrentFacts() const {
   JobFacts facts;
   facts.applyEnabled = changesPending_;
   facts.editorOpen = EditorOpen();
-  facts.profileListOpen = view_->ProfileListOpen();
-  facts.profileListChanged = view_->ProfileListChanged();
+  facts.profileListOpen = ProfileListOpen();
+  facts.profileListChanged = profileListChanged_;
   facts.lightingSwitchOn = panel_.LightingSwitchOn();
   return facts;
 }
@@ -284,12 +318,12 @@ void KeyboardSession::FinishModelJob(JobKind kind, JobEnvironment& job, bool don
   TellSettled();
 }
 
-void KeyboardSession::RunTransfer(std::function<int32_t(device::DeviceLink&)> transfer,
-                                  std::function<void(int32_t result)> then) {
+void KeyboardSession::RunTransfer(std::function<device::DeviceResult(device::DeviceLink&)> transfer,
+                                  std::function<void(device::DeviceResult result)> then) {
   if (stopped_) return;
   worker_->Queue(
       [this, alive = alive_, transfer = std::move(transfer), then = std::move(then)]() mutable {
-        const int32_t result = transfer(link_);
+        const device::DeviceResult result = transfer(link_);
         if (!then) return;
         owner_.Post([alive, result, then = std::move(then)] {
           if (*alive) then(result);
@@ -318,6 +352,15 @@ void KeyboardSession::EditorClosed() {
   }
   RunPendingReload();
   TellSettled();
+}
+
+void KeyboardSession::ProfileListClosed() {
+  if (profileListsOpen_ > 0) --profileListsOpen_;
+}
+
+void KeyboardSession::ShowProfileMenu(const ProfileMenu& menu) {
+  view_->SetProfileMenu(menu);
+  signals_.profileMenuChanged.Emit(menu);
 }
 
 void KeyboardSession::RequestReload() {
@@ -386,7 +429,7 @@ void KeyboardSession::MergeWithKeyboard(JobEnvironment& job, const hostmodel::Ho
 // --- profile switches
 
 std::optional<bool> KeyboardSession::AskApplyFirst(int targetProfile) {
-  const bool pending = changesPending_ || view_->ProfileListChanged();
+  const bool pending = changesPending_ || profileListChanged_;
   if (!pending || profiles_.selectQuestionOpen) return std::nullopt;
   // Already the active profile: the profile button switches nothing and asks nothing.
   if (targetProfile >= 0 && activeProfile_.Get() == targetProfile) return std::nullopt;
@@ -486,7 +529,7 @@ void KeyboardSession::FollowAnnouncedProfile(int profile) {
 
 bool KeyboardSession::ReadyForApplicationSwitch() const {
   return connected_ && !stopped_ && !Busy() && !changesPending_ && !EditorOpen() &&
-         !profiles_.selectQuestionOpen && !view_->ProfileListChanged();
+         !profiles_.selectQuestionOpen && !profileListChanged_;
 }
 
 bool KeyboardSession::SwitchProfileForApplication(int profile, std::string application) {
@@ -526,6 +569,19 @@ void KeyboardSession::SetReportRate(int code) {
     devicemodel::LightingPanelState unused;
     return devicemodel::WriteReportRate(link, unused, static_cast<uint8_t>(code));
   });
+}
+
+// --- the key editor's edits
+
+bool KeyboardSession::CommitMacroList(std::vector<hostmodel::MacroRecord>& working) {
+  return hostmodel::CommitMacroList(model_, working, &view_->KeyButtons(), language_.Texts(),
+                                    activeProfile_.Get());
+}
+
+void KeyboardSession::KeyRecordStored() {
+  hostmodel::RefreshKeyTooltips(model_, view_->KeyButtons(), language_.Texts(),
+                                activeProfile_.Get());
+  SetChangesPending(true);
 }
 
 // --- restore

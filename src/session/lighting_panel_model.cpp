@@ -125,12 +125,12 @@ void LightingPanelModel::SelectEffect(uint8_t effect) {
   Notify([](LightingPanelObserver& o) { o.EffectSelected(); });
 }
 
-void LightingPanelModel::Run(Transfer transfer, std::function<void(int32_t)> done) {
+void LightingPanelModel::Run(Transfer transfer, std::function<void(device::DeviceResult)> done) {
   if (runner_) {
     runner_(std::move(transfer), std::move(done));
     return;
   }
-  const int32_t result = transfer(link_);
+  const device::DeviceResult result = transfer(link_);
   if (done) done(result);
 }
 
@@ -149,8 +149,8 @@ void LightingPanelModel::WriteFields(std::span<const dm::LightingFieldWrite> fie
         for (const Field& field : owned) writes.push_back({field.offset, field.bytes});
         return dm::WriteLightingFields(link, writes);
       },
-      [this, owned, profile](int32_t result) {
-        if (result != device::kResultOk) return;
+      [this, owned, profile](device::DeviceResult result) {
+        if (result != device::DeviceResult::Ok) return;
         const auto record = dm::RecordSpan(lighting_.records, profile);
         for (const Field& field : owned)
           std::copy(field.bytes.begin(), field.bytes.end(), &record[field.offset]);
@@ -421,8 +421,8 @@ void LightingPanelModel::RestoreDefaultLighting(device::DeviceLink& /*link*/) {
     Notify([](LightingPanelObserver& o) { o.SchemesChanged(); });
   }
   Run([](device::DeviceLink& link) { return dm::WriteDefaultLighting(link); },
-      [this, profile = CurrentProfile()](int32_t result) {
-        if (result != device::kResultOk) return;
+      [this, profile = CurrentProfile()](device::DeviceResult result) {
+        if (result != device::DeviceResult::Ok) return;
         const dm::LightingRecord record = dm::DefaultLightingRecord();
         std::copy_n(record.begin(), dm::kDefaultRecordWriteLength,
                     dm::RecordSpan(lighting_.records, profile).begin());

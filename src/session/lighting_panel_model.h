@@ -20,6 +20,7 @@
 
 #include "device/active_profile.h"
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "devicemodel/key_colour_image.h"
 #include "devicemodel/lighting_io.h"
 #include "devicemodel/rgb.h"
@@ -66,8 +67,9 @@ class LightingPanelModel final : public UserSchemePort {
   // Runs one keyboard transfer of the panel and hands its result to `done` on this thread. By
   // default the transfer runs at once; the tray utility's session queues it on its device worker,
   // behind the jobs before it. A transfer owns copies of everything it writes.
-  using Transfer = std::function<int32_t(device::DeviceLink& link)>;
-  using TransferRunner = std::function<void(Transfer transfer, std::function<void(int32_t)> done)>;
+  using Transfer = std::function<device::DeviceResult(device::DeviceLink& link)>;
+  using TransferRunner =
+      std::function<void(Transfer transfer, std::function<void(device::DeviceResult)> done)>;
 
   // The lighting switch is read from the settings once, here; afterwards it is kept in memory
   // and written on every change.
@@ -158,7 +160,7 @@ class LightingPanelModel final : public UserSchemePort {
   void RestoreDefaultLighting(device::DeviceLink& link) override;
 
  private:
-  void Run(Transfer transfer, std::function<void(int32_t)> done = {});
+  void Run(Transfer transfer, std::function<void(device::DeviceResult)> done = {});
   // The whole colour image of the current profile, and one key of it, to the keyboard.
   void SendColours();
   void SendKeyColour(int colourIndex);

@@ -88,7 +88,7 @@ KeyboardMacros ReadKeyboardMacros(device::DeviceLink& link, const keys::Language
   KeyboardMacros read;
   const devicemodel::MacroAreaRead area = devicemodel::ReadMacroImage(link);
   read.result = area.result;
-  if (area.result != device::kResultOk || area.bytes.empty()) return read;
+  if (area.result != device::DeviceResult::Ok || area.bytes.empty()) return read;
   devicemodel::MacroImageParse parsed = devicemodel::ParseMacroImage(area.bytes, texts);
   read.parsed = parsed.Ok();
   read.macros = std::move(parsed.macros);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/macro_record.h"
 #include "session/key_actions.h"
@@ -24,7 +25,7 @@ namespace vardex::session {
 // holds an image that does not parse.
 struct KeyboardMacros {
   std::vector<hostmodel::MacroRecord> macros;
-  int32_t result = 1;
+  device::DeviceResult result = device::DeviceResult::Ok;
   bool parsed = true;
 };
 KeyboardMacros ReadKeyboardMacros(device::DeviceLink& link, const keys::LanguageTexts& texts);

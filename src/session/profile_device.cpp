@@ -21,7 +21,8 @@ std::optional<persistence::ParsedProfile> ReadProfileFromDevice(
   hm::AssignmentTable table;
   for (int profile = 0; profile < device::kMaxProfiles; ++profile) {
     std::vector<uint8_t> image(layout.imageLength);
-    if (device::ReadKeyMap(link, image, static_cast<uint32_t>(profile)) != device::kResultOk) {
+    if (device::ReadKeyMap(link, image, static_cast<uint32_t>(profile)) !=
+        device::DeviceResult::Ok) {
       return std::nullopt;
     }
     if (!devicemodel::ParseKeyMapImage(image, link.DefaultKeyMap(), layout, profile, table)) {
@@ -29,7 +30,7 @@ std::optional<persistence::ParsedProfile> ReadProfileFromDevice(
     }
   }
   const devicemodel::MacroAreaRead area = devicemodel::ReadMacroImage(link);
-  if (area.result != device::kResultOk) return std::nullopt;
+  if (area.result != device::DeviceResult::Ok) return std::nullopt;
   std::vector<hm::MacroRecord> macros;
   if (!area.bytes.empty()) {
     devicemodel::MacroImageParse parsed = devicemodel::ParseMacroImage(area.bytes, texts);

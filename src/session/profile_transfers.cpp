@@ -9,6 +9,7 @@
 #include "persistence/profile_file.h"
 #include "persistence/user_data_folder.h"
 #include "session/headless_key_buttons.h"
+#include "session/interrupted_write.h"
 #include "session/profile_device.h"
 
 namespace vardex::session {
@@ -17,8 +18,8 @@ namespace {
 
 // Whether a failed write of the configuration may still have reached the keyboard: no reply came
 // (or the write timed out), as opposed to the keyboard refusing it.
-bool Unconfirmed(int32_t result) {
-  return result == device::kResultNoDevice || result == device::kResultWriteFailed;
+bool Unconfirmed(device::DeviceResult result) {
+  return result == device::DeviceResult::NoDevice || result == device::DeviceResult::WriteFailed;
 }
 
 }  // namespace
@@ -65,16 +66,18 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::ActiveProfile
     return RestoreResult::CacheNotSaved;
   }
   devicemodel::DeviceKeyboardWriter writer(link, activeProfile, messages, model.macroDeletedInUse);
+  WriteJournalFile journal(languages.Paths().userDataFolder);
+  writer.SetPendingWritePort(&journal);
   return SendRestoredModel(model, writer);
 }
 
 RestoreResult SendRestoredModel(hostmodel::HostModel& model,
                                 devicemodel::DeviceKeyboardWriter& writer) {
   if (!hostmodel::TakeDeviceSnapshot(model, writer, true)) {
-    if (writer.LastResult() == device::kResultBusy) return RestoreResult::Busy;
+    if (writer.LastResult() == device::DeviceResult::Busy) return RestoreResult::Busy;
     return Unconfirmed(writer.LastResult()) ? RestoreResult::Unconfirmed : RestoreResult::NotTaken;
   }
-  if (writer.EndConfigResult() != device::kResultOk) return RestoreResult::NotClosed;
+  if (writer.EndConfigResult() != device::DeviceResult::Ok) return RestoreResult::NotClosed;
   return RestoreResult::Restored;
 }
 
@@ -113,7 +116,7 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& 
   hostmodel::ResetVisibleKeys(model, buttons, languages.Texts(), result.profile);
   if (withLighting) {
     result.lightingResult = devicemodel::WriteDefaultLighting(link);
-    if (result.lightingResult != device::kResultOk) {
+    if (result.lightingResult != device::DeviceResult::Ok) {
       result.step = DefaultsResult::LightingFailed;
       return result;
     }
@@ -121,10 +124,12 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& 
   persistence::EnsureUserDataFolder(languages.Paths());
   persistence::SaveProfileCache(model, languages.Paths().userDataFolder);
   devicemodel::DeviceKeyboardWriter writer(link, activeProfile, messages, model.macroDeletedInUse);
+  WriteJournalFile journal(languages.Paths().userDataFolder);
+  writer.SetPendingWritePort(&journal);
   if (!hostmodel::TakeDeviceSnapshot(model, writer, false)) {
-    result.step = writer.LastResult() == device::kResultBusy ? DefaultsResult::Busy
-                  : Unconfirmed(writer.LastResult())         ? DefaultsResult::Unconfirmed
-                                                             : DefaultsResult::NotTaken;
+    result.step = writer.LastResult() == device::DeviceResult::Busy ? DefaultsResult::Busy
+                  : Unconfirmed(writer.LastResult())                ? DefaultsResult::Unconfirmed
+                                                                    : DefaultsResult::NotTaken;
   }
   return result;
 }

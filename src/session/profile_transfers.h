@@ -10,6 +10,7 @@
 
 #include "device/active_profile.h"
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "devicemodel/keyboard_writer.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/message_port.h"
@@ -82,7 +83,7 @@ struct DefaultsResult {
     Busy,             // another program kept the keyboard; nothing was written
   } step = Reset;
   int profile = -1;
-  int32_t lightingResult = 0;
+  device::DeviceResult lightingResult = device::DeviceResult::NoDevice;
 };
 
 // The defaults of the main window without its question: the key assignments of profile

@@ -11,16 +11,17 @@ namespace vardex::session {
 class ResultKeepingWriter final : public hostmodel::KeyboardWriter {
  public:
   explicit ResultKeepingWriter(hostmodel::KeyboardWriter& inner) : inner_(inner) {}
-  int32_t WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles) override {
+  device::DeviceResult WriteConfiguration(const hostmodel::DeviceSnapshot& snapshot,
+                                          bool allProfiles) override {
     result_ = inner_.WriteConfiguration(snapshot, allProfiles);
     return result_;
   }
-  // kResultWriteFailed while the writer was never called.
-  int32_t Result() const { return result_; }
+  // DeviceResult::WriteFailed while the writer was never called.
+  device::DeviceResult Result() const { return result_; }
 
  private:
   hostmodel::KeyboardWriter& inner_;
-  int32_t result_ = device::kResultWriteFailed;
+  device::DeviceResult result_ = device::DeviceResult::WriteFailed;
 };
 
 }  // namespace vardex::session

@@ -48,7 +48,7 @@ void SequenceController::ReadLightingAtConnection(int profile) {
   // written first inside an outer bracket that ReadLighting's own reads then follow.
   std::fill_n(lighting_.block.begin() + devicemodel::kBlockEffectSlots,
               devicemodel::kBlockEffectSlotCount, 0);
-  if (device::ReadDeviceBlock(link_, lighting_.block) != device::kResultOk) return;
+  if (device::ReadDeviceBlock(link_, lighting_.block) != device::DeviceResult::Ok) return;
   device::BeginConfig(link_);
   if (devicemodel::UserSchemeOffered(lighting_.block)) {
     ports_.schemes.FillSchemeList(profile);
@@ -109,11 +109,12 @@ bool SequenceController::Apply() {
   return done;
 }
 
-void SequenceController::ReportNotWritten(int32_t result) {
+void SequenceController::ReportNotWritten(device::DeviceResult result) {
   // The writer has said why it refused an image too large for the keyboard.
-  if (result == devicemodel::kResultMacroImageTooLarge) return;
+  if (result == device::DeviceResult::MacroImageTooLarge) return;
   // No reply: the keyboard may hold any part of the write. Either way the edits stay pending.
-  const bool unknown = result == device::kResultNoDevice || result == device::kResultWriteFailed;
+  const bool unknown =
+      result == device::DeviceResult::NoDevice || result == device::DeviceResult::WriteFailed;
   ports_.window.ShowMessage(unknown ? "MAIN_PROMPT_APPLY_UNCONFIRMED" : "MAIN_PROMPT_APPLY_FAILED");
 }
 
@@ -158,7 +159,7 @@ void SequenceController::KeyboardProfileChanged() {
 }
 
 int SequenceController::ReadAnnouncedProfile() {
-  if (device::ReadDeviceBlock(link_, lighting_.block) != device::kResultOk) return -1;
+  if (device::ReadDeviceBlock(link_, lighting_.block) != device::DeviceResult::Ok) return -1;
   const int profile = devicemodel::ActiveProfileOf(lighting_.block);
   return IsOnBoardProfile(profile) ? profile : -1;  // a block no keyboard of ours sends: -1
 }

@@ -14,6 +14,7 @@
 
 #include "device/active_profile.h"
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "devicemodel/keyboard_writer.h"
 #include "devicemodel/lighting_io.h"
 #include "hostmodel/device_snapshot.h"
@@ -84,7 +85,7 @@ class SequenceController {
   void ReadLightingThenScheme(int profile);
   void ReadLightingAtConnection(int profile);
   void TurnLightingSwitchOffIfOn();
-  void ReportNotWritten(int32_t result);
+  void ReportNotWritten(device::DeviceResult result);
 
   device::DeviceLink& link_;
   device::ActiveProfile& activeProfile_;

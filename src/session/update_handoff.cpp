@@ -35,7 +35,7 @@ HandOffResult HandOffToUpdater(device::DeviceLink& link, const fs::path& updater
   }
   const fs::path program = fs::absolute(updater, error);
   result.bootloaderResult = device::EnterBootloader(link);
-  if (result.bootloaderResult != device::kResultOk) {
+  if (result.bootloaderResult != device::DeviceResult::Ok) {
     result.step = HandOffResult::BootloaderFailed;
     return result;
   }

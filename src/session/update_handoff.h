@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "persistence/settings_paths.h"
 
 namespace vardex::session {
@@ -35,7 +36,7 @@ struct HandOffResult {
     StartFailed,       // the keyboard is in its boot loader; the updater did not start
   } step = Started;
   UpdaterCheck check = UpdaterCheck::Ok;
-  int32_t bootloaderResult = 0;
+  device::DeviceResult bootloaderResult = device::DeviceResult::NoDevice;
   int startError = 0;  // errno of the failed start
 };
 

@@ -62,7 +62,7 @@ struct Tally {
 // Reads key map `profile` and checks what a successful read brought.
 void ReadAndCheck(DeviceLink& link, uint32_t profile, Tally& tally) {
   std::vector<uint8_t> image(kImage, 0xEE);
-  if (ReadKeyMap(link, image, profile) != kResultOk) {
+  if (ReadKeyMap(link, image, profile) != DeviceResult::Ok) {
     ++tally.failed;
   } else if (image == KeyMapPattern(profile)) {
     ++tally.right;
@@ -80,7 +80,8 @@ class SimulatedExchangeTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(Connect(link_, *backend_));
-    for (uint32_t p = 0; p < 3; ++p) ASSERT_EQ(WriteKeyMap(link_, KeyMapPattern(p), p), kResultOk);
+    for (uint32_t p = 0; p < 3; ++p)
+      ASSERT_EQ(WriteKeyMap(link_, KeyMapPattern(p), p), DeviceResult::Ok);
   }
 
   std::shared_ptr<kbsim::SimKeyboard> keyboard_;
@@ -97,9 +98,9 @@ TEST_F(SimulatedExchangeTest, LateRepliesGiveTheRightDataOrAFailure) {
     Tally tally;
     for (uint32_t p : {0u, 1u, 2u, 0u}) ReadAndCheck(link_, p, tally);
     std::array<uint8_t, kDeviceBlockSize> block{};
-    const int32_t blockResult = ReadDeviceBlock(link_, block);
+    const DeviceResult blockResult = ReadDeviceBlock(link_, block);
     EXPECT_EQ(tally.wrong, 0) << "latency " << latencyMs;
-    if (blockResult == kResultOk) {
+    if (blockResult == DeviceResult::Ok) {
       EXPECT_EQ(block[0], keyboard_->Storage().Area(kbsim::SimArea::DeviceBlock)[0]);
       // Byte 1 of the block is never the first byte of a key map.
       EXPECT_EQ(block[1], keyboard_->Storage().Area(kbsim::SimArea::DeviceBlock)[1])
@@ -210,7 +211,7 @@ class TwoProgramsTest : public ::testing::Test {
       ASSERT_TRUE(Connect(*link, link->Backend()));
     }
     for (uint32_t p = 0; p < 3; ++p) {
-      ASSERT_EQ(WriteKeyMap(*links_[0], KeyMapPattern(p), p), kResultOk);
+      ASSERT_EQ(WriteKeyMap(*links_[0], KeyMapPattern(p), p), DeviceResult::Ok);
     }
   }
   void TearDown() override {
@@ -276,9 +277,9 @@ TEST_F(TwoProgramsTest, TheExchangeLockKeepsTheOtherProgramWaiting) {
 // the answer to a key map or default key map chunk (the reads succeed or fail, never go wrong).
 TEST_F(TwoProgramsTest, AnotherProgramsLateRepliesNeverAnswerARead) {
   std::vector<uint8_t> expectedDefaults(kImage);
-  ASSERT_EQ(ReadDefaultKeyMap(*links_[0], expectedDefaults), kResultOk);
+  ASSERT_EQ(ReadDefaultKeyMap(*links_[0], expectedDefaults), DeviceResult::Ok);
   std::array<uint8_t, kDeviceBlockSize> storedBlock{};
-  ASSERT_EQ(ReadDeviceBlock(*links_[0], storedBlock), kResultOk);
+  ASSERT_EQ(ReadDeviceBlock(*links_[0], storedBlock), DeviceResult::Ok);
   for (auto& link : links_) link->readTimeoutMs = 30;
   keyboard_->SetLatencyMs(35);  // later than every read time-out: each answer comes late
   std::atomic<bool> stop{false};
@@ -288,7 +289,7 @@ TEST_F(TwoProgramsTest, AnotherProgramsLateRepliesNeverAnswerARead) {
     std::array<uint8_t, kDeviceBlockSize> block{};
     while (!stop) {
       ReadParams(*links_[1], params, 42, 0);
-      if (ReadDeviceBlock(*links_[1], block) == kResultOk &&
+      if (ReadDeviceBlock(*links_[1], block) == DeviceResult::Ok &&
           !std::equal(block.begin(), block.end(), storedBlock.begin())) {
         ++wrongBlocks;
       }
@@ -299,7 +300,7 @@ TEST_F(TwoProgramsTest, AnotherProgramsLateRepliesNeverAnswerARead) {
   int rightDefaults = 0;
   for (int round = 0; round < 3; ++round) {
     std::vector<uint8_t> image(kImage, 0xEE);
-    if (ReadDefaultKeyMap(*links_[0], image) == kResultOk) {
+    if (ReadDefaultKeyMap(*links_[0], image) == DeviceResult::Ok) {
       ++(image == expectedDefaults ? rightDefaults : wrongDefaults);
     }
     ReadAndCheck(*links_[0], static_cast<uint32_t>(round), tally);
@@ -342,13 +343,13 @@ TEST_F(TwoProgramsTest, ReadChangeWritesUnderAHoldLoseNothing) {
           continue;
         }
         std::vector<uint8_t> image(kImage);
-        if (ReadKeyMap(link, image, 0) != kResultOk) {
+        if (ReadKeyMap(link, image, 0) != DeviceResult::Ok) {
           ++failed;
           continue;
         }
         std::this_thread::sleep_for(2ms);  // the "change": others would read meanwhile
         ++image[t];
-        if (WriteKeyMap(link, image, 0) != kResultOk) ++failed;
+        if (WriteKeyMap(link, image, 0) != DeviceResult::Ok) ++failed;
       }
     });
   }
@@ -358,7 +359,7 @@ TEST_F(TwoProgramsTest, ReadChangeWritesUnderAHoldLoseNothing) {
   EXPECT_EQ(notHeld, 0);
   EXPECT_EQ(failed, 0);
   std::vector<uint8_t> stored(kImage);
-  ASSERT_EQ(ReadKeyMap(*links_[0], stored, 0), kResultOk);
+  ASSERT_EQ(ReadKeyMap(*links_[0], stored, 0), DeviceResult::Ok);
   for (size_t t = 0; t + 1 < kPrograms; ++t) {
     EXPECT_EQ(stored[t], static_cast<uint8_t>(before[t] + kRounds)) << "program " << t;
   }
@@ -380,18 +381,19 @@ TEST_F(TwoProgramsTest, AHoldIsTheProgramsNestsAndEndsWithItsOutermostScope) {
     {
       const KeyboardHold inner(mine);
       EXPECT_TRUE(inner);
-      EXPECT_EQ(ReadDeviceBlock(mine, block), kResultOk);
+      EXPECT_EQ(ReadDeviceBlock(mine, block), DeviceResult::Ok);
     }
-    EXPECT_EQ(ReadDeviceBlock(other, block), kResultBusy);  // the inner end let nothing go
+    EXPECT_EQ(ReadDeviceBlock(other, block), DeviceResult::Busy);  // the inner end let nothing go
     std::thread sibling([&] {
-      EXPECT_EQ(ReadDeviceBlock(mine, block), kResultOk);
+      EXPECT_EQ(ReadDeviceBlock(mine, block), DeviceResult::Ok);
       EXPECT_FALSE(KeyboardHold(mine).Taken());
     });
     sibling.join();
-    EXPECT_EQ(ReadDeviceBlock(other, block), kResultBusy);  // the sibling let nothing go either
+    EXPECT_EQ(ReadDeviceBlock(other, block),
+              DeviceResult::Busy);  // the sibling let nothing go either
     outer.reset();
   }
-  EXPECT_EQ(ReadDeviceBlock(other, block), kResultOk);
+  EXPECT_EQ(ReadDeviceBlock(other, block), DeviceResult::Ok);
 }
 
 // A hold belongs to the connection it was taken on: after the keyboard was opened anew, the
@@ -403,8 +405,8 @@ TEST_F(TwoProgramsTest, AHoldEndsWithItsConnection) {
   const KeyboardHold hold(link);
   ASSERT_TRUE(hold);
   ASSERT_TRUE(Connect(link, link.Backend()));
-  EXPECT_EQ(ReadDeviceBlock(link, block), kResultNoDevice);
-  std::thread other([&] { EXPECT_EQ(ReadDeviceBlock(link, block), kResultOk); });
+  EXPECT_EQ(ReadDeviceBlock(link, block), DeviceResult::NoDevice);
+  std::thread other([&] { EXPECT_EQ(ReadDeviceBlock(link, block), DeviceResult::Ok); });
   other.join();
 }
 

@@ -75,7 +75,7 @@ TEST_F(ProtocolTest, TransactPadsTheRequestAndReturnsTheReply) {
   const std::array<uint8_t, 4> request{4, 0, 0, 3};
   std::array<uint8_t, 64> reply{};
   size_t got = 0;
-  ASSERT_EQ(Transact(*link_, request, reply, &got), kResultOk);
+  ASSERT_EQ(Transact(*link_, request, reply, &got), DeviceResult::Ok);
   EXPECT_EQ(got, 64u);
   ASSERT_EQ(Written().size(), 1u);
   EXPECT_EQ(Written()[0].size(), 64u);
@@ -86,20 +86,20 @@ TEST_F(ProtocolTest, TransactPadsTheRequestAndReturnsTheReply) {
 TEST_F(ProtocolTest, NoDeviceSendsNothing) {
   link_->present = false;
   std::array<uint8_t, kDeviceBlockSize> block{};
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
-  EXPECT_EQ(SendOnly(*link_, block), kResultNoDevice);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::NoDevice);
+  EXPECT_EQ(SendOnly(*link_, block), DeviceResult::NoDevice);
   EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(ProtocolTest, MissingRepliesAreRetriedFourTimes) {
   dropReplies_ = 3;
   std::array<uint8_t, kDeviceBlockSize> block{};
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::Ok);
   EXPECT_EQ(Written().size(), 4u);
 
   backend_->ClearWritten();
   dropReplies_ = 4;
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::NoDevice);
   EXPECT_EQ(Written().size(), 4u);
 }
 
@@ -120,9 +120,11 @@ TEST_F(ProtocolTest, KeyboardThatEchoesOnlyTheCommandKeepsWorking) {
     ASSERT_TRUE(link_->CommandChannel().Open(kPath, true, true));
     const bool echoesCommand = firstZeroed == frame::kLength;
     std::array<uint8_t, kDeviceBlockSize> block{};
-    EXPECT_EQ(ReadDeviceBlock(*link_, block), echoesCommand ? kResultOk : kResultNoDevice);
+    EXPECT_EQ(ReadDeviceBlock(*link_, block),
+              echoesCommand ? DeviceResult::Ok : DeviceResult::NoDevice);
     std::vector<uint8_t> image(512);
-    EXPECT_EQ(ReadKeyMap(*link_, image, 1), echoesCommand ? kResultOk : kResultNoDevice);
+    EXPECT_EQ(ReadKeyMap(*link_, image, 1),
+              echoesCommand ? DeviceResult::Ok : DeviceResult::NoDevice);
     if (echoesCommand) EXPECT_EQ(image[57], 57);  // from offset 512 + 57, not 512 + 1
     backend_->Unplug(kPath);
   }
@@ -130,29 +132,29 @@ TEST_F(ProtocolTest, KeyboardThatEchoesOnlyTheCommandKeepsWorking) {
 
 TEST_F(ProtocolTest, FailedWriteIsNotRetried) {
   backend_->Unplug(kPath);
-  EXPECT_EQ(BeginConfig(*link_), kResultWriteFailed);
+  EXPECT_EQ(BeginConfig(*link_), DeviceResult::WriteFailed);
 }
 
 TEST_F(ProtocolTest, ReplyStatusMapsToResult) {
   struct Case {
     uint8_t status;
-    int32_t result;
+    DeviceResult result;
   };
-  for (const Case c : {Case{0x00, kResultOk}, Case{0x01, kResultOk}, Case{0xFF, kResultStatusFF},
-                       Case{0xFE, kResultStatusFE}}) {
+  for (const Case c : {Case{0x00, DeviceResult::Ok}, Case{0x01, DeviceResult::Ok},
+                       Case{0xFF, DeviceResult::StatusFF}, Case{0xFE, DeviceResult::StatusFE}}) {
     status_ = c.status;
     std::array<uint8_t, kDeviceBlockSize> block{};
     block.fill(0xAA);
     EXPECT_EQ(ReadDeviceBlock(*link_, block), c.result) << int(c.status);
     // An error reply's data are never copied.
-    EXPECT_EQ(block[1], c.result == kResultOk ? 1 : 0xAA) << int(c.status);
+    EXPECT_EQ(block[1], c.result == DeviceResult::Ok ? 1 : 0xAA) << int(c.status);
   }
 }
 
 TEST_F(ProtocolTest, KeyMapProfileOutOfRangeSendsNothing) {
   std::vector<uint8_t> image(512);
-  EXPECT_EQ(ReadKeyMap(*link_, image, 3), kResultProfileOutOfRange);
-  EXPECT_EQ(WriteKeyMap(*link_, image, 7), kResultProfileOutOfRange);
+  EXPECT_EQ(ReadKeyMap(*link_, image, 3), DeviceResult::ProfileOutOfRange);
+  EXPECT_EQ(WriteKeyMap(*link_, image, 7), DeviceResult::ProfileOutOfRange);
   EXPECT_TRUE(Written().empty());
 }
 
@@ -171,7 +173,7 @@ TEST_F(ProtocolTest, ChunkedTransfersSplitInto56ByteFrames) {
     backend_->ClearWritten();
     link_->SetModel(c.model == 126 ? 0x0C45 : 0x320F, c.model == 126 ? 0x5004 : 0x5000);
     std::vector<uint8_t> image(512);
-    ASSERT_EQ(ReadKeyMap(*link_, image, c.profile), kResultOk);
+    ASSERT_EQ(ReadKeyMap(*link_, image, c.profile), DeviceResult::Ok);
     const auto frames = Written();
     ASSERT_EQ(frames.size(), c.lengths.size());
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -186,11 +188,11 @@ TEST_F(ProtocolTest, ChunkedTransfersSplitInto56ByteFrames) {
 TEST_F(ProtocolTest, ChunkedWriteKeepsThePreviousChunkAfterAShortLastChunk) {
   std::vector<uint8_t> area(112 + 4);
   for (size_t i = 0; i < area.size(); ++i) area[i] = static_cast<uint8_t>(i);
-  ASSERT_EQ(WriteMacroArea(*link_, std::span(area).first(112)), kResultOk);
+  ASSERT_EQ(WriteMacroArea(*link_, std::span(area).first(112)), DeviceResult::Ok);
   EXPECT_EQ(Written().size(), 2u);
 
   backend_->ClearWritten();
-  ASSERT_EQ(WriteMacroArea(*link_, area), kResultOk);
+  ASSERT_EQ(WriteMacroArea(*link_, area), DeviceResult::Ok);
   const auto frames = Written();
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[2][4], 4);
@@ -200,7 +202,7 @@ TEST_F(ProtocolTest, ChunkedWriteKeepsThePreviousChunkAfterAShortLastChunk) {
             platform::ReadLeU16(frames[2], 1));
 
   backend_->ClearWritten();
-  EXPECT_EQ(WriteMacroArea(*link_, {}), kResultOk);
+  EXPECT_EQ(WriteMacroArea(*link_, {}), DeviceResult::Ok);
   EXPECT_TRUE(Written().empty());
 }
 
@@ -218,16 +220,16 @@ TEST_F(ProtocolTest, ChunkedTransferStopsAtTheFirstFailingChunk) {
       }});
   ASSERT_TRUE(link_->CommandChannel().Open(kPath, true, true));
   backend_->ClearWritten();
-  EXPECT_EQ(WriteKeyMap(*link_, image, 0), kResultStatusFE);
+  EXPECT_EQ(WriteKeyMap(*link_, image, 0), DeviceResult::StatusFE);
   EXPECT_EQ(Written().size(), 3u);
 }
 
 TEST_F(ProtocolTest, KeyColourOffsetsAreFormedBytewise) {
   const std::array<uint8_t, 3> colour{1, 2, 3};
   link_->currentProfileIndex = 2;
-  ASSERT_EQ(WriteKeyColours(*link_, colour, 100), kResultOk);
+  ASSERT_EQ(WriteKeyColours(*link_, colour, 100), DeviceResult::Ok);
   std::array<uint8_t, kParamsReplySize> data{};
-  ASSERT_EQ(ReadKeyColours(*link_, data, 3, 5, 1), kResultOk);
+  ASSERT_EQ(ReadKeyColours(*link_, data, 3, 5, 1), DeviceResult::Ok);
   const auto frames = Written();
   EXPECT_EQ(OffsetOf(frames[0]), 300 + 1024);
   EXPECT_EQ(frames[0][4], 3);
@@ -236,7 +238,7 @@ TEST_F(ProtocolTest, KeyColourOffsetsAreFormedBytewise) {
 }
 
 TEST_F(ProtocolTest, BootloaderFrameHasNoChecksumAndReadsNoReply) {
-  ASSERT_EQ(EnterBootloader(*link_), kResultOk);
+  ASSERT_EQ(EnterBootloader(*link_), DeviceResult::Ok);
   const auto frames = Written();
   ASSERT_EQ(frames.size(), 1u);
   Bytes expected(64, 0);
@@ -248,11 +250,11 @@ TEST_F(ProtocolTest, BootloaderFrameHasNoChecksumAndReadsNoReply) {
 
 TEST_F(ProtocolTest, ParamsReadCopiesAllReplyBytesWhateverTheLength) {
   std::array<uint8_t, kParamsReplySize> data{};
-  ASSERT_EQ(ReadParams(*link_, data, 42, 84), kResultOk);
+  ASSERT_EQ(ReadParams(*link_, data, 42, 84), DeviceResult::Ok);
   EXPECT_EQ(data[55], static_cast<uint8_t>(84 + 55));
   EXPECT_EQ(Written()[0][4], 42);
   const std::array<uint8_t, 1> brightness{3};
-  ASSERT_EQ(WriteParams(*link_, brightness, 85), kResultOk);
+  ASSERT_EQ(WriteParams(*link_, brightness, 85), DeviceResult::Ok);
   EXPECT_EQ(Written()[1][4], 1);
   EXPECT_EQ(OffsetOf(Written()[1]), 85);
   EXPECT_EQ(Written()[1][8], 3);

@@ -101,11 +101,11 @@ TEST_F(VirtualBusTest, ConnectionReadsTheKeyboardAndCommandsReachItsStorage) {
 
   std::vector<uint8_t> image(512);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7);
-  ASSERT_EQ(BeginConfig(*link_), kResultOk);
-  ASSERT_EQ(WriteKeyMap(*link_, image, 2), kResultOk);
-  ASSERT_EQ(EndConfig(*link_), kResultOk);
+  ASSERT_EQ(BeginConfig(*link_), DeviceResult::Ok);
+  ASSERT_EQ(WriteKeyMap(*link_, image, 2), DeviceResult::Ok);
+  ASSERT_EQ(EndConfig(*link_), DeviceResult::Ok);
   std::vector<uint8_t> back(512);
-  ASSERT_EQ(ReadKeyMap(*link_, back, 2), kResultOk);
+  ASSERT_EQ(ReadKeyMap(*link_, back, 2), DeviceResult::Ok);
   EXPECT_EQ(back, image);
 }
 
@@ -113,27 +113,27 @@ TEST_F(VirtualBusTest, ErrorStatusesAndMissingRepliesFromTheKeyboard) {
   ASSERT_TRUE(monitor_->Scan());
   std::array<uint8_t, kDeviceBlockSize> block{};
   keyboard_->ForceStatus(0xFE, 1);
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultStatusFE);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::StatusFE);
   keyboard_->ForceStatus(0xFF, 1);
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultStatusFF);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::StatusFF);
   keyboard_->DropReplies(kbsim::kEveryTime);
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::NoDevice);
   keyboard_->ClearFaults();
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::Ok);
 }
 
 TEST_F(VirtualBusTest, KeyboardVanishingMidTransferFailsCleanlyAndComesBack) {
   ASSERT_TRUE(monitor_->Scan());
   keyboard_->UnplugAfterFrames(3);
   std::vector<uint8_t> image(512, 0x11);
-  const int32_t result = WriteKeyMap(*link_, image, 0);
-  EXPECT_NE(result, kResultOk);
+  const DeviceResult result = WriteKeyMap(*link_, image, 0);
+  EXPECT_NE(result, DeviceResult::Ok);
   ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(server_->SocketPath(1)); }));
   monitor_->Probe();
   EXPECT_FALSE(link_->present);
   EXPECT_EQ(events_.Get(), (Events{"arrived 320f:5000", "left"}));
   std::array<uint8_t, kDeviceBlockSize> block{};
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultNoDevice);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::NoDevice);
 
   keyboard_->Replug();
   ASSERT_TRUE(WaitUntil([&] {
@@ -143,7 +143,7 @@ TEST_F(VirtualBusTest, KeyboardVanishingMidTransferFailsCleanlyAndComesBack) {
   ASSERT_TRUE(monitor_->Scan());
   EXPECT_TRUE(link_->present);
   EXPECT_EQ(events_.Get(), (Events{"arrived 320f:5000", "left", "arrived 320f:5000"}));
-  EXPECT_EQ(ReadDeviceBlock(*link_, block), kResultOk);
+  EXPECT_EQ(ReadDeviceBlock(*link_, block), DeviceResult::Ok);
 }
 
 // With probes minutes apart, only the command channel's hang-up can tell the running monitor in

@@ -70,7 +70,7 @@ TEST(KeyColourWriteTest, OneKeyIsOneThreeByteFrameAtItsIndexInTheCurrentProfile)
   KeyColourImage image;
   const int esc = *ColourIndexOfViewPosition(37);
   image.SetColour(1, esc, Rgb{0xFF, 0, 0});
-  EXPECT_EQ(WriteKeyColour(kb.Link(), image, esc), device::kResultOk);
+  EXPECT_EQ(WriteKeyColour(kb.Link(), image, esc), device::DeviceResult::Ok);
   ASSERT_EQ(kb.Heads(), (std::vector<FrameHead>{{device::kCmdBeginConfig, 0, 0},
                                                 {device::kCmdWriteKeyColours, 3, 512},
                                                 {device::kCmdEndConfig, 0, 0}}));
@@ -82,8 +82,9 @@ TEST(KeyColourWriteTest, OneKeyIsOneThreeByteFrameAtItsIndexInTheCurrentProfile)
 TEST(KeyColourWriteTest, IndexOutsideTheProfileIsRefusedWithoutTraffic) {
   ScriptedKeyboard kb;
   KeyColourImage image;
-  EXPECT_EQ(WriteKeyColour(kb.Link(), image, kMaxColourIndex + 1), device::kResultWriteFailed);
-  EXPECT_EQ(WriteKeyColour(kb.Link(), image, -1), device::kResultWriteFailed);
+  EXPECT_EQ(WriteKeyColour(kb.Link(), image, kMaxColourIndex + 1),
+            device::DeviceResult::WriteFailed);
+  EXPECT_EQ(WriteKeyColour(kb.Link(), image, -1), device::DeviceResult::WriteFailed);
   EXPECT_TRUE(kb.Written().empty());
 }
 
@@ -96,7 +97,7 @@ TEST_P(WholeProfileWrite, SendsEightFramesOf54BytesCoveringBytes0To431) {
   for (int k = 0; k <= kMaxColourIndex; ++k) {
     image.SetColour(2, k, Rgb{static_cast<uint8_t>(k), 0, 0});
   }
-  EXPECT_EQ(WriteKeyColourProfile(kb.Link(), image), device::kResultOk);
+  EXPECT_EQ(WriteKeyColourProfile(kb.Link(), image), device::DeviceResult::Ok);
   const auto frames = kb.Written();
   ASSERT_EQ(frames.size(), 10u);
   EXPECT_EQ(testing::HeadOf(frames.front()).command, device::kCmdBeginConfig);
@@ -120,7 +121,7 @@ TEST(KeyColourWriteTest, WholeProfileStopsAtTheFirstFailingFrame) {
     return std::optional(testing::ReplyWith(colour && colourFrames == 3 ? 0xFF : 0));
   });
   KeyColourImage image;
-  EXPECT_EQ(WriteKeyColourProfile(kb.Link(), image), device::kResultStatusFF);
+  EXPECT_EQ(WriteKeyColourProfile(kb.Link(), image), device::DeviceResult::StatusFF);
   EXPECT_EQ(colourFrames, 3);
   EXPECT_EQ(testing::HeadOf(kb.Written().back()).command, device::kCmdEndConfig);
 }

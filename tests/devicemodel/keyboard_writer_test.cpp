@@ -59,7 +59,7 @@ class KeyboardWriterTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(conn_.connected);
-    ASSERT_EQ(SelectProfile(conn_.link, conn_.app, 1), device::kResultOk);
+    ASSERT_EQ(SelectProfile(conn_.link, conn_.app, 1), device::DeviceResult::Ok);
     conn_.keyboard->ResetStats();
   }
 
@@ -161,7 +161,7 @@ TEST_F(KeyboardWriterTest, FailedMacroAreaStopsTheWriteClosesTheBracketAndKeepsT
     s.table = model_.table;
     return s;
   }();
-  EXPECT_EQ(writer_.WriteConfiguration(snapshot, false), device::kResultStatusFE);
+  EXPECT_EQ(writer_.WriteConfiguration(snapshot, false), device::DeviceResult::StatusFE);
   EXPECT_EQ(CommandsReceived(),
             (std::vector<uint8_t>{device::kCmdBeginConfig, device::kCmdWriteMacroArea,
                                   device::kCmdEndConfig}));
@@ -174,7 +174,7 @@ TEST_F(KeyboardWriterTest, UnknownActiveProfileWritesNothing) {
   conn_.keyboard->DropReplies(kbsim::kEveryTime);
   hostmodel::DeviceSnapshot snapshot;
   snapshot.table = model_.table;
-  EXPECT_EQ(writer_.WriteConfiguration(snapshot, false), device::kResultProfileOutOfRange);
+  EXPECT_EQ(writer_.WriteConfiguration(snapshot, false), device::DeviceResult::ProfileOutOfRange);
   const std::vector<uint8_t> commands = CommandsReceived();
   EXPECT_TRUE(std::all_of(commands.begin(), commands.end(),
                           [](uint8_t c) { return c == device::kCmdReadDeviceBlock; }));
@@ -191,7 +191,7 @@ TEST_F(KeyboardWriterTest, WrittenConfigurationReadsBackAsTheHostHasIt) {
   ASSERT_TRUE(hostmodel::TakeDeviceSnapshot(model_, writer_, false));
 
   std::vector<uint8_t> keyMap(static_cast<size_t>(conn_.link.imageLength.load()));
-  ASSERT_EQ(device::ReadKeyMap(conn_.link, keyMap, 1), device::kResultOk);
+  ASSERT_EQ(device::ReadKeyMap(conn_.link, keyMap, 1), device::DeviceResult::Ok);
   hostmodel::AssignmentTable read = hostmodel::AssignmentTable::MakeDefault();
   ASSERT_TRUE(ParseKeyMapImage(keyMap, conn_.link.DefaultKeyMap(), LayoutOf(conn_.link), 1, read));
   EXPECT_EQ(read.Record(1, keys::RowOfKey(kKeyA)), Record(AssignmentKind::Macro, 2));
@@ -204,7 +204,7 @@ TEST_F(KeyboardWriterTest, WrittenConfigurationReadsBackAsTheHostHasIt) {
   EXPECT_EQ(read.Record(1, 256), g1);
 
   const MacroAreaRead area = ReadMacroImage(conn_.link);
-  ASSERT_EQ(area.result, device::kResultOk);
+  ASSERT_EQ(area.result, device::DeviceResult::Ok);
   const MacroImageParse macros = ParseMacroImage(area.bytes, keys::MapLanguageTexts{});
   ASSERT_TRUE(macros.Ok());
   ASSERT_EQ(macros.macros.size(), 2u);
@@ -215,7 +215,7 @@ TEST_F(KeyboardWriterTest, WrittenConfigurationReadsBackAsTheHostHasIt) {
 
 TEST_F(KeyboardWriterTest, KeyboardWithoutMacroImageReadsAsEmpty) {
   const MacroAreaRead area = ReadMacroImage(conn_.link);
-  EXPECT_EQ(area.result, device::kResultOk);
+  EXPECT_EQ(area.result, device::DeviceResult::Ok);
   EXPECT_TRUE(area.bytes.empty());
   EXPECT_EQ(CommandsReceived(), (std::vector<uint8_t>{device::kCmdReadMacroArea}));
 }

@@ -142,7 +142,7 @@ TEST(ReadLightingTest, ReadsBlockThenThreeRecordsInOneBracketAndShowsTheCurrentP
   dev.params[84 + kLightEffect] = 7;
   dev.kb.Link().currentProfileIndex = 2;
   LightingCopies copies;
-  EXPECT_EQ(ReadLighting(dev.kb.Link(), copies), device::kResultOk);
+  EXPECT_EQ(ReadLighting(dev.kb.Link(), copies), device::DeviceResult::Ok);
   EXPECT_EQ(dev.kb.Heads(), (std::vector<FrameHead>{{device::kCmdReadDeviceBlock, 44, 0},
                                                     {kBegin, 0, 0},
                                                     {device::kCmdReadParams, 56, 0},
@@ -162,9 +162,7 @@ TEST(ReadLightingTest, FailedBlockReadStopsBeforeAnyRecordAndKeepsThePanel) {
   LightingCopies copies;
   copies.block = BlockWithEffects({5, 6});
   copies.panel.effect = 42;
-  int32_t deviceResult = 0;
-  EXPECT_EQ(ReadLighting(dev.kb.Link(), copies, &deviceResult), -1);
-  EXPECT_EQ(deviceResult, device::kResultStatusFF);
+  EXPECT_EQ(ReadLighting(dev.kb.Link(), copies), device::DeviceResult::StatusFF);
   EXPECT_EQ(dev.kb.Heads().size(), 1u);
   EXPECT_EQ(EffectList(copies.block), (std::vector<uint8_t>{5, 6}));  // the last good list
   EXPECT_EQ(copies.block[0], 0xA0);
@@ -177,13 +175,13 @@ TEST(ReadLightingTest, RecordAfterAFailedReadRepeatsThePreviousReplyOrZeros) {
   LightingCopies copies;
   copies.records.fill(0xEE);
   dev.failParamsRead = 42;
-  ASSERT_EQ(ReadLighting(dev.kb.Link(), copies), device::kResultOk);
+  ASSERT_EQ(ReadLighting(dev.kb.Link(), copies), device::DeviceResult::Ok);
   EXPECT_EQ(RecordOf(copies.records, 1), RecordOf(copies.records, 0));
-  EXPECT_EQ(copies.recordReads[1], device::kResultNoDevice);
-  EXPECT_EQ(copies.recordReads[2], device::kResultOk);
+  EXPECT_EQ(copies.recordReads[1], device::DeviceResult::NoDevice);
+  EXPECT_EQ(copies.recordReads[2], device::DeviceResult::Ok);
 
   dev.failParamsRead = 0;
-  ASSERT_EQ(ReadLighting(dev.kb.Link(), copies), device::kResultOk);
+  ASSERT_EQ(ReadLighting(dev.kb.Link(), copies), device::DeviceResult::Ok);
   EXPECT_EQ(RecordOf(copies.records, 0), LightingRecord{});
 }
 
@@ -201,7 +199,7 @@ TEST_P(FieldWriteOffset, GoesToTheCurrentProfilesRecordInOneBracket) {
   ScriptedKeyboard kb;
   kb.Link().currentProfileIndex = c.profile;
   const std::array<uint8_t, 1> value{3};
-  EXPECT_EQ(WriteLightingField(kb.Link(), c.field, value), device::kResultOk);
+  EXPECT_EQ(WriteLightingField(kb.Link(), c.field, value), device::DeviceResult::Ok);
   EXPECT_EQ(kb.Heads(),
             (std::vector<FrameHead>{
                 {kBegin, 0, 0}, {device::kCmdWriteParams, 1, c.wantOffset}, {kEnd, 0, 0}}));
@@ -223,7 +221,7 @@ TEST(LightingWriteTest, SeveralFieldsShareOneBracketInTheOrderGiven) {
   const std::array<uint8_t, 3> colour{0x11, 0x22, 0x33};
   const std::array<LightingFieldWrite, 2> fields{LightingFieldWrite{kLightMultiColour, flag},
                                                  LightingFieldWrite{kLightColour, colour}};
-  EXPECT_EQ(WriteLightingFields(kb.Link(), fields), device::kResultOk);
+  EXPECT_EQ(WriteLightingFields(kb.Link(), fields), device::DeviceResult::Ok);
   EXPECT_EQ(kb.Heads(), (std::vector<FrameHead>{{kBegin, 0, 0},
                                                 {device::kCmdWriteParams, 1, 46},
                                                 {device::kCmdWriteParams, 3, 47},
@@ -235,9 +233,9 @@ TEST(LightingWriteTest, SeveralFieldsShareOneBracketInTheOrderGiven) {
 TEST(LightingWriteTest, FieldOutsideTheRecordIsRefusedBeforeAnyTraffic) {
   ScriptedKeyboard kb;
   const std::array<uint8_t, 3> colour{};
-  EXPECT_EQ(WriteLightingField(kb.Link(), 40, colour), device::kResultWriteFailed);
+  EXPECT_EQ(WriteLightingField(kb.Link(), 40, colour), device::DeviceResult::WriteFailed);
   EXPECT_EQ(WriteLightingField(kb.Link(), 42, std::span<const uint8_t>(colour).first(1)),
-            device::kResultWriteFailed);
+            device::DeviceResult::WriteFailed);
   EXPECT_TRUE(kb.Written().empty());
 }
 
@@ -250,7 +248,7 @@ TEST(LightingWriteTest, FailedFieldEndsTheGroupButClosesTheBracket) {
   const std::array<uint8_t, 1> one{1};
   const std::array<LightingFieldWrite, 2> fields{LightingFieldWrite{kLightEffect, one},
                                                  LightingFieldWrite{kLightSpeed, one}};
-  EXPECT_EQ(WriteLightingFields(kb.Link(), fields), device::kResultStatusFE);
+  EXPECT_EQ(WriteLightingFields(kb.Link(), fields), device::DeviceResult::StatusFE);
   EXPECT_EQ(kb.Heads(), (std::vector<FrameHead>{
                             {kBegin, 0, 0}, {device::kCmdWriteParams, 1, 0}, {kEnd, 0, 0}}));
 }
@@ -259,7 +257,7 @@ TEST(LightingWriteTest, ReportRateSetsThePanelAndWritesByte15) {
   ScriptedKeyboard kb;
   kb.Link().currentProfileIndex = 2;
   LightingPanelState panel;
-  EXPECT_EQ(WriteReportRate(kb.Link(), panel, 3), device::kResultOk);
+  EXPECT_EQ(WriteReportRate(kb.Link(), panel, 3), device::DeviceResult::Ok);
   EXPECT_EQ(panel.reportRate, 3);
   EXPECT_EQ(testing::HeadOf(kb.Written()[1]), (FrameHead{device::kCmdWriteParams, 1, 99}));
   EXPECT_EQ(kb.Written()[1][device::frame::kPayload], 3);
@@ -268,7 +266,7 @@ TEST(LightingWriteTest, ReportRateSetsThePanelAndWritesByte15) {
 TEST(LightingWriteTest, DefaultLightingIs35BytesOfTheDefaultRecord) {
   ScriptedKeyboard kb;
   kb.Link().currentProfileIndex = 1;
-  EXPECT_EQ(WriteDefaultLighting(kb.Link()), device::kResultOk);
+  EXPECT_EQ(WriteDefaultLighting(kb.Link()), device::DeviceResult::Ok);
   ASSERT_EQ(kb.Written().size(), 3u);
   EXPECT_EQ(testing::HeadOf(kb.Written()[1]), (FrameHead{device::kCmdWriteParams, 35, 42}));
   const std::array<uint8_t, 8> head{1, 4, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -298,7 +296,7 @@ TEST(CurrentProfileTest, CachedProfileNeedsNoTrafficUnknownOneIsReadAndCached) {
 TEST(SelectProfileTest, WritesTheBlockBackWithOnlyByte10ChangedAndNoBracket) {
   LightingKeyboard dev;
   device::ActiveProfile app;
-  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 2), device::kResultOk);
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 2), device::DeviceResult::Ok);
   ASSERT_EQ(dev.kb.Heads(), (std::vector<FrameHead>{{device::kCmdReadDeviceBlock, 44, 0},
                                                     {device::kCmdWriteDeviceBlock, 44, 0}}));
   DeviceBlock want = dev.block;
@@ -312,12 +310,12 @@ TEST(SelectProfileTest, FailuresAndRefusals) {
   LightingKeyboard dev;
   device::ActiveProfile app;
   app.Set(1);
-  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, -1), device::kResultOk);
-  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 3), device::kResultProfileOutOfRange);
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, -1), device::DeviceResult::Ok);
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 3), device::DeviceResult::ProfileOutOfRange);
   EXPECT_TRUE(dev.kb.Written().empty());
 
   dev.blockStatus = 0xFF;  // the read fails: nothing is written, the cache stays
-  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 0), device::kResultStatusFF);
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 0), device::DeviceResult::StatusFF);
   EXPECT_EQ(dev.kb.Heads().size(), 1u);
   EXPECT_EQ(app.Get(), 1);
 
@@ -327,7 +325,7 @@ TEST(SelectProfileTest, FailuresAndRefusals) {
     return std::optional(command == device::kCmdReadDeviceBlock ? ReplyWith(0, dev.block)
                                                                 : ReplyWith(0xFE));
   });
-  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 0), device::kResultStatusFE);
+  EXPECT_EQ(SelectProfile(dev.kb.Link(), app, 0), device::DeviceResult::StatusFE);
   EXPECT_EQ(app.Get(), -1);
 }
 
@@ -336,11 +334,11 @@ TEST(NoKeyboardTest, EveryOperationFailsWithoutTraffic) {
   kb.Link().present = false;
   device::ActiveProfile app;
   LightingCopies copies;
-  EXPECT_EQ(ReadLighting(kb.Link(), copies), -1);
+  EXPECT_EQ(ReadLighting(kb.Link(), copies), device::DeviceResult::NoDevice);
   EXPECT_EQ(ReadCurrentProfile(kb.Link(), app), -1);
-  EXPECT_EQ(SelectProfile(kb.Link(), app, 1), device::kResultNoDevice);
+  EXPECT_EQ(SelectProfile(kb.Link(), app, 1), device::DeviceResult::NoDevice);
   const std::array<uint8_t, 1> one{1};
-  EXPECT_EQ(WriteLightingField(kb.Link(), 0, one), device::kResultNoDevice);
+  EXPECT_EQ(WriteLightingField(kb.Link(), 0, one), device::DeviceResult::NoDevice);
   EXPECT_TRUE(kb.Written().empty());
 }
 

@@ -53,7 +53,7 @@ class MacroRenumberingTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(conn_.connected);
-    ASSERT_EQ(SelectProfile(conn_.link, conn_.app, 1), device::kResultOk);
+    ASSERT_EQ(SelectProfile(conn_.link, conn_.app, 1), device::DeviceResult::Ok);
   }
 
   // For every key map entry of profile p that plays a macro: entry index -> the name of the

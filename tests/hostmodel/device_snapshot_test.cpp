@@ -20,7 +20,8 @@ using testing::Macro;
 
 class RecordingWriter : public KeyboardWriter {
  public:
-  int32_t WriteConfiguration(const DeviceSnapshot& snapshot, bool allProfiles) override {
+  device::DeviceResult WriteConfiguration(const DeviceSnapshot& snapshot,
+                                          bool allProfiles) override {
     ++calls;
     lastAllProfiles = allProfiles;
     macroCount = snapshot.MacroCount();
@@ -30,7 +31,7 @@ class RecordingWriter : public KeyboardWriter {
     return result;
   }
 
-  int32_t result = 1;
+  device::DeviceResult result = device::DeviceResult::Ok;
   int calls = 0;
   bool lastAllProfiles = false;
   uint16_t macroCount = 0;
@@ -77,7 +78,7 @@ TEST_F(SnapshotTest, EachSnapshotStartsFromScratchAndReportsWriterFailure) {
   ASSERT_TRUE(TakeDeviceSnapshot(model_, writer_, false));
   model_.macros.Free();
   model_.strings.Clear();
-  writer_.result = -102;
+  writer_.result = device::DeviceResult::StatusFF;
   EXPECT_FALSE(TakeDeviceSnapshot(model_, writer_, false));
   EXPECT_FALSE(writer_.lastAllProfiles);
   EXPECT_EQ(writer_.macroCount, 0);

@@ -19,7 +19,7 @@
 namespace vardex::kbsim {
 namespace {
 
-using device::kResultOk;
+using device::DeviceResult;
 
 std::string PathWith(platform::HidBackend& backend, std::string_view marker) {
   const std::vector<std::string> paths = backend.Enumerate().value_or(std::vector<std::string>{});
@@ -93,7 +93,7 @@ TEST_F(SimulatedBackendTest, ConsumerReportsReachOnlyTheConsumerCollection) {
 TEST_F(SimulatedBackendTest, ChunkedKeyMapReadOfProfileTwoUsesTheAreaOffsets) {
   Connect();
   std::vector<uint8_t> image(512);
-  ASSERT_EQ(device::ReadKeyMap(link_, image, 2), kResultOk);
+  ASSERT_EQ(device::ReadKeyMap(link_, image, 2), DeviceResult::Ok);
   const auto frames = Frames();
   ASSERT_EQ(frames.size(), 10u);
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -103,7 +103,7 @@ TEST_F(SimulatedBackendTest, ChunkedKeyMapReadOfProfileTwoUsesTheAreaOffsets) {
   const SimStorage storage = keyboard_->Storage();
   const auto defaults = storage.Area(SimArea::DefaultKeyMap);
   EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), image.begin()));
-  EXPECT_EQ(device::ReadKeyMap(link_, image, 3), device::kResultProfileOutOfRange);
+  EXPECT_EQ(device::ReadKeyMap(link_, image, 3), device::DeviceResult::ProfileOutOfRange);
   EXPECT_EQ(keyboard_->Stats().framesReceived, 10u);
 }
 
@@ -111,26 +111,26 @@ TEST_F(SimulatedBackendTest, DroppedReplyIsRetriedAndForcedStatusRefusesTheWrite
   Connect();
   keyboard_->DropReplies(1);
   std::array<uint8_t, 44> block{};
-  EXPECT_EQ(device::ReadDeviceBlock(link_, block), kResultOk);
+  EXPECT_EQ(device::ReadDeviceBlock(link_, block), DeviceResult::Ok);
   EXPECT_EQ(keyboard_->Stats().framesReceived, 2u);
   EXPECT_EQ(keyboard_->Stats().repliesDropped, 1u);
 
   keyboard_->ForceStatus(kStatusError, 1);
   const std::vector<uint8_t> brightness{5};
-  EXPECT_EQ(device::WriteParams(link_, brightness, 85), device::kResultStatusFF);
+  EXPECT_EQ(device::WriteParams(link_, brightness, 85), device::DeviceResult::StatusFF);
   EXPECT_EQ(keyboard_->Storage().Area(SimArea::Params)[85], 4);
-  EXPECT_EQ(device::WriteParams(link_, brightness, 85), kResultOk);
+  EXPECT_EQ(device::WriteParams(link_, brightness, 85), DeviceResult::Ok);
   EXPECT_EQ(keyboard_->Storage().Area(SimArea::Params)[85], 5);
 
   keyboard_->DropReplies(kEveryTime);
-  EXPECT_EQ(device::ReadDeviceBlock(link_, block), device::kResultNoDevice);
+  EXPECT_EQ(device::ReadDeviceBlock(link_, block), device::DeviceResult::NoDevice);
 }
 
 TEST_F(SimulatedBackendTest, UnplugMidTransferStopsTheWriteWhereItWas) {
   Connect();
   keyboard_->UnplugAfterFrames(3);
   std::vector<uint8_t> image(512, 0x77);
-  EXPECT_EQ(device::WriteKeyMap(link_, image, 1), device::kResultWriteFailed);
+  EXPECT_EQ(device::WriteKeyMap(link_, image, 1), device::DeviceResult::WriteFailed);
   EXPECT_EQ(keyboard_->Stats().framesReceived, 3u);
   const SimStorage storage = keyboard_->Storage();
   const auto maps = storage.Area(SimArea::KeyMaps);
@@ -185,7 +185,7 @@ TEST_F(SimulatedBackendTest, RemovalAndCancelWakeABlockedRead) {
 TEST_F(SimulatedBackendTest, BootloaderFrameTakesTheKeyboardAwayForTheDelay) {
   Connect();
   keyboard_->SetBootloaderDelayMs(400);
-  EXPECT_EQ(device::EnterBootloader(link_), kResultOk);
+  EXPECT_EQ(device::EnterBootloader(link_), DeviceResult::Ok);
   EXPECT_FALSE(keyboard_->Present());
   EXPECT_TRUE(backend_->Enumerate().value().empty());
   EXPECT_TRUE(::vardex::testing::WaitUntil([&] { return keyboard_->Present(); }));
@@ -200,7 +200,7 @@ class SimulatedBackend126Test : public SimulatedBackendTest {
 TEST_F(SimulatedBackend126Test, DefaultKeyMapReadTakesSevenFrames) {
   Connect();
   std::vector<uint8_t> image(378);
-  ASSERT_EQ(device::ReadDefaultKeyMap(link_, image), kResultOk);
+  ASSERT_EQ(device::ReadDefaultKeyMap(link_, image), DeviceResult::Ok);
   const auto frames = Frames();
   ASSERT_EQ(frames.size(), 7u);
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(frames[i][kFrameLength], i < 6 ? 56 : 42);

@@ -212,15 +212,15 @@ TEST_F(VhidServerTest, HostCommandProtocolWorksOverTheBus) {
   link.present = true;
   link.SetModel(0x320F, 0x5000);
   std::array<uint8_t, 44> block{};
-  EXPECT_EQ(device::ReadDeviceBlock(link, block), device::kResultOk);
+  EXPECT_EQ(device::ReadDeviceBlock(link, block), device::DeviceResult::Ok);
   EXPECT_EQ(block[11], kDefaultMacroUnits);
   std::vector<uint8_t> map(512);
-  EXPECT_EQ(device::ReadDefaultKeyMap(link, map), device::kResultOk);
+  EXPECT_EQ(device::ReadDefaultKeyMap(link, map), device::DeviceResult::Ok);
   const SimStorage storage = keyboard_->Storage();
   const auto defaults = storage.Area(SimArea::DefaultKeyMap);
   EXPECT_EQ(map, std::vector<uint8_t>(defaults.begin(), defaults.end()));
   keyboard_->ForceStatus(kStatusOutOfRange, 1);
-  EXPECT_EQ(device::ReadDeviceBlock(link, block), device::kResultStatusFE);
+  EXPECT_EQ(device::ReadDeviceBlock(link, block), device::DeviceResult::StatusFE);
 }
 
 }  // namespace

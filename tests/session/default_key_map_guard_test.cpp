@@ -26,7 +26,7 @@ class DefaultKeyMapGuardTest : public ::testing::Test {
   }
   device::DefaultKeyMapImage ReadFromKeyboard() {
     device::DefaultKeyMapImage image{};
-    EXPECT_EQ(device::ReadDefaultKeyMap(link_, image), device::kResultOk);
+    EXPECT_EQ(device::ReadDefaultKeyMap(link_, image), device::DeviceResult::Ok);
     return image;
   }
 

@@ -72,7 +72,7 @@ class LightingPanelModelTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(conn_.connected);
-    ASSERT_EQ(dm::ReadLighting(conn_.link, lighting_), 1);
+    ASSERT_EQ(dm::ReadLighting(conn_.link, lighting_), device::DeviceResult::Ok);
     conn_.keyboard->ResetStats();
   }
 

@@ -210,7 +210,7 @@ TEST_F(SequenceTest, KeyboardSwitchingProfileByItselfUpdatesButtonsAndPanel) {
 TEST_F(SequenceTest, DefaultsLeaveLightingAloneWhileTheSwitchIsOff) {
   hm::WriteRecord(model_, 0, 0x1E, hm::KeyAssignment{2, 0, 0x30, 0, 0});
   const uint8_t dim[] = {1};  // brightness of profile 0, not the default 4
-  ASSERT_EQ(dm::WriteLightingField(conn_.link, 1, dim), device::kResultOk);
+  ASSERT_EQ(dm::WriteLightingField(conn_.link, 1, dim), device::DeviceResult::Ok);
   const auto before = Area(kbsim::SimArea::Params);
 
   window_.answer = true;

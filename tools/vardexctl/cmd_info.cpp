@@ -15,8 +15,8 @@ namespace vardex::ctl {
 int RunInfo(CtlContext& context) {
   if (const int code = context.Connect(); code != kExitOk) return code;
   session::KeyboardInfo info;
-  if (const int32_t result = session::ReadKeyboardInfo(context.Link(), info);
-      result != device::kResultOk) {
+  if (const device::DeviceResult result = session::ReadKeyboardInfo(context.Link(), info);
+      result != device::DeviceResult::Ok) {
     return CtlContext::FailWithResult("reading the device block", result);
   }
   const session::LanguageSession languages = CtlLanguages();

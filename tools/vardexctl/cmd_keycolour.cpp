@@ -36,8 +36,8 @@ int RunKeyColour(CtlContext& context) {
   if (const int code = context.Connect(); code != kExitOk) return code;
   devicemodel::KeyColourImage image;
   image.SetColour(context.ProfileIndex(), *index, *colour);
-  const int32_t result = devicemodel::WriteKeyColour(context.Link(), image, *index);
-  if (result != device::kResultOk) {
+  const device::DeviceResult result = devicemodel::WriteKeyColour(context.Link(), image, *index);
+  if (result != device::DeviceResult::Ok) {
     return CtlContext::FailWithResult("writing key colour " + positional[0], result);
   }
   context.NoteConfigurationWritten();

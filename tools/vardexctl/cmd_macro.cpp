@@ -25,7 +25,7 @@ std::optional<std::vector<hm::MacroRecord>> ReadMacros(CtlContext& context,
   exitCode = context.Connect();
   if (exitCode != kExitOk) return std::nullopt;
   session::KeyboardMacros read = session::ReadKeyboardMacros(context.Link(), languages.Texts());
-  if (read.result != device::kResultOk) {
+  if (read.result != device::DeviceResult::Ok) {
     exitCode =
         CtlContext::FailWithResult(std::string(what) + ": reading the macro area", read.result);
     return std::nullopt;

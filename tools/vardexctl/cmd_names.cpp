@@ -113,8 +113,8 @@ int Mouse(const CtlContext& context, const session::KeyNames& names) {
 int Effects(CtlContext& context, const session::LanguageSession& languages) {
   if (const int code = context.Connect(); code != kExitOk) return code;
   session::KeyboardInfo info;
-  if (const int32_t result = session::ReadKeyboardInfo(context.Link(), info);
-      result != device::kResultOk) {
+  if (const device::DeviceResult result = session::ReadKeyboardInfo(context.Link(), info);
+      result != device::DeviceResult::Ok) {
     return CtlContext::FailWithResult("reading the device block", result);
   }
   Json list = Json::array();

@@ -32,8 +32,9 @@ int RunProfile(CtlContext& context) {
   }
   if (const int code = context.Connect(); code != kExitOk) return code;
   if (wanted) {
-    const int32_t result = devicemodel::SelectProfile(context.Link(), context.App(), *wanted);
-    if (result != device::kResultOk) {
+    const device::DeviceResult result =
+        devicemodel::SelectProfile(context.Link(), context.App(), *wanted);
+    if (result != device::DeviceResult::Ok) {
       return CtlContext::FailWithResult("selecting profile " + positional[0], result);
     }
     PrintProfile(context, *wanted);

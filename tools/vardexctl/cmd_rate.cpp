@@ -16,8 +16,8 @@ int RunRate(CtlContext& context) {
   if (const int code = context.Connect(); code != kExitOk) return code;
   devicemodel::LightingPanelState panel;
   const auto rate = static_cast<uint8_t>(positional[0][0] - '0');
-  const int32_t result = devicemodel::WriteReportRate(context.Link(), panel, rate);
-  if (result != device::kResultOk) {
+  const device::DeviceResult result = devicemodel::WriteReportRate(context.Link(), panel, rate);
+  if (result != device::DeviceResult::Ok) {
     return CtlContext::FailWithResult(
         "writing the report rate of profile " + std::to_string(context.ProfileIndex()), result);
   }

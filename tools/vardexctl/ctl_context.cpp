@@ -83,10 +83,10 @@ int CtlContext::ConnectToWrite() {
   return kExitOk;
 }
 
-int CtlContext::FailWithResult(const std::string& what, int32_t code) {
+int CtlContext::FailWithResult(const std::string& what, device::DeviceResult code) {
   const auto text = device::DescribeResult(code);
   std::fprintf(stderr, "vardexctl: %s: %.*s (result %d)\n", what.c_str(),
-               static_cast<int>(text.size()), text.data(), code);
+               static_cast<int>(text.size()), text.data(), device::ResultCode(code));
   return kExitFailure;
 }
 

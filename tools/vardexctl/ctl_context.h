@@ -14,6 +14,7 @@
 #include "command_table.h"
 #include "device/active_profile.h"
 #include "device/device_link.h"
+#include "device/result_codes.h"
 #include "session/key_actions.h"
 
 namespace vardex::ctl {
@@ -65,7 +66,7 @@ class CtlContext {
   void NoteConfigurationWritten() { configurationWritten_ = true; }
   bool ConfigurationWritten() const { return configurationWritten_; }
 
-  static int FailWithResult(const std::string& what, int32_t code);
+  static int FailWithResult(const std::string& what, device::DeviceResult code);
   static int Fail(const std::string& message, int exitCode = kExitFailure);
 
  private:

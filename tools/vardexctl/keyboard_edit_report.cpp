@@ -11,8 +11,8 @@ namespace {
 
 // A write without an answer (no reply, or a write that timed out) may still have reached the
 // keyboard; a refusal did not.
-bool NoAnswer(int32_t result) {
-  return result == device::kResultNoDevice || result == device::kResultWriteFailed;
+bool NoAnswer(device::DeviceResult result) {
+  return result == device::DeviceResult::NoDevice || result == device::DeviceResult::WriteFailed;
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ int ReportWritten(const Edit::WriteOutcome& outcome, const std::string& what) {
                                   std::to_string(outcome.capacity) + "; nothing was written",
                               kExitBadInput);
     case Edit::Written::NotTaken:
-      if (outcome.result == device::kResultBusy) {
+      if (outcome.result == device::DeviceResult::Busy) {
         return CtlContext::Fail(what +
                                 ": another program kept the keyboard busy; nothing was written");
       }
