@@ -29,7 +29,8 @@ echo "== vardexctl scripts"
 (cd "$dir" && ctest --output-on-failure -R '^vardexctl_' --timeout 300)
 
 # The tray utility: the window, the session's worker and the device threads together
-# (in-process, offscreen, against the simulated keyboard), in a second tree with the Qt parts
+# (in-process, offscreen, against the simulated keyboard), and its services (the instance
+# channel's server, the tray, message boxes), in a second tree with the Qt parts
 # (preset "tsan-qt"). VARDEX_TSAN_QT=0 skips it.
 if [ "${VARDEX_TSAN_QT:-1}" != 0 ]; then
   qtdir=${TSAN_QT_BUILD_DIR:-build-tsan-qt}
@@ -37,8 +38,8 @@ if [ "${VARDEX_TSAN_QT:-1}" != 0 ]; then
   # The skin generator runs during the build and paints with Qt's thread pool: the suppressions
   # apply to it too.
   export TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$PWD/scripts/tsan-qt.supp"
-  cmake --build "$qtdir" -j"${JOBS:-2}" --target app_tests ui_tests vardex-kbsim
-  for suite in app_tests ui_tests; do
+  cmake --build "$qtdir" -j"${JOBS:-2}" --target app_tests ui_tests platform_qt_tests vardex-kbsim
+  for suite in app_tests ui_tests platform_qt_tests; do
     echo "== $suite"
     QT_QPA_PLATFORM=offscreen "$qtdir/bin/$suite" --gtest_brief=1
   done

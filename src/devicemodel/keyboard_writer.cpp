@@ -9,6 +9,22 @@
 
 namespace vardex::devicemodel {
 
+namespace {
+
+PendingWrite BuildParts(const device::DeviceLink& link, const hostmodel::DeviceSnapshot& snapshot,
+                        std::vector<uint8_t> macroArea, int firstProfile, int lastProfile) {
+  PendingWrite parts{link.vendorId.load(), link.productId.load(), std::move(macroArea), {}};
+  const KeyMapLayout layout = LayoutOf(link);
+  for (int p = firstProfile; p <= lastProfile; ++p) {
+    const KeyMapImage keyMap =
+        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link.DefaultKeyMap(), layout);
+    parts.keyMaps.push_back({p, {keyMap.Bytes().begin(), keyMap.Bytes().end()}});
+  }
+  return parts;
+}
+
+}  // namespace
+
 DeviceKeyboardWriter::DeviceKeyboardWriter(device::DeviceLink& link,
                                            device::ActiveProfile& activeProfile,
                                            hostmodel::MessagePort& messages,
@@ -27,7 +43,7 @@ device::DeviceResult DeviceKeyboardWriter::WriteConfiguration(
 device::DeviceResult DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot& snapshot,
                                                  bool allProfiles) {
   if (!snapshot.table) return device::DeviceResult::WriteFailed;
-  const auto image = BuildMacroImage(snapshot.macros, link_.MacroCapacity());
+  auto image = BuildMacroImage(snapshot.macros, link_.MacroCapacity());
   if (!image) {
     messages_.ShowMessage(kMacroTooLongText, hostmodel::MessageStyle::Topmost);
     return device::DeviceResult::MacroImageTooLarge;
@@ -42,12 +58,18 @@ device::DeviceResult DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot
       return device::DeviceResult::ProfileOutOfRange;
     firstProfile = lastProfile = current;
   }
-  device::BeginConfig(link_);
-  device::DeviceResult result = device::WriteMacroArea(link_, image->bytes);
-  if (result == device::DeviceResult::Ok)
-    result = WriteKeyMaps(snapshot, firstProfile, lastProfile);
-  endConfigResult_ = device::EndConfig(link_);
+  if (OwesOtherProfiles(firstProfile, lastProfile)) {
+    firstProfile = 0;
+    lastProfile = device::kMaxProfiles - 1;
+  }
+  const PendingWrite parts =
+      BuildParts(link_, snapshot, std::move(image->bytes), firstProfile, lastProfile);
+  if (pending_ != nullptr) pending_->WriteStarting(parts);
+  const device::DeviceResult result = SendParts(parts);
   if (result != device::DeviceResult::Ok) return result;
+  if (pending_ != nullptr && endConfigResult_ == device::DeviceResult::Ok) {
+    pending_->WriteCompleted();
+  }
   // Only a complete write lets the other profiles' key maps forget the deleted macro.
   macroDeletedInUse_ = false;
   if (!image->namesIncluded) {
@@ -56,17 +78,23 @@ device::DeviceResult DeviceKeyboardWriter::Write(const hostmodel::DeviceSnapshot
   return device::DeviceResult::Ok;
 }
 
-device::DeviceResult DeviceKeyboardWriter::WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot,
-                                                        int firstProfile, int lastProfile) {
-  const KeyMapLayout layout = LayoutOf(link_);
-  for (int p = firstProfile; p <= lastProfile; ++p) {
-    const KeyMapImage keyMap =
-        BuildKeyMapImage(*snapshot.table, snapshot.macros, p, link_.DefaultKeyMap(), layout);
-    const device::DeviceResult result =
-        device::WriteKeyMap(link_, keyMap.Bytes(), static_cast<uint32_t>(p));
-    if (result != device::DeviceResult::Ok) return result;
+device::DeviceResult DeviceKeyboardWriter::SendParts(const PendingWrite& parts) {
+  device::BeginConfig(link_);
+  device::DeviceResult result = device::WriteMacroArea(link_, parts.macroArea);
+  for (const PendingKeyMap& keyMap : parts.keyMaps) {
+    if (result != device::DeviceResult::Ok) break;
+    result = device::WriteKeyMap(link_, keyMap.bytes, static_cast<uint32_t>(keyMap.profile));
   }
-  return device::DeviceResult::Ok;
+  endConfigResult_ = device::EndConfig(link_);
+  return result;
+}
+
+bool DeviceKeyboardWriter::OwesOtherProfiles(int firstProfile, int lastProfile) const {
+  if (pending_ == nullptr) return false;
+  for (const int profile : pending_->PendingKeyMapProfiles()) {
+    if (profile < firstProfile || profile > lastProfile) return true;
+  }
+  return false;
 }
 
 }  // namespace vardex::devicemodel

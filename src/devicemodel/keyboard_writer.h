@@ -11,6 +11,7 @@
 #include "device/active_profile.h"
 #include "device/device_link.h"
 #include "device/result_codes.h"
+#include "devicemodel/pending_write.h"
 #include "hostmodel/device_snapshot.h"
 #include "hostmodel/message_port.h"
 
@@ -34,19 +35,25 @@ class DeviceKeyboardWriter final : public hostmodel::KeyboardWriter {
   // The result of the last WriteConfiguration; DeviceResult::WriteFailed before the first.
   device::DeviceResult LastResult() const { return lastResult_; }
 
+  // Where each write leaves word of its parts before the first frame and of its end (null:
+  // nowhere). While an earlier write is still pending there, a write of one profile's key map
+  // writes all three, so that the newer write replaces the older one whole.
+  void SetPendingWritePort(PendingWritePort* port) { pending_ = port; }
+
   // The result of the last write's closing EndConfig (not part of WriteConfiguration's result:
   // its callers ignore bracket results); DeviceResult::NoDevice before any EndConfig was sent.
   device::DeviceResult EndConfigResult() const { return endConfigResult_; }
 
  private:
   device::DeviceResult Write(const hostmodel::DeviceSnapshot& snapshot, bool allProfiles);
-  device::DeviceResult WriteKeyMaps(const hostmodel::DeviceSnapshot& snapshot, int firstProfile,
-                                    int lastProfile);
+  device::DeviceResult SendParts(const PendingWrite& parts);
+  bool OwesOtherProfiles(int firstProfile, int lastProfile) const;
 
   device::DeviceLink& link_;
   device::ActiveProfile& activeProfile_;
   hostmodel::MessagePort& messages_;
   bool& macroDeletedInUse_;
+  PendingWritePort* pending_ = nullptr;
   device::DeviceResult endConfigResult_ = device::DeviceResult::NoDevice;
   device::DeviceResult lastResult_ = device::DeviceResult::WriteFailed;
 };

@@ -16,9 +16,12 @@ JobEnvironment::JobEnvironment(device::DeviceLink& link, device::ActiveProfile& 
       schemes_(language.Settings()),
       profiles_{model_, link, activeProfile, language.Texts(), language.Paths(), *this},
       files_(profiles_),
+      journal_(language.Paths().userDataFolder),
       writer_(link, activeProfile, *this, model_.macroDeletedInUse),
       controller_(link, activeProfile, model_, writer_, lighting_,
-                  SequencePorts{*this, files_, *this, *this, *this, language.Texts(), profiles_}) {}
+                  SequencePorts{*this, files_, *this, *this, *this, language.Texts(), profiles_}) {
+  writer_.SetPendingWritePort(&journal_);
+}
 
 void JobEnvironment::SetApplyEnabled(bool enabled) {
   facts_.applyEnabled = enabled;

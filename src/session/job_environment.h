@@ -16,6 +16,7 @@
 #include "devicemodel/lighting_io.h"
 #include "hostmodel/host_model.h"
 #include "hostmodel/message_port.h"
+#include "session/interrupted_write.h"
 #include "session/language_session.h"
 #include "session/sequence_adapters.h"
 #include "session/sequence_controller.h"
@@ -115,6 +116,7 @@ class JobEnvironment final : public SequenceWindow,
   UserColourSchemes schemes_;
   ProfileManagerContext profiles_;
   ProfileCacheSteps files_;
+  WriteJournalFile journal_;
   devicemodel::DeviceKeyboardWriter writer_;
   SequenceController controller_;
   std::vector<SessionStep> steps_;

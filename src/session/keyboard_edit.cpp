@@ -7,6 +7,7 @@
 #include "devicemodel/device_block.h"
 #include "devicemodel/keyboard_writer.h"
 #include "persistence/profile_file.h"
+#include "session/interrupted_write.h"
 #include "session/profile_device.h"
 
 namespace vardex::session {
@@ -45,6 +46,8 @@ KeyboardEdit::WriteOutcome KeyboardEdit::Write(hostmodel::MessagePort& messages)
   persistence::SaveProfileCache(model_, languages_.Paths().userDataFolder);
   devicemodel::DeviceKeyboardWriter device(link_, activeProfile_, messages,
                                            model_.macroDeletedInUse);
+  WriteJournalFile journal(languages_.Paths().userDataFolder);
+  device.SetPendingWritePort(&journal);
   ResultKeepingWriter writer(device);
   if (!hostmodel::TakeDeviceSnapshot(model_, writer, false)) {
     outcome.step = Written::NotTaken;

@@ -7,6 +7,7 @@
 #include "hostmodel/key_button_text.h"
 #include "hostmodel/model_merge.h"
 #include "persistence/profile_file.h"
+#include "session/interrupted_write.h"
 #include "session/profile_device.h"
 
 namespace vardex::session {
@@ -159,6 +160,36 @@ void KeyboardSession::OnArrived() {
           suppressAutoShow_ = true;
           Open();
         }
+        OfferToFinishInterruptedWrite();
+      });
+}
+
+void KeyboardSession::OfferToFinishInterruptedWrite() {
+  const std::filesystem::path& folder = language_.Paths().userDataFolder;
+  const JournalRead read = ReadWriteJournal(folder);
+  if (read.state != JournalRead::Pending || !devicemodel::FitsKeyboard(read.write, link_)) return;
+  const uint64_t connection = connection_;
+  const bool finish = view_->AskYesNo("MAIN_PROMPT_FINISH_WRITE");
+  if (stopped_ || !connected_ || connection != connection_) return;
+  if (!finish) {
+    RemoveWriteJournal(folder);
+    return;
+  }
+  view_->ShowBusy(true);
+  QueueModelJob(
+      JobKind::FinishWrite, CurrentFacts(),
+      [folder](JobEnvironment& job) {
+        if (FinishInterruptedWrite(job.Link(), folder).step != FinishResult::Finished) {
+          job.ShowMessage("MAIN_FINISH_WRITE_FAILED");
+          return false;
+        }
+        // What the keyboard holds now, as the connection reads it.
+        job.Controller().OnConnected();
+        job.SetProfileMenu(BuildProfileMenu(job.Profiles()));
+        return true;
+      },
+      [this](bool done) {
+        if (done) baseline_ = model_;
       });
 }
 

@@ -72,6 +72,7 @@ enum class JobKind {
   Defaults,
   ProfileSwitch,
   KeyboardAnnouncement,
+  FinishWrite,  // an interrupted write sent again after the user's yes
   Other
 };
 
@@ -196,6 +197,10 @@ class KeyboardSession final : private device::KeyboardEvents {
   void OnLeft();
   void OnActivity(bool started);
   void ShowTray(TrayPicture picture);
+  // After a connection: asks whether to finish a write of this keyboard that was cut short
+  // (session/interrupted_write.h), and finishes it as a job or forgets it. A question closed by
+  // a removal leaves it for the next connection.
+  void OfferToFinishInterruptedWrite();
   // Looks for a keyboard this user may not open and tells the view when that changed.
   void CheckPermission();
 

@@ -9,6 +9,7 @@
 #include "persistence/profile_file.h"
 #include "persistence/user_data_folder.h"
 #include "session/headless_key_buttons.h"
+#include "session/interrupted_write.h"
 #include "session/profile_device.h"
 
 namespace vardex::session {
@@ -65,6 +66,8 @@ RestoreResult RestoreProfileFile(device::DeviceLink& link, device::ActiveProfile
     return RestoreResult::CacheNotSaved;
   }
   devicemodel::DeviceKeyboardWriter writer(link, activeProfile, messages, model.macroDeletedInUse);
+  WriteJournalFile journal(languages.Paths().userDataFolder);
+  writer.SetPendingWritePort(&journal);
   return SendRestoredModel(model, writer);
 }
 
@@ -121,6 +124,8 @@ DefaultsResult RestoreDefaults(device::DeviceLink& link, device::ActiveProfile& 
   persistence::EnsureUserDataFolder(languages.Paths());
   persistence::SaveProfileCache(model, languages.Paths().userDataFolder);
   devicemodel::DeviceKeyboardWriter writer(link, activeProfile, messages, model.macroDeletedInUse);
+  WriteJournalFile journal(languages.Paths().userDataFolder);
+  writer.SetPendingWritePort(&journal);
   if (!hostmodel::TakeDeviceSnapshot(model, writer, false)) {
     result.step = writer.LastResult() == device::DeviceResult::Busy ? DefaultsResult::Busy
                   : Unconfirmed(writer.LastResult())                ? DefaultsResult::Unconfirmed

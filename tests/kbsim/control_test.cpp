@@ -82,6 +82,23 @@ TEST_F(ControlTest, FaultRequestsShapeTheReplies) {
   EXPECT_NE(Run("stats").find("frames=0"), std::string::npos);
 }
 
+// A fault aimed at a frame index: the frames before it are answered as usual.
+TEST_F(ControlTest, HeldFaultsHitTheFrameAfterTheHold) {
+  const Frame request = BuildRequest(1, 0, 0);
+  EXPECT_EQ(Run("faults-after 2"), "ok");
+  EXPECT_EQ(Run("status ff 1"), "ok");
+  EXPECT_EQ(Answer(request), kStatusOk);
+  EXPECT_EQ(Answer(request), kStatusOk);
+  EXPECT_EQ(Answer(request), kStatusError);
+  EXPECT_EQ(Answer(request), kStatusOk);
+  EXPECT_EQ(Run("faults-after 1"), "ok");
+  EXPECT_EQ(Run("drop 1"), "ok");
+  EXPECT_EQ(Answer(request), kStatusOk);
+  EXPECT_EQ(Answer(request), 0xAA);
+  EXPECT_EQ(Answer(request), kStatusOk);
+  EXPECT_EQ(Run("faults-after x").rfind("error ", 0), 0u);
+}
+
 TEST_F(ControlTest, SocketRoundTrip) {
   test::TempDir dir;
   const auto path = dir.Path() / "ctl";

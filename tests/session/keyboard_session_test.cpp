@@ -18,6 +18,7 @@
 #include "kbsim/simulated_backend.h"
 #include "persistence/user_data_folder.h"
 #include "session/headless_key_buttons.h"
+#include "session/interrupted_write.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 
@@ -96,7 +97,7 @@ class RecordingView final : public SessionView {
   }
   bool AskYesNo(std::string_view key) override {
     events.push_back("asked " + std::string(key));
-    return false;
+    return answer ? answer() : false;
   }
   void ShowBusy(bool shown) override { busy.push_back(shown); }
   void ShowApplyEnabled(bool) override {}
@@ -111,6 +112,7 @@ class RecordingView final : public SessionView {
 
   Events events;
   std::vector<bool> busy;
+  std::function<bool()> answer;  // the user's answer to a question; No when empty
 
  private:
   HeadlessKeyButtons buttons_;
@@ -286,6 +288,87 @@ TEST_F(KeyboardSessionTest, BusyUntilTheConnectionJobIsInstalledAndApplyRefusedM
   EXPECT_FALSE(session_->Busy());
   EXPECT_EQ(ended_, (std::vector<JobKind>{JobKind::Connection, JobKind::Apply}));
   EXPECT_EQ(view_.busy.back(), false);
+}
+
+// A write cut short before this connection: the session asks once the keyboard is read, then
+// finishes it as a job (Yes), forgets it (No), or leaves it for the next connection when the
+// keyboard leaves while the question is open.
+class InterruptedWriteQuestionTest : public KeyboardSessionTest {
+ protected:
+  // A journal that owes profile 2 a key map with its first entry changed.
+  std::vector<uint8_t> LeaveJournal() {
+    const kbsim::SimStorage storage = keyboard_->Storage();
+    const auto maps = storage.Area(kbsim::SimArea::KeyMaps);
+    const size_t stride = kbsim::kSimModel128.imageLength;
+    std::vector<uint8_t> keyMap(maps.begin() + 2 * stride, maps.begin() + 3 * stride);
+    keyMap[0] = 0x00;  // the first position does nothing
+    keyMap[1] = 0x00;
+    keyMap[2] = 0x00;
+    const auto macros = storage.Area(kbsim::SimArea::MacroArea);
+    devicemodel::PendingWrite write{
+        0x320F, 0x5000, {macros.begin(), macros.begin() + 64}, {{2, keyMap}}};
+    EXPECT_TRUE(SaveWriteJournal(language_.Paths().userDataFolder, write));
+    return keyMap;
+  }
+  std::vector<uint8_t> KeyMapOfProfile2() const {
+    const kbsim::SimStorage storage = keyboard_->Storage();
+    const auto maps = storage.Area(kbsim::SimArea::KeyMaps);
+    const size_t stride = kbsim::kSimModel128.imageLength;
+    return {maps.begin() + 2 * stride, maps.begin() + 3 * stride};
+  }
+  JournalRead::State Journal() const {
+    return ReadWriteJournal(language_.Paths().userDataFolder).state;
+  }
+  static constexpr const char* kAsked = "asked MAIN_PROMPT_FINISH_WRITE";
+};
+
+TEST_F(InterruptedWriteQuestionTest, YesFinishesTheWriteAsAJobAndReadsTheKeyboardAgain) {
+  const std::vector<uint8_t> intended = LeaveJournal();
+  ASSERT_NE(KeyMapOfProfile2(), intended);
+  view_.answer = [] { return true; };
+  StartSession();
+  ASSERT_TRUE(owner_.PumpUntil([&] { return Ended(JobKind::FinishWrite) == 1; }));
+  EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), kAsked), 1);
+  EXPECT_TRUE(failed_.empty());
+  EXPECT_EQ(KeyMapOfProfile2(), intended);
+  EXPECT_EQ(Journal(), JournalRead::None);
+  EXPECT_FALSE(session_->Busy());
+}
+
+TEST_F(InterruptedWriteQuestionTest, NoForgetsTheWriteAndLeavesTheKeyboardAsItIs) {
+  LeaveJournal();
+  const std::vector<uint8_t> before = KeyMapOfProfile2();
+  StartSession();
+  ASSERT_TRUE(PumpUntilConnected());
+  EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), kAsked), 1);
+  EXPECT_EQ(Journal(), JournalRead::None);
+  EXPECT_EQ(KeyMapOfProfile2(), before);
+  EXPECT_EQ(Ended(JobKind::FinishWrite), 0);
+}
+
+TEST_F(InterruptedWriteQuestionTest, ARemovalDuringTheQuestionAsksAgainAtTheNextConnection) {
+  const std::vector<uint8_t> intended = LeaveJournal();
+  view_.answer = [this] {
+    keyboard_->Unplug();
+    // The removal closes the open question, which then answers No.
+    EXPECT_TRUE(owner_.PumpUntil([&] { return !session_->Connected(); }));
+    return false;
+  };
+  StartSession();
+  ASSERT_TRUE(owner_.PumpUntil([&] {
+    return std::count(view_.events.begin(), view_.events.end(), kAsked) == 1 &&
+           !session_->Connected();
+  }));
+  EXPECT_EQ(Journal(), JournalRead::Pending);
+  EXPECT_NE(std::find(view_.events.begin(), view_.events.end(), "dialogs closed"),
+            view_.events.end());
+
+  view_.answer = [] { return true; };
+  keyboard_->Replug();
+  ASSERT_TRUE(owner_.PumpUntil([&] { return Ended(JobKind::FinishWrite) == 1; }));
+  EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), kAsked), 2);
+  EXPECT_EQ(KeyMapOfProfile2(), intended);
+  EXPECT_EQ(Journal(), JournalRead::None);
 }
 
 class PermissionTest : public KeyboardSessionTest {

@@ -6,12 +6,14 @@
 
 #include "commands.h"
 #include "ctl_json.h"
+#include "interrupted_write_note.h"
 #include "printed_messages.h"
 #include "session/profile_transfers.h"
 
 namespace vardex::ctl {
 
 int RunDefaults(CtlContext& context) {
+  if (const int code = RefuseWhileWritePending("defaults"); code != kExitOk) return code;
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   const bool withLighting = context.Args().HasFlag("--lighting");
   const session::LanguageSession languages(

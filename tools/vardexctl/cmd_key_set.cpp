@@ -12,6 +12,7 @@
 #include "ctl_json.h"
 #include "ctl_language.h"
 #include "devicemodel/key_map_image.h"
+#include "interrupted_write_note.h"
 #include "keyboard_edit_report.h"
 #include "printed_messages.h"
 #include "session/keyboard_edit.h"
@@ -111,6 +112,7 @@ int RunKeySet(CtlContext& context) {
     }
     changes.push_back({*key, std::move(*parsed.action), keyText});
   }
+  if (const int code = RefuseWhileWritePending("key set"); code != kExitOk) return code;
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
   session::KeyboardEdit edit(context.Link(), context.App(), languages);
   if (const int code = ReportOpened(edit.Open(profile), "key set"); code != kExitOk) {

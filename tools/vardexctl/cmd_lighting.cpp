@@ -10,6 +10,7 @@
 #include "cmd_lighting_args.h"
 #include "commands.h"
 #include "ctl_language.h"
+#include "device/keyboard_hold.h"
 #include "device/result_codes.h"
 #include "devicemodel/lighting_io.h"
 #include "devicemodel/rgb.h"
@@ -100,6 +101,39 @@ std::string NotOffered(const session::LanguageSession& languages, int effect,
          "; it offers " + list;
 }
 
+// Several fields go to the keyboard as one write of the record's bytes from the first field to
+// the end of the last, read and changed while the keyboard is held: a removal or a refused frame
+// leaves all of them written or none, never some.
+device::DeviceResult WriteFieldsAtOnce(device::DeviceLink& link,
+                                       std::span<const dm::LightingFieldWrite> writes) {
+  if (writes.size() < 2) return dm::WriteLightingFields(link, writes);
+  const device::KeyboardHold hold(link);
+  if (!hold) return hold.Busy() ? device::DeviceResult::Busy : device::DeviceResult::NoDevice;
+  dm::LightingCopies copies;
+  if (const device::DeviceResult read = dm::ReadLighting(link, copies);
+      read != device::DeviceResult::Ok) {
+    return read;
+  }
+  const int profile = link.currentProfileIndex.load();
+  if (profile < 0 || profile >= device::kMaxProfiles)
+    return device::DeviceResult::ProfileOutOfRange;
+  if (copies.recordReads[profile] != device::DeviceResult::Ok) return copies.recordReads[profile];
+  dm::LightingRecord record = dm::RecordOf(copies.records, profile);
+  size_t first = record.size();
+  size_t end = 0;
+  for (const dm::LightingFieldWrite& write : writes) {
+    if (write.offset >= record.size() || write.bytes.size() > record.size() - write.offset) {
+      return device::DeviceResult::WriteFailed;
+    }
+    std::copy(write.bytes.begin(), write.bytes.end(),
+              record.begin() + static_cast<std::ptrdiff_t>(write.offset));
+    first = std::min(first, write.offset);
+    end = std::max(end, write.offset + write.bytes.size());
+  }
+  return dm::WriteLightingField(link, first,
+                                std::span<const uint8_t>(record).subspan(first, end - first));
+}
+
 int WriteFields(CtlContext& context) {
   const auto& positional = context.Args().positional;
   const session::LanguageSession languages = CtlLanguages();
@@ -128,7 +162,7 @@ int WriteFields(CtlContext& context) {
   }
   std::vector<dm::LightingFieldWrite> writes;
   for (const auto& a : assignments) writes.push_back({a.field->offset, a.bytes});
-  const device::DeviceResult result = dm::WriteLightingFields(context.Link(), writes);
+  const device::DeviceResult result = WriteFieldsAtOnce(context.Link(), writes);
   if (result != device::DeviceResult::Ok) {
     return CtlContext::FailWithResult(
         "writing the lighting of profile " + std::to_string(context.ProfileIndex()), result);

@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "ctl_io.h"
 #include "ctl_language.h"
+#include "interrupted_write_note.h"
 #include "keyboard_edit_report.h"
 #include "keys/text_encoding.h"
 #include "macro_json.h"
@@ -57,6 +58,7 @@ int RunMacroImport(CtlContext& context) {
   int code = kExitOk;
   const auto imported = ReadMacroFile(positional[0], names, code);
   if (!imported) return code;
+  if ((code = RefuseWhileWritePending("macro import")) != kExitOk) return code;
   if ((code = context.ConnectToWrite()) != kExitOk) return code;
   session::KeyboardEdit edit(context.Link(), context.App(), languages);
   if ((code = ReportOpened(edit.Open(context.Args().profile), "macro import")) != kExitOk) {
@@ -86,7 +88,8 @@ int RunMacroImport(CtlContext& context) {
 int RunMacroDelete(CtlContext& context) {
   const auto& positional = context.Args().positional;
   const session::LanguageSession languages = CtlLanguages();
-  int code = context.ConnectToWrite();
+  int code = RefuseWhileWritePending("macro delete");
+  if (code == kExitOk) code = context.ConnectToWrite();
   if (code != kExitOk) return code;
   session::KeyboardEdit edit(context.Link(), context.App(), languages);
   if ((code = ReportOpened(edit.Open(context.Args().profile), "macro delete")) != kExitOk) {

@@ -40,6 +40,8 @@ constexpr std::array kKeySetOptions{
     OptionDoc{"--from", "FILE|-",
               "take the keys and actions from the JSON that 'keys --json' prints (\"-\": standard "
               "input); its profile unless --profile is given"}};
+constexpr std::array kRepairOptions{
+    OptionDoc{"--discard", "", "forget the interrupted write instead of finishing it"}};
 constexpr std::array kMacroExportOptions{OptionDoc{"--all", "", "export every macro, as a list"}};
 constexpr std::array kUpdateOptions{
     OptionDoc{"--updater", "PATH", "the updater program (an executable file)"},
@@ -152,6 +154,16 @@ constexpr std::array kCommands{
     CommandDoc{"macro delete", "NAME", 1, 1,
                "delete a macro; keys that played it return to default", "", kNoOptions, "",
                "vardexctl macro delete Greeting", R"({"deleted":"Greeting","keys_reset":1})"},
+    CommandDoc{"repair", "", 0, 0, "finish a configuration write that was interrupted",
+               "A write of several parts (the macro area and key maps of 'key set', the macro "
+               "commands, 'defaults', 'restore' or the tray utility's Apply) that was cut short "
+               "by a removal or a refused frame is kept in a journal beside the profile cache, "
+               "and every command says so on stderr while it is there. repair sends every part "
+               "of it again, so the keyboard holds what that write meant; 'key set', the macro "
+               "changes and 'defaults' refuse until it is finished or discarded. Without a "
+               "pending write it says so and exits 0.",
+               kRepairOptions, "", "vardexctl repair\nvardexctl repair --discard",
+               R"({"pending":true,"finished":true,"profiles":[0,1,2]})"},
     CommandDoc{"update", "", 0, 0, "hand the keyboard to a firmware updater program",
                "PATH must be an executable file and the installation's Package folder must exist "
                "before anything is sent; then the keyboard is backed up when asked, put into its "

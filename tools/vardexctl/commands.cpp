@@ -6,7 +6,7 @@
 namespace vardex::ctl {
 
 CommandFn FindCommandFn(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, CommandFn>, 22> kRun{{
+  static constexpr std::array<std::pair<std::string_view, CommandFn>, 23> kRun{{
       {"devices", RunDevices},
       {"info", RunInfo},
       {"profile", RunProfile},
@@ -26,6 +26,7 @@ CommandFn FindCommandFn(std::string_view name) {
       {"macro export", RunMacroExport},
       {"macro import", RunMacroImport},
       {"macro delete", RunMacroDelete},
+      {"repair", RunRepair},
       {"update", RunUpdate},
       {"names", RunNames},
       {"app-profile", RunAppProfile},

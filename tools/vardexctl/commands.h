@@ -33,6 +33,7 @@ int RunMacroExport(CtlContext& context);
 int RunMacroImport(CtlContext& context);
 int RunMacroDelete(CtlContext& context);
 int RunUpdate(CtlContext& context);
+int RunRepair(CtlContext& context);  // cmd_repair.cpp
 int RunNames(CtlContext& context);
 int RunAppProfile(CtlContext& context);  // cmd_app_profile.cpp
 

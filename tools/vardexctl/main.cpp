@@ -14,8 +14,10 @@
 #include "commands.h"
 #include "ctl_context.h"
 #include "help_text.h"
+#include "interrupted_write_note.h"
 #include "keys/linux_key_names.h"
 #include "platform/os/log.h"
+#include "session/interrupted_write.h"
 #include "session/tray_instance.h"
 
 namespace vardex::ctl {
@@ -283,9 +285,14 @@ int Run(int argc, char** argv) {
   }
   parsed.args.positional = std::move(parsed.positional);
   if (parsed.args.verbose) LogToStderr();
+  // A write cut short earlier is told on every command; one this command leaves, after it.
+  const std::filesystem::path userData = CtlUserDataFolder();
+  const bool pendingBefore = session::InterruptedWriteState(userData) != session::JournalRead::None;
+  if (pendingBefore && command != "repair") NoteInterruptedWrite(userData, false);
   CtlContext context(std::move(parsed.args));
   const int code = FindCommandFn(command)(context);
   if (code == kExitOk && context.ConfigurationWritten()) TellTrayUtility();
+  if (code != kExitOk && !pendingBefore) NoteInterruptedWrite(userData, true);
   return code;
 }
 

@@ -102,6 +102,7 @@ Control requests (one line each, answered with one line starting "ok" or "error"
   status ff|fe N|all     refuse the next N requests with that status (nothing carried out)
   status off             stop refusing
   latency MS             answer every request MS milliseconds late
+  faults-after N         drops and refusals skip the next N requests (aim them at request N+1)
   unplug-after N|off     leave the bus right after answering the N-th request from now
   unplug | replug        leave the bus now / come back now
   bootloader-delay MS    time away after the boot-loader frame

@@ -128,7 +128,8 @@ std::string WithCount(const Words& w, const char* usage, const std::function<voi
 
 constexpr const char* kHelp =
     "ok requests: profile P | consumer USAGE | drop N|all|off | status ff|fe N|all | status off | "
-    "latency MS | unplug-after N|off | unplug | replug | bootloader-delay MS | clear | stats | "
+    "latency MS | faults-after N | unplug-after N|off | unplug | replug | bootloader-delay MS | "
+    "clear | stats | "
     "frames [N] | reset-stats | help";
 
 }  // namespace
@@ -161,6 +162,10 @@ std::string ExecuteControlRequest(SimKeyboard& kb, std::string_view line) {
   if (verb == "bootloader-delay") {
     return WithNumber(w, 0, 600000, "bootloader-delay MS",
                       [&](long ms) { kb.SetBootloaderDelayMs(static_cast<int>(ms)); });
+  }
+  if (verb == "faults-after") {
+    return WithNumber(w, 0, 1000000, "faults-after N",
+                      [&](long n) { kb.HoldFaultsForFrames(static_cast<int>(n)); });
   }
   if (verb == "drop") return WithCount(w, "drop N|all|off", [&](int n) { kb.DropReplies(n); });
   if (verb == "unplug-after") {

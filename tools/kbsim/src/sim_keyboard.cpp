@@ -78,6 +78,7 @@ void SimKeyboard::HandleOutput(int interfaceNumber, std::span<const uint8_t> rep
   ++stats_.framesReceived;
   log_.Add(request);
   const bool unplugAfterReply = plan_.CountFrameForUnplug();
+  const bool faultsArmed = plan_.CountFrameForFaults();
   if (IsBootloaderFrame(request)) {
     LeaveBusLocked();
     const uint64_t gone = generation_;
@@ -86,12 +87,12 @@ void SimKeyboard::HandleOutput(int interfaceNumber, std::span<const uint8_t> rep
     });
     return;
   }
-  Answer(request, unplugAfterReply);
+  Answer(request, unplugAfterReply, faultsArmed);
 }
 
-void SimKeyboard::Answer(const Frame& request, bool unplugAfterReply) {
+void SimKeyboard::Answer(const Frame& request, bool unplugAfterReply, bool faultsArmed) {
   std::optional<Frame> reply;
-  if (const auto forced = plan_.TakeForcedStatus()) {
+  if (const auto forced = faultsArmed ? plan_.TakeForcedStatus() : std::nullopt) {
     ++stats_.statusesForced;
     reply = StatusReply(request, *forced);
   } else {
@@ -101,7 +102,7 @@ void SimKeyboard::Answer(const Frame& request, bool unplugAfterReply) {
     if (outcome.stored) PersistLocked();
     reply = outcome.reply;
   }
-  if (reply && plan_.TakeDrop()) {
+  if (reply && faultsArmed && plan_.TakeDrop()) {
     ++stats_.repliesDropped;
   } else if (reply) {
     ++stats_.repliesSent;
@@ -190,6 +191,11 @@ void SimKeyboard::SetLatencyMs(int ms) {
 void SimKeyboard::UnplugAfterFrames(int count) {
   std::lock_guard lock(mutex_);
   plan_.UnplugAfterFrames(count);
+}
+
+void SimKeyboard::HoldFaultsForFrames(int count) {
+  std::lock_guard lock(mutex_);
+  plan_.HoldFaultsForFrames(count);
 }
 
 void SimKeyboard::SetBootloaderDelayMs(int ms) {

@@ -44,15 +44,6 @@ std::string CheckHeader(std::span<const uint8_t> bytes, const SimModel& model) {
 
 }  // namespace
 
-uint32_t Crc32(std::span<const uint8_t> bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (uint8_t byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 std::vector<uint8_t> EncodeState(const SimStorage& storage) {
   const SimModel& model = storage.Model();
   const size_t macroSize = storage.MacroCapacity();

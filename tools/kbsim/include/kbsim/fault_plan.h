@@ -35,6 +35,9 @@ class FaultPlan {
   }
   // n > 0: leave the bus right after answering the n-th command frame from now; 0: never.
   void UnplugAfterFrames(int n) { unplugAfter_ = n; }
+  // n > 0: dropped replies and forced statuses wait until n more command frames were answered, so
+  // that they hit the (n + 1)-th frame from now; 0: they apply from the next frame.
+  void HoldFaultsForFrames(int n) { faultsHeldFor_ = n < 0 ? 0 : n; }
   void SetLatencyMs(int ms) { latencyMs_ = ms < 0 ? 0 : ms; }
   int LatencyMs() const { return latencyMs_; }
 
@@ -44,6 +47,12 @@ class FaultPlan {
     return Take(forcedCount_) ? std::optional<uint8_t>(forcedStatus_) : std::nullopt;
   }
   bool CountFrameForUnplug() { return unplugAfter_ > 0 && --unplugAfter_ == 0; }
+  // Once per command frame: false while the faults are held for this frame.
+  bool CountFrameForFaults() {
+    if (faultsHeldFor_ == 0) return true;
+    --faultsHeldFor_;
+    return false;
+  }
 
   void Clear() { *this = FaultPlan{}; }
 
@@ -59,6 +68,7 @@ class FaultPlan {
   uint8_t forcedStatus_ = kStatusError;
   int forcedCount_ = 0;
   int unplugAfter_ = 0;
+  int faultsHeldFor_ = 0;
   int latencyMs_ = 0;
 };
 

@@ -80,6 +80,9 @@ class SimKeyboard {
   void SetLatencyMs(int ms);
   // Leaves the bus right after answering the count-th command frame from now; 0: never.
   void UnplugAfterFrames(int count);
+  // Dropped replies and forced statuses skip the next count command frames (aims them at a frame
+  // index); 0: they start with the next frame.
+  void HoldFaultsForFrames(int count);
   // Time away from the bus after the boot-loader frame.
   void SetBootloaderDelayMs(int ms);
   void ClearFaults();
@@ -102,7 +105,7 @@ class SimKeyboard {
  private:
   using Clock = DelayedActions::Clock;
 
-  void Answer(const Frame& request, bool unplugAfterReply);
+  void Answer(const Frame& request, bool unplugAfterReply, bool faultsArmed);
   void SendReport(int interfaceNumber, std::vector<uint8_t> report, int delayMs);
   void SendConsumerLocked(uint16_t usage);
   // Runs action (with the lock held) at once when it is due and nothing waits before it, else

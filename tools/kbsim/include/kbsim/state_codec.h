@@ -19,6 +19,7 @@
 
 #include "kbsim/sim_model.h"
 #include "kbsim/sim_storage.h"
+#include "platform/crc32.h"
 
 namespace vardex::kbsim {
 
@@ -33,6 +34,6 @@ struct DecodedState {
 // Refuses (with a reason) bytes of another model, another version, a wrong size or checksum.
 DecodedState DecodeState(std::span<const uint8_t> bytes, const SimModel& model);
 
-uint32_t Crc32(std::span<const uint8_t> bytes);
+using platform::Crc32;
 
 }  // namespace vardex::kbsim
