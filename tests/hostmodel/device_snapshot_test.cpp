@@ -20,7 +20,8 @@ using testing::Macro;
 
 class RecordingWriter : public KeyboardWriter {
  public:
-  device::DeviceResult WriteConfiguration(const DeviceSnapshot& snapshot, bool allProfiles) override {
+  device::DeviceResult WriteConfiguration(const DeviceSnapshot& snapshot,
+                                          bool allProfiles) override {
     ++calls;
     lastAllProfiles = allProfiles;
     macroCount = snapshot.MacroCount();
