@@ -555,7 +555,6 @@ kill_savers() {
   # A program's start sweeps the user data and settings folders; a save sweeps its own folder.
   "$ctl" keys >/dev/null 2>&1
   "$ctl" backup "$top/out/sweep.zpr" >/dev/null 2>&1
-  "$ctl" app-profile remove firefox >/dev/null 2>&1
   note "the backup, rules and keys files: $old_kept kills left the old file, $new_written the new one"
   local left
   left=$(leftovers)
