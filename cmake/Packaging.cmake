@@ -31,9 +31,11 @@ and, for trying both without hardware, a simulated keyboard (vardex-kbsim,
 in /usr/libexec/vardex-tolmar). A udev rule gives the person at the seat
 access to the keyboard's hidraw nodes,
 and an autostart entry puts the utility in the tray at login.")
-# Library dependencies from the binaries (dpkg-shlibdeps); udev and desktop pieces are optional.
+# Library dependencies from the binaries (dpkg-shlibdeps); udev, desktop pieces and a font for
+# the Chinese texts (the skin's DejaVu Sans has no CJK glyphs) are optional.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, qt6-wayland, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "udev, qt6-wayland, xdg-utils, fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "onboard")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core clang-format
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-wqy-microhei clang-format
   xvfb xauth xdotool imagemagick dbus nlohmann-json3-dev libcli11-dev bash-completion
   libxcb1-dev pkg-config xterm openbox sway foot
   dpkg-dev binutils file fakeroot lintian desktop-file-utils appstream man-db

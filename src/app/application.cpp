@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -27,14 +28,15 @@
 #include "session/keyboard_session.h"
 #include "session/language_session.h"
 #include "session/tray_instance.h"
+#include "skin/qt/picture_button.h"
 #include "ui/app_profiles/app_profiles.h"
 #include "ui/editors/key_editor.h"
 #include "ui/main/control_ids.h"
+#include "ui/main/keyboard_view.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_layout.h"
 #include "ui/main/tray_icon.h"
 #include "ui/profiles/profile_list_dialog.h"
-#include "ui/profiles/profile_list_plug.h"
 #include "ui/profiles/profile_menu.h"
 #include "ui/update/update_dialog.h"
 
@@ -51,6 +53,17 @@ class QueuedOwnerThread final : public session::OwnerThread {
 
  private:
   QObject context_;
+};
+
+// The main window's keyboard view as the key editor sees it.
+class EditedKeysOfView final : public ui::editors::EditedKeyView {
+ public:
+  explicit EditedKeysOfView(ui::KeyboardView& view) : view_(view) {}
+  QWidget* KeyButton(int controlId) const override { return view_.Button(controlId); }
+  void ShowEditing(int controlId, bool editing) override { view_.ShowEditing(controlId, editing); }
+
+ private:
+  ui::KeyboardView& view_;
 };
 
 }  // namespace
@@ -85,10 +98,11 @@ struct Application::Parts {
   platform::qt::QtFileDialogService qtFileDialogs;
   std::unique_ptr<platform::qt::QtTrayService> qtTray;
   std::unique_ptr<ui::MainWindow> window;
-  // The sub-dialogs the window opens; they refer to the window and go after it.
+  // The dialogs the window's commands open: views on the session, gone before the window.
   std::unique_ptr<ui::ProfileListDialog> profileList;
   std::unique_ptr<ui::ProfileMenu> profileMenu;
   std::unique_ptr<ui::UpdateDialog> update;
+  std::unique_ptr<EditedKeysOfView> editedKeys;
   std::unique_ptr<ui::editors::KeyEditor> keyEditor;  // a child of the window
   std::unique_ptr<ui::AppProfiles> appProfiles;
 };
@@ -100,6 +114,7 @@ Application::~Application() {
   if (parts_->session) parts_->session->Stop();
   parts_->appProfiles.reset();
   parts_->keyEditor.reset();
+  parts_->editedKeys.reset();
   parts_->update.reset();
   parts_->profileMenu.reset();
   parts_->profileList.reset();
@@ -138,11 +153,17 @@ bool Application::Start() {
                                 options_.install.helpFolder};
   parts.window = std::make_unique<ui::MainWindow>(std::move(context));
   ui::MainWindow& window = *parts.window;
+  parts.editedKeys = std::make_unique<EditedKeysOfView>(window.KeyView());
   parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(
       ui::editors::KeyEditorContext{*parts.session, parts.language, context.messages, context.shell,
-                                    window, options_.install.skinFolder});
-  window.SetKeyEditor(
-      [editor = parts.keyEditor.get()](int controlId) { return editor->OpenKeyEditor(controlId); });
+                                    *parts.editedKeys, options_.install.skinFolder},
+      &window);
+  ui::editors::KeyEditor& editor = *parts.keyEditor;
+  connect(&window, &ui::MainWindow::KeyEditRequested, &editor,
+          [&editor](int controlId) { editor.OpenKeyEditor(controlId); });
+  connect(&editor, &ui::editors::KeyEditor::HelpRequested, window.Action(ui::kIdHelp),
+          &QAction::trigger);
+  connect(&window, &ui::MainWindow::LanguageChanged, &editor, &ui::editors::KeyEditor::Relabel);
   PlugInSubDialogs();
   PlugInApplicationProfiles();
   window.SetReleaseInstance([this] {
@@ -185,17 +206,21 @@ void Application::PlugInSubDialogs() {
   ui::MainWindow& window = *parts.window;
   platform::qt::FileDialogService& files =
       options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs;
-  parts.profileList = std::make_unique<ui::ProfileListDialog>(ui::ProfileListContext{
-      *parts.session, parts.language.Settings(), files, window.ProfileDialog(),
-      [&window] { window.Action(ui::kIdHelp)->trigger(); }, options_.install.profileSkinFile,
-      options_.install.skinFolder});
-  parts.profileMenu = std::make_unique<ui::ProfileMenu>();
-  ui::PlugInProfileList(window, *parts.profileList, *parts.profileMenu);
+  parts.profileList = std::make_unique<ui::ProfileListDialog>(
+      ui::ProfileListContext{*parts.session, parts.language.Settings(), files,
+                             options_.install.profileSkinFile, options_.install.skinFolder});
+  ui::ProfileListDialog& list = *parts.profileList;
+  connect(window.Action(ui::kIdProfileManager), &QAction::triggered, &list,
+          &ui::ProfileListDialog::Open);
+  connect(&list, &ui::ProfileListDialog::HelpRequested, window.Action(ui::kIdHelp),
+          &QAction::trigger);
+  parts.profileMenu = std::make_unique<ui::ProfileMenu>(*parts.session);
   parts.update = std::make_unique<ui::UpdateDialog>(ui::UpdateDialogContext{
       *parts.session, options_.messages ? *options_.messages : parts.qtMessages, files,
       options_.install.packageFolder, options_.install.updateSkinFile,
       options_.install.skinFolder});
-  window.SetUpdateDialog([this] { parts_->update->Open(); });
+  connect(window.Action(ui::kIdUpdate), &QAction::triggered, parts.update.get(),
+          &ui::UpdateDialog::Open);
 }
 
 void Application::PlugInApplicationProfiles() {
@@ -224,6 +249,7 @@ void Application::PlugInApplicationProfiles() {
   menu.addAction(&profiles.SwitchAction());
   menu.addAction(&profiles.DialogAction());
   connect(&menu, &QMenu::aboutToShow, &profiles, &ui::AppProfiles::Relabel);
+  connect(&window, &ui::MainWindow::LanguageChanged, &profiles, &ui::AppProfiles::Relabel);
   window.Tray().AddCommand(&profiles.SwitchAction(), "APP_PROFILES_SWITCH");
   window.Tray().AddCommand(&profiles.DialogAction(), "APP_PROFILES_MENU");
   profiles.Reload();

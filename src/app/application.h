@@ -101,7 +101,7 @@ class Application : public QObject {
   bool IsReady() const { return ready_; }
   bool IsFinished() const { return finished_; }
   ui::MainWindow& Window();
-  // The sub-dialogs plugged into the window (built by Start).
+  // The dialogs the window's commands open (built by Start).
   ui::ProfileListDialog& ProfileList();
   ui::ProfileMenu& ProfileMenu();
   ui::UpdateDialog& Update();
@@ -120,7 +120,7 @@ class Application : public QObject {
 
  private:
   void StartCompanion();
-  // The profile list, the profile menu and the update dialog, plugged into the window.
+  // The profile list, the profile menu and the update dialog, opened by the window's actions.
   void PlugInSubDialogs();
   // The application profiles: the switch and the dialog in the backup menu and the tray menu.
   void PlugInApplicationProfiles();

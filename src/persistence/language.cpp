@@ -1,5 +1,6 @@
 #include "persistence/language.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "keys/text_encoding.h"
@@ -28,6 +29,14 @@ uint32_t LanguageIdAtIndex(int index) {
   return kSupportedLanguages[static_cast<size_t>(index)];
 }
 
+int LanguageIndexOf(uint32_t languageId) {
+  if (languageId == 0) return -1;
+  for (int i = 0; i < kSearchedLanguagePositions; ++i) {
+    if (kSupportedLanguages[static_cast<size_t>(i)] == languageId) return i;
+  }
+  return -1;
+}
+
 std::filesystem::path LanguageFilePath(const std::filesystem::path& installFolder,
                                        uint32_t languageId) {
   char name[32];
@@ -49,20 +58,16 @@ uint32_t Language::GetLanguageId() const {
   }
   if (*stored != 0) return *stored;
   const uint32_t wanted = SubstituteSystemLanguage(systemLanguage_ ? systemLanguage_() : 0);
-  uint32_t chosen = kEnglishUs;
-  for (int i = 0; i < kSearchedLanguagePositions; ++i) {
-    if (wanted != 0 && kSupportedLanguages[static_cast<size_t>(i)] == wanted) chosen = wanted;
-  }
+  const uint32_t chosen = LanguageIndexOf(wanted) >= 0 ? wanted : kEnglishUs;
   settings_.WriteLanguageId(chosen);
   return chosen;
 }
 
-int Language::GetLanguageIndex() const {
-  const uint32_t id = GetLanguageId();
-  for (int i = 0; i < kSearchedLanguagePositions; ++i) {
-    if (kSupportedLanguages[static_cast<size_t>(i)] == id) return i;
-  }
-  return 0;
+int Language::GetLanguageIndex() const { return std::max(LanguageIndexOf(GetLanguageId()), 0); }
+
+bool Language::ChooseLanguage(int index) const {
+  if (index < 0 || index >= kSearchedLanguagePositions) return false;
+  return settings_.WriteLanguageId(kSupportedLanguages[static_cast<size_t>(index)]);
 }
 
 std::u16string Language::Lookup(std::string_view section, std::string_view key, int index) const {

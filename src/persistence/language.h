@@ -21,8 +21,14 @@
 namespace vardex::persistence {
 
 inline constexpr uint32_t kEnglishUs = 0x0409;
-// Supported languages, searched over the first five positions; the others hold 0.
-inline constexpr std::array<uint32_t, 6> kSupportedLanguages{kEnglishUs, 0, 0, 0, 0, 0};
+inline constexpr uint32_t kGerman = 0x0407;
+inline constexpr uint32_t kFrench = 0x040C;
+inline constexpr uint32_t kSpanish = 0x0C0A;
+inline constexpr uint32_t kChineseSimplified = 0x0804;
+// Supported languages, searched over the first five positions; the others hold 0. Position 0,
+// which an unknown identifier or index selects, is English.
+inline constexpr std::array<uint32_t, 6> kSupportedLanguages{
+    kEnglishUs, kGerman, kFrench, kSpanish, kChineseSimplified, 0};
 inline constexpr int kSearchedLanguagePositions = 5;
 
 inline constexpr std::string_view kTextSection = "TEXT";
@@ -33,11 +39,20 @@ inline constexpr std::string_view kModeSection = "MODE";
 uint32_t SubstituteSystemLanguage(uint32_t systemLanguage);
 // The identifier at a language index; an index outside 0..5 selects position 0.
 uint32_t LanguageIdAtIndex(int index);
+// The position of an identifier among the searched positions of the supported list; -1 when it is
+// not there.
+int LanguageIndexOf(uint32_t languageId);
 std::filesystem::path LanguageFilePath(const std::filesystem::path& installFolder,
                                        uint32_t languageId);
 
-// The system default language as a Windows language identifier, from the POSIX locale variables
-// (LC_ALL, LC_MESSAGES, LANG). 0x0409 when none is set or the locale is not known.
+// The desktop's language as a language identifier, read as gettext reads it: the first of
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty is the locale. When that locale is "C" or
+// "POSIX" (or none is set) the language is English. Otherwise LANGUAGE, a colon-separated list of
+// preferences, comes first when set: its first entry with a supported language decides, and a
+// list without one gives English. Without LANGUAGE the locale decides. A locale maps by its
+// language ("de_AT.UTF-8" -> 0x0407, "es_MX" -> 0x0C0A), except the territories with an
+// identifier of their own (English ones, Chinese ones by script, "pt_BR"); an unknown one is
+// English.
 uint32_t SystemDefaultLanguageId(const EnvironmentLookup& environment);
 
 class Language {
@@ -53,6 +68,10 @@ class Language {
   uint32_t GetLanguageId() const;
   // Position of GetLanguageId() among the searched positions of the supported list; 0 when absent.
   int GetLanguageIndex() const;
+  // The user's choice: stores the identifier at `index` (a searched position) as "dwLanguageId",
+  // which every lookup from now on follows, in this program and in the others that read the same
+  // settings. False for an index outside the searched positions or a failed write.
+  bool ChooseLanguage(int index) const;
 
   // The value of key in "TEXT", "LIGHT" or "MODE" of the file of the language at index:
   // keys::kMissingText ("#Error") when the file, section or key is missing, "" when the key is

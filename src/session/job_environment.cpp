@@ -29,7 +29,7 @@ void JobEnvironment::SetApplyEnabled(bool enabled) {
 }
 
 void JobEnvironment::ProfileListSelect(int slot) {
-  Then([slot](KeyboardSession& session) { session.View().ProfileListSelect(slot); });
+  Then([slot](KeyboardSession& session) { session.Signals().profileSelected.Emit(slot); });
 }
 
 bool JobEnvironment::AskYesNo(std::string_view /*languageKey*/) {
@@ -53,7 +53,7 @@ void JobEnvironment::RefreshKeyView() {
 }
 
 void JobEnvironment::SetProfileMenu(const ProfileMenu& menu) {
-  Then([menu](KeyboardSession& session) { session.View().SetProfileMenu(menu); });
+  Then([menu](KeyboardSession& session) { session.ShowProfileMenu(menu); });
 }
 
 void JobEnvironment::MarkProfileButton(int profile) {

@@ -23,14 +23,14 @@ class SessionProfileWindow final : public ProfileWindowPort {
   bool ApplyEnabled() const override { return session_.ChangesPending(); }
   void SetApplyEnabled(bool enabled) override { session_.SetChangesPending(enabled); }
   bool EditorOpen() const override { return session_.EditorOpen(); }
-  bool ProfileListOpen() const override { return session_.View().ProfileListOpen(); }
-  bool ProfileListChanged() const override { return session_.View().ProfileListChanged(); }
-  void ProfileListSelect(int slot) override { session_.View().ProfileListSelect(slot); }
+  bool ProfileListOpen() const override { return session_.ProfileListOpen(); }
+  bool ProfileListChanged() const override { return session_.ProfileListChanged(); }
+  void ProfileListSelect(int slot) override { session_.Signals().profileSelected.Emit(slot); }
   bool AskYesNo(std::string_view key) override { return session_.View().AskYesNo(key); }
   void ShowMessage(std::string_view key) override { session_.View().ShowMessage(key); }
   void RunApply() override { session_.Apply(); }
   void RefreshKeyView() override { session_.View().RefreshKeyView(); }
-  void SetProfileMenu(const ProfileMenu& menu) override { session_.View().SetProfileMenu(menu); }
+  void SetProfileMenu(const ProfileMenu& menu) override { session_.ShowProfileMenu(menu); }
 
  private:
   KeyboardSession& session_;
@@ -79,6 +79,7 @@ void KeyboardSession::Stop() {
   if (reader_) reader_->Stop();
   if (monitor_) monitor_->Stop();
   worker_->Stop();
+  signals_.dialogsClosing.Emit();
 }
 
 // --- device events: posted to this thread
@@ -199,7 +200,9 @@ void KeyboardSession::OnLeft() {
   activeProfile_.Forget();
   announcedProfilePending_ = false;
   if (wasConnected) {
+    // Questions and messages first, then the dialogs they may stand over.
     view_->CloseKeyboardDialogs();
+    signals_.dialogsClosing.Emit();
     view_->HideWindow();
   }
   ShowTray(TrayPicture::Disconnected);
@@ -247,8 +250,8 @@ JobFacts KeyboardSession::CurrentFacts() const {
   JobFacts facts;
   facts.applyEnabled = changesPending_;
   facts.editorOpen = EditorOpen();
-  facts.profileListOpen = view_->ProfileListOpen();
-  facts.profileListChanged = view_->ProfileListChanged();
+  facts.profileListOpen = ProfileListOpen();
+  facts.profileListChanged = profileListChanged_;
   facts.lightingSwitchOn = panel_.LightingSwitchOn();
   return facts;
 }
@@ -335,6 +338,15 @@ void KeyboardSession::EditorClosed() {
   TellSettled();
 }
 
+void KeyboardSession::ProfileListClosed() {
+  if (profileListsOpen_ > 0) --profileListsOpen_;
+}
+
+void KeyboardSession::ShowProfileMenu(const ProfileMenu& menu) {
+  view_->SetProfileMenu(menu);
+  signals_.profileMenuChanged.Emit(menu);
+}
+
 void KeyboardSession::RequestReload() {
   if (stopped_ || !connected_) return;  // a connection reads everything anyway
   reloadPending_ = true;
@@ -401,7 +413,7 @@ void KeyboardSession::MergeWithKeyboard(JobEnvironment& job, const hostmodel::Ho
 // --- profile switches
 
 std::optional<bool> KeyboardSession::AskApplyFirst(int targetProfile) {
-  const bool pending = changesPending_ || view_->ProfileListChanged();
+  const bool pending = changesPending_ || profileListChanged_;
   if (!pending || profiles_.selectQuestionOpen) return std::nullopt;
   // Already the active profile: the profile button switches nothing and asks nothing.
   if (targetProfile >= 0 && activeProfile_.Get() == targetProfile) return std::nullopt;
@@ -501,7 +513,7 @@ void KeyboardSession::FollowAnnouncedProfile(int profile) {
 
 bool KeyboardSession::ReadyForApplicationSwitch() const {
   return connected_ && !stopped_ && !Busy() && !changesPending_ && !EditorOpen() &&
-         !profiles_.selectQuestionOpen && !view_->ProfileListChanged();
+         !profiles_.selectQuestionOpen && !profileListChanged_;
 }
 
 bool KeyboardSession::SwitchProfileForApplication(int profile, std::string application) {
@@ -541,6 +553,19 @@ void KeyboardSession::SetReportRate(int code) {
     devicemodel::LightingPanelState unused;
     return devicemodel::WriteReportRate(link, unused, static_cast<uint8_t>(code));
   });
+}
+
+// --- the key editor's edits
+
+bool KeyboardSession::CommitMacroList(std::vector<hostmodel::MacroRecord>& working) {
+  return hostmodel::CommitMacroList(model_, working, &view_->KeyButtons(), language_.Texts(),
+                                    activeProfile_.Get());
+}
+
+void KeyboardSession::KeyRecordStored() {
+  hostmodel::RefreshKeyTooltips(model_, view_->KeyButtons(), language_.Texts(),
+                                activeProfile_.Get());
+  SetChangesPending(true);
 }
 
 // --- restore

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/active_profile.h"
 #include "device/consumer_report_reader.h"
@@ -35,6 +36,7 @@
 #include "session/lighting_panel_model.h"
 #include "session/profile_follower.h"
 #include "session/profile_manager.h"
+#include "session/session_signal.h"
 #include "session/session_view.h"
 
 namespace vardex::session {
@@ -48,6 +50,18 @@ struct KeyboardSessionContext {
   std::chrono::milliseconds readerScanInterval{1000};
   // "/Start": the window never opens by itself.
   bool suppressAutoShow = false;
+};
+
+// What the session tells the views that subscribe to it (the dialogs and the profile menu; the
+// main window hears the same through SessionView). Emitted on the session's thread.
+struct SessionSignals {
+  // The keyboard left, or the program ends: every dialog about the keyboard closes as by Cancel.
+  Signal<> dialogsClosing;
+  // The profile switch made this slot the keyboard's active profile while the profile list was
+  // open: the list ticks the slot's row and drops its unapplied changes.
+  Signal<int> profileSelected;
+  // The profile menu was rebuilt (after the main window's profile button took its label).
+  Signal<const ProfileMenu&> profileMenuChanged;
 };
 
 // The jobs whose end the windows and tests hear of.
@@ -82,6 +96,8 @@ class KeyboardSession final : private device::KeyboardEvents {
 
   // --- state
   bool Connected() const { return connected_; }
+  // Stop has run: the program is ending, the windows take no new command.
+  bool Stopped() const { return stopped_; }
   // "Found, but no permission" with the rule and the reload command, while that is why no
   // keyboard is connected; empty otherwise.
   const std::string& PermissionProblem() const { return permissionProblem_; }
@@ -98,6 +114,13 @@ class KeyboardSession final : private device::KeyboardEvents {
   // The last editor closed: a keyboard profile switch refused meanwhile is read again, a waiting
   // reload runs.
   void EditorClosed();
+  // The profile list dialog tells the session when it opens and closes and whether it has
+  // unapplied changes (its Apply button); the profile switch asks about them and jobs see them.
+  void ProfileListOpened() { ++profileListsOpen_; }
+  void ProfileListClosed();
+  void SetProfileListChanged(bool changed) { profileListChanged_ = changed; }
+  bool ProfileListOpen() const { return profileListsOpen_ > 0; }
+  bool ProfileListChanged() const { return profileListChanged_; }
   size_t JobsPending() const { return worker_ ? worker_->Pending() : 0; }
   void SetJobListener(JobListener listener) { jobListener_ = std::move(listener); }
 
@@ -109,6 +132,7 @@ class KeyboardSession final : private device::KeyboardEvents {
   ProfileManagerContext& Profiles() { return profiles_; }
   const LanguageSession& Language() const { return language_; }
   SessionView& View() { return *view_; }
+  SessionSignals& Signals() { return signals_; }
 
   // --- the user's commands
   // Apply: saves the profile cache and writes the keyboard from a copy of the host model.
@@ -128,6 +152,15 @@ class KeyboardSession final : private device::KeyboardEvents {
   // Runs work on a job with a copy of the host model (a restore: load a file, save, write), with
   // the busy picture; the model is installed afterwards and `then` runs with work's result.
   bool RunRestore(RestoreWork work, std::function<void(bool done)> then);
+  // The key editor's OK or Apply, in the host model of the active profile (the keyboard is written
+  // by Apply): installs the editor's macro list as the library (records of deleted macros reset,
+  // their key buttons shown unassigned); false, nothing changed, when it cannot be installed.
+  bool CommitMacroList(std::vector<hostmodel::MacroRecord>& working);
+  // A key's record was stored: the key buttons' lit states and tooltips follow, changes pending.
+  void KeyRecordStored();
+  // Labels the main window's profile button from a rebuilt profile menu, then tells the
+  // subscribers.
+  void ShowProfileMenu(const ProfileMenu& menu);
   // The instance's open request: the window, and the keyboard woken with a device block read.
   void Open();
   // The Open action: the window when the keyboard is there, else the no-device message.
@@ -214,6 +247,7 @@ class KeyboardSession final : private device::KeyboardEvents {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   JobListener jobListener_;
   ProfileFollower* follower_ = nullptr;
+  SessionSignals signals_;
 
   bool connected_ = false;
   std::string permissionProblem_;
@@ -226,6 +260,8 @@ class KeyboardSession final : private device::KeyboardEvents {
   // A keyboard profile switch was refused while an editor was open: read it again afterwards.
   bool announcedProfilePending_ = false;
   int editorsOpen_ = 0;
+  int profileListsOpen_ = 0;
+  bool profileListChanged_ = false;
   int modelJobs_ = 0;
   TrayPicture trayRemembered_ = TrayPicture::Disconnected;
   TrayPicture trayShown_ = TrayPicture::Disconnected;

@@ -13,4 +13,13 @@ int RelabelMenu(RelabelableMenu& menu, std::span<const MenuLabel> labels,
   return relabelled;
 }
 
+std::vector<LanguageChoice> LanguageChoices(const persistence::Language& language) {
+  const int current = language.GetLanguageIndex();
+  std::vector<LanguageChoice> choices;
+  for (int index : kLanguageMenuOrder) {
+    choices.push_back({index, language.GetText(kLanguageNameKey, index), index == current});
+  }
+  return choices;
+}
+
 }  // namespace vardex::session

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "persistence/language.h"
 
@@ -21,6 +22,22 @@ inline constexpr MenuLabel kTrayMenuLabels[] = {
 // Backup menu: restore, backup, about, and the fourth item.
 inline constexpr MenuLabel kBackupMenuLabels[] = {
     {32776, "MENU_1"}, {32777, "MENU_2"}, {32773, "MENU_3"}, {32779, "MENU_4"}};
+
+// The Language menu: its title is "MENU_LANGUAGE" of the current language, and it lists the
+// supported languages each by its own name ("LANG_NAME" of that language's file), in the order of
+// those names: Deutsch, English, Español, Français, 简体中文 (language indexes).
+inline constexpr std::string_view kLanguageMenuTitleKey = "MENU_LANGUAGE";
+inline constexpr std::string_view kLanguageNameKey = "LANG_NAME";
+inline constexpr int kLanguageMenuOrder[] = {1, 0, 3, 2, 4};
+
+struct LanguageChoice {
+  int languageIndex;
+  std::u16string name;  // in its own language
+  bool current;
+};
+
+// The items of the Language menu, in menu order, with the current language marked.
+std::vector<LanguageChoice> LanguageChoices(const persistence::Language& language);
 
 // What relabelling needs of a menu; the window layer implements it over its menu object.
 class RelabelableMenu {

@@ -22,7 +22,8 @@ class SessionView {
   // Shows the window in front (the Open action once the keyboard is known to be there).
   virtual void ShowWindow() = 0;
   virtual void HideWindow() = 0;
-  // The keyboard left: every dialog and question that belongs to it closes.
+  // The keyboard left: every question and message that belongs to it closes (the dialogs,
+  // which subscribe to the session, close right after).
   virtual void CloseKeyboardDialogs() = 0;
   virtual void SetTrayPicture(TrayPicture picture) = 0;
   // The keyboard is there but this user may not open it: text says so, with the udev rule and
@@ -42,17 +43,13 @@ class SessionView {
   virtual void RecomputeKeyMarks() = 0;
   // The key buttons from the session's host model and active profile.
   virtual void RefreshKeyView() = 0;
+  // The profile button's label from a rebuilt profile menu.
   virtual void SetProfileMenu(const ProfileMenu& menu) = 0;
-  virtual void ProfileListSelect(int slot) = 0;
   // The key buttons leave their per-key colour (toggle) looks.
   virtual void SwitchKeyToggleLooksOff() = 0;
   virtual void ShowReportRate(int code) = 0;
   // The key buttons, for edits made on this thread (the defaults' reset of the visible keys).
   virtual hostmodel::KeyButtonPanel& KeyButtons() = 0;
-
-  // --- what is open
-  virtual bool ProfileListOpen() const = 0;
-  virtual bool ProfileListChanged() const = 0;
 };
 
 }  // namespace vardex::session

@@ -27,12 +27,14 @@
 #include "support/scripted_tray.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
+#include "ui/editors/key_editor.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_busy.h"
 #include "ui/main/main_window_layout.h"
 #include "ui/main/tray_icon.h"
+#include "ui/profiles/profile_list_dialog.h"
 
 namespace vardex::app {
 namespace {
@@ -193,17 +195,22 @@ TEST_F(ApplicationTest, KeyboardPluggedInLaterAndOpenWithoutKeyboard) {
   EXPECT_EQ(boxes_.messages.size(), 1);
 }
 
-// Removal while a sub-dialog is open: it is closed, the window hidden, the picture 128.
-TEST_F(ApplicationTest, RemovalClosesTheAboutDialogAndHides) {
+// Removal while dialogs are open: each is closed as by Cancel, the window hidden, the picture 128.
+TEST_F(ApplicationTest, RemovalClosesTheDialogsAndHides) {
   StartApp(Options());
   ASSERT_TRUE(Eventually([&] { return Window().isVisible(); }));
+  testing::PressCommand(Window(), ui::kIdProfileManager);
+  ASSERT_TRUE(app_->ProfileList().isVisible());
   testing::PressCommand(Window(), ui::kMenuAbout);
   ASSERT_TRUE(Window().About().IsOpen());
-  Window().KeyEditorDialog().Opened();
+  ASSERT_TRUE(app_->KeyEditor().Begin(1058));  // key A
+  ASSERT_TRUE(app_->Session().EditorOpen());
   ASSERT_TRUE(Unplug());
   EXPECT_TRUE(Eventually([&] { return !Window().About().IsOpen() && !Window().isVisible(); }));
-  EXPECT_EQ(Window().KeyEditorDialog().CloseRequests(), 1);
-  EXPECT_EQ(Window().ProfileDialog().CloseRequests(), 1);
+  EXPECT_FALSE(app_->ProfileList().isVisible());
+  EXPECT_FALSE(app_->KeyEditor().IsOpen());
+  EXPECT_FALSE(app_->Session().EditorOpen());
+  EXPECT_FALSE(app_->Session().ProfileListOpen());
 }
 
 // Enter and Escape do nothing; arrows do not move the lighting mode list.

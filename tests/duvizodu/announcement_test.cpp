@@ -50,6 +50,8 @@ TEST(ProfileSwitch, KeepsOnlyProfilesTheKeyboardHas) {
 TEST(ComposeNotification, TakesLanguageTextsAndFallsBackToEnglish) {
   keys::MapLanguageTexts german({{"PROFILE_2", u"Profil 2"},
                                  {"MAIN_NO_DEVICE_PROMPT", u"Keine Tastatur angeschlossen."},
+                                 {"NOTIFY_DISCONNECTED", u"Tastatur getrennt"},
+                                 {"NOTIFY_UNKNOWN_PROFILE", u"Profil gewechselt"},
                                  {"KEYBOARD_TRAY_DESC", u""}});  // present but left empty
   const keys::MapLanguageTexts none;
   struct Case {
@@ -61,7 +63,7 @@ TEST(ComposeNotification, TakesLanguageTextsAndFallsBackToEnglish) {
       {kConnected, german, {"Keyboard connected", "Vardex Tolmar keyboard", "device.added"}},
       {kDisconnected,
        german,
-       {"Keyboard disconnected", "Keine Tastatur angeschlossen.", "device.removed"}},
+       {"Tastatur getrennt", "Keine Tastatur angeschlossen.", "device.removed"}},
       {kDisconnected,
        none,
        {"Keyboard disconnected", "No Vardex Tolmar keyboard is connected.", "device.removed"}},
@@ -73,7 +75,7 @@ TEST(ComposeNotification, TakesLanguageTextsAndFallsBackToEnglish) {
        {"Profile 3", "The keyboard switched to this on-board profile.", "device"}},
       {ProfileSwitch(-1),
        german,
-       {"Profile switched", "The keyboard switched its on-board profile.", "device"}},
+       {"Profil gewechselt", "The keyboard switched its on-board profile.", "device"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ComposeNotification(c.announcement, c.texts), c.expected)
@@ -86,6 +88,10 @@ TEST(NotificationTexts, ApplicationSwitchNamesTheApplication) {
   EXPECT_EQ(
       ComposeApplicationSwitch(2, "Steam", none),
       (NotificationText{"Profile 3", "Switched for the application in focus: Steam", "device"}));
+  const keys::MapLanguageTexts chinese(
+      {{"PROFILE_3", u"配置 3"}, {"NOTIFY_APPLICATION_SWITCHED", u"已为当前焦点应用程序切换："}});
+  EXPECT_EQ(ComposeApplicationSwitch(2, "Steam", chinese),
+            (NotificationText{"配置 3", "已为当前焦点应用程序切换：Steam", "device"}));
 }
 
 NotificationText Text(const std::string& summary) { return {summary, "", "device"}; }

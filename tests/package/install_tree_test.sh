@@ -23,7 +23,10 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 root=$stage/usr
 for file in bin/vardex-tolmar bin/vardexctl libexec/vardex-tolmar/vardex-kbsim libexec/vardex-tolmar/duvizodu \
   share/vardex-tolmar/Skins/Main.ini share/vardex-tolmar/Lang0409.ini \
-  share/vardex-tolmar/Help/index.html share/vardex-tolmar/Package/README \
+  share/vardex-tolmar/Lang0407.ini share/vardex-tolmar/Lang040C.ini share/vardex-tolmar/Lang0C0A.ini \
+  share/vardex-tolmar/Lang0804.ini share/man/de/man1/vardex-tolmar.1.gz \
+  share/man/zh_CN/man1/vardex-tolmar.1.gz share/vardex-tolmar/Help/index.html \
+  share/vardex-tolmar/Help/zh_CN/index.html share/vardex-tolmar/Help/de/pictures/main_normal.png share/vardex-tolmar/Package/README \
   lib/udev/rules.d/70-vardex-tolmar.rules share/applications/vardex-tolmar.desktop \
   share/icons/hicolor/48x48/apps/vardex-tolmar.png share/man/man1/vardex-tolmar.1.gz; do
   [ -f "$root/$file" ] || fail "not installed: /usr/$file"
@@ -37,6 +40,9 @@ extra=$(find "$root/bin" -type f ! -name vardex-tolmar ! -name vardexctl)
 [ -z "$extra" ] || fail "unexpected programs installed: $extra"
 zcat "$root/share/man/man1/vardexctl.1.gz" | grep -q '^\.TH VARDEXCTL 1 "[0-9-]*" "Vardex Tolmar [0-9.]*"' ||
   fail "the manual page carries no date and version"
+zcat "$root/share/man/fr/man1/vardex-tolmar.1.gz" |
+  grep -q '^\.TH VARDEX\\-TOLMAR 1 "[0-9-]*" "Vardex Tolmar [0-9.]*"' ||
+  fail "the French manual page carries no date and version"
 
 # Another prefix: the same layout under it, and nothing outside it.
 local_stage=$home/local

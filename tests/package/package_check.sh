@@ -100,6 +100,10 @@ for file in /usr/bin/vardex-tolmar /usr/bin/vardexctl /usr/libexec/vardex-tolmar
   /usr/share/man/man1/vardex-tolmar.1.gz /usr/share/man/man1/vardexctl.1.gz \
   /usr/share/man/man1/vardex-kbsim.1.gz \
   /usr/share/vardex-tolmar/Help/index.html /usr/share/vardex-tolmar/Lang0409.ini \
+  /usr/share/vardex-tolmar/Lang0407.ini /usr/share/vardex-tolmar/Lang040C.ini \
+  /usr/share/vardex-tolmar/Lang0C0A.ini /usr/share/vardex-tolmar/Lang0804.ini \
+  /usr/share/man/de/man1/vardex-tolmar.1.gz /usr/share/man/fr/man1/vardex-tolmar.1.gz \
+  /usr/share/man/es/man1/vardex-tolmar.1.gz /usr/share/man/zh_CN/man1/vardex-tolmar.1.gz \
   /usr/share/vardex-tolmar/Skins/Main.ini /usr/share/vardex-tolmar/Package/README \
   /usr/share/doc/vardex-tolmar/copyright /usr/share/doc/vardex-tolmar/changelog.gz \
   /usr/share/bash-completion/completions/vardexctl; do
@@ -137,23 +141,33 @@ done
 
 desktop-file-validate /usr/share/applications/vardex-tolmar.desktop \
   /etc/xdg/autostart/vardex-tolmar.desktop || fail "desktop-file-validate"
+for lang in de es fr zh_CN; do
+  grep -q "^Comment\[$lang\]=" /usr/share/applications/vardex-tolmar.desktop ||
+    fail "the desktop entry has no $lang comment"
+  grep -q "<summary xml:lang=\"$lang\">" /usr/share/metainfo/org.example.vardex_tolmar.metainfo.xml ||
+    fail "the AppStream file has no $lang summary"
+done
 grep -qx 'Exec=vardex-tolmar /Start' /etc/xdg/autostart/vardex-tolmar.desktop ||
   fail "the autostart entry does not start the utility with /Start"
 appstreamcli validate --no-net /usr/share/metainfo/org.example.vardex_tolmar.metainfo.xml ||
   fail "appstreamcli validate"
 if command -v man >/dev/null; then
-  for page in vardex-tolmar vardexctl vardex-kbsim; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "/usr/share/man/man1/$page.1.gz" \
+  for page in man1/vardex-tolmar man1/vardexctl man1/vardex-kbsim de/man1/vardex-tolmar \
+    fr/man1/vardex-tolmar es/man1/vardex-tolmar zh_CN/man1/vardex-tolmar; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "/usr/share/man/$page.1.gz" \
       2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man page $page: $warnings"
   done
 fi
-# Every picture and page the help page links to is installed.
+# Every picture and page the help page links to is installed, in every language.
 help=/usr/share/vardex-tolmar/Help
-while read -r target; do
-  [ -f "$help/$target" ] || fail "the help page links to a missing $target"
-done < <(grep -oE '(src|href)="[^"#:]+"' "$help/index.html" | sed -E 's/^[a-z]+="//; s/"$//')
-[ "$(grep -c '<img ' "$help/index.html")" -ge 5 ] || fail "the help page has no pictures"
+for page in "$help/index.html" "$help"/{de,fr,es,zh_CN}/index.html; do
+  [ -f "$page" ] || fail "not installed: $page"
+  while read -r target; do
+    [ -f "$(dirname "$page")/$target" ] || fail "$page links to a missing $target"
+  done < <(grep -oE '(src|href)="[^"#:]+"' "$page" | sed -E 's/^[a-z]+="//; s/"$//')
+  [ "$(grep -c '<img ' "$page")" -ge 5 ] || fail "$page has no pictures"
+done
 
 # --- the installed programs
 /usr/bin/vardexctl --version | grep -q '^vardexctl [0-9]' || fail "vardexctl --version"

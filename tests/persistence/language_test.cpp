@@ -45,8 +45,10 @@ TEST_F(LanguageTest, FirstStartResolvesFromTheSystemLanguageAndStoresIt) {
     uint32_t system;
     uint32_t expected;
   };
-  for (const Case c : {Case{0x0809, 0x0409}, Case{0x0804, 0x0409}, Case{0x0409, 0x0409},
-                       Case{0x2C09, 0x0409}, Case{0, 0x0409}}) {
+  for (const Case c :
+       {Case{0x0809, 0x0409}, Case{0x0804, 0x0804}, Case{0x0409, 0x0409}, Case{0x2C09, 0x0409},
+        Case{0x0407, 0x0407}, Case{0x0C0A, 0x0C0A}, Case{0x040C, 0x040C}, Case{0x1004, 0x0409},
+        Case{0x0416, 0x0409}, Case{0, 0x0409}}) {
     std::filesystem::remove_all(paths_.configFolder);
     EXPECT_EQ(LanguageFor(c.system).GetLanguageId(), c.expected) << std::hex << c.system;
     EXPECT_EQ(Stored(), c.expected);
@@ -54,12 +56,24 @@ TEST_F(LanguageTest, FirstStartResolvesFromTheSystemLanguageAndStoresIt) {
 }
 
 TEST_F(LanguageTest, StoredChoiceIsKeptEvenWhenUnsupported) {
-  ASSERT_TRUE(settings_.WriteLanguageId(0x0407));
-  const Language lang = LanguageFor(0x0409);
-  EXPECT_EQ(lang.GetLanguageId(), 0x0407u);
+  ASSERT_TRUE(settings_.WriteLanguageId(0x0410));
+  const Language lang = LanguageFor(0x0407);
+  EXPECT_EQ(lang.GetLanguageId(), 0x0410u);
   EXPECT_EQ(lang.GetLanguageIndex(), 0);
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", lang.GetLanguageIndex()), u"Vardex");
-  EXPECT_EQ(Stored(), 0x0407u);
+  EXPECT_EQ(Stored(), 0x0410u);
+}
+
+TEST_F(LanguageTest, AChoiceIsStoredAndWinsOverTheDesktop) {
+  const Language lang = LanguageFor(0x0407);
+  EXPECT_EQ(lang.GetLanguageIndex(), 1);
+  ASSERT_TRUE(lang.ChooseLanguage(4));
+  EXPECT_EQ(Stored(), 0x0804u);
+  EXPECT_EQ(lang.GetLanguageIndex(), 4);
+  EXPECT_EQ(LanguageFor(0x040C).GetLanguageId(), 0x0804u);  // another program, another desktop
+  EXPECT_FALSE(lang.ChooseLanguage(5));                     // not a searched position
+  EXPECT_FALSE(lang.ChooseLanguage(-1));
+  EXPECT_EQ(Stored(), 0x0804u);
 }
 
 TEST_F(LanguageTest, StoredValueOfTheWrongTypeIsReplaced) {
@@ -78,23 +92,59 @@ TEST_F(LanguageTest, LookupsGiveErrorForMissingAndEmptyForEmpty) {
   EXPECT_EQ(lang.GetLightText("Speed", 0), u"Tempo");
   EXPECT_EQ(lang.GetModeText(7, 0), u"Reactive");
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", 9), u"Vardex");  // index 6 or more: position 0
-  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 1), u"#Error");  // position 1 holds no language
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 1), u"#Error");  // no German file here
+  EXPECT_EQ(lang.GetText("MAIN_CAPTION", 5), u"#Error");  // position 5 holds no language
   std::filesystem::remove(paths_.installFolder / "Lang0409.ini");
   EXPECT_EQ(lang.GetText("MAIN_CAPTION", 0), u"#Error");
 }
 
-TEST(SystemLanguage, ComesFromTheLocaleVariables) {
-  const auto env = [](std::map<std::string, std::string> values) {
-    return [values](const char* name) -> std::optional<std::string> {
-      const auto it = values.find(name);
-      if (it == values.end()) return std::nullopt;
+TEST(SystemLanguage, ComesFromTheLocaleVariablesInGettextOrder) {
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    Env env;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {{{"LANG", "de_AT.UTF-8"}}, 0x0407},
+      {{{"LANG", "de_DE.UTF-8@euro"}}, 0x0407},
+      {{{"LANG", "zh_CN"}}, 0x0804},
+      {{{"LANG", "zh_SG.GB2312"}}, 0x0804},  // Singapore writes Simplified Chinese
+      {{{"LANG", "zh_TW.UTF-8"}}, 0x0404},
+      {{{"LANG", "fr_CA.UTF-8"}}, 0x040C},
+      {{{"LANG", "es_MX.UTF-8"}}, 0x0C0A},
+      {{{"LANG", "en_GB.UTF-8"}}, 0x0809},
+      {{{"LANG", "pt_BR.UTF-8"}}, 0x0416},
+      {{{"LANG", "C"}}, 0x0409},
+      {{{"LANG", "C.UTF-8"}}, 0x0409},
+      {{{"LANG", "POSIX"}}, 0x0409},
+      {{{"LANG", "tlh_QO"}}, 0x0409},
+      {{}, 0x0409},
+      // LC_ALL before LC_MESSAGES before LANG; an empty one counts as unset.
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, 0x040C},
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LC_ALL", "es_ES"}}, 0x0C0A},
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}}, 0x0407},
+      // LANGUAGE comes first, its first entry with a language file decides ...
+      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "fr:de"}}, 0x040C},
+      {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "pt_BR:it:de_CH:fr"}}, 0x0407},
+      {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "en_GB:de"}}, 0x0809},
+      {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "zh_CN:en"}}, 0x0804},
+      // ... a list without one gives English, as gettext shows untranslated texts ...
+      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "pt_BR:it"}}, 0x0409},
+      // ... and it counts only beside a locale that is not "C".
+      {{{"LANG", "C"}, {"LANGUAGE", "fr:de"}}, 0x0409},
+      {{{"LANGUAGE", "fr"}}, 0x0409},
+      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", ""}}, 0x0407},
+  };
+  for (const Case& c : cases) {
+    const auto lookup = [&c](const char* name) -> std::optional<std::string> {
+      const auto it = c.env.find(name);
+      if (it == c.env.end()) return std::nullopt;
       return it->second;
     };
-  };
-  EXPECT_EQ(SystemDefaultLanguageId(env({{"LANG", "en_GB.UTF-8"}})), 0x0809u);
-  EXPECT_EQ(SystemDefaultLanguageId(env({{"LANG", "de_DE.UTF-8"}, {"LC_ALL", "zh_SG"}})), 0x1004u);
-  EXPECT_EQ(SystemDefaultLanguageId(env({{"LANG", "fr_BE@euro"}})), 0x040Cu);
-  EXPECT_EQ(SystemDefaultLanguageId(env({{"LANG", "C"}})), 0x0409u);
+    std::string described;
+    for (const auto& [name, value] : c.env) described += name + "=" + value + " ";
+    EXPECT_EQ(SystemDefaultLanguageId(lookup), c.expected) << described;
+  }
   EXPECT_EQ(SubstituteSystemLanguage(0x1004), 0x0404u);
 }
 

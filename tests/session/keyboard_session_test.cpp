@@ -106,12 +106,9 @@ class RecordingView final : public SessionView {
   void RecomputeKeyMarks() override {}
   void RefreshKeyView() override {}
   void SetProfileMenu(const ProfileMenu&) override {}
-  void ProfileListSelect(int) override {}
   void SwitchKeyToggleLooksOff() override {}
   void ShowReportRate(int) override {}
   hostmodel::KeyButtonPanel& KeyButtons() override { return buttons_; }
-  bool ProfileListOpen() const override { return false; }
-  bool ProfileListChanged() const override { return false; }
 
   Events events;
   std::vector<bool> busy;

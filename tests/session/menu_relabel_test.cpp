@@ -38,5 +38,23 @@ TEST_F(MenuRelabelTest, MenusAreRelabelledByCommandSkippingAbsentOnes) {
   EXPECT_EQ(menu.items.size(), 3u);
 }
 
+// The Language menu names each language in its own words, in the order of those names, and marks
+// the current one; a missing file shows the lookup's error text rather than hiding the item.
+TEST_F(MenuRelabelTest, LanguageChoicesNameEachLanguageInItsOwnWords) {
+  WriteBytes(installFolder_ / "Lang0409.ini", "[TEXT]\nLANG_NAME=English\n");
+  WriteBytes(installFolder_ / "Lang0407.ini", "[TEXT]\nLANG_NAME=Deutsch\n");
+  WriteBytes(installFolder_ / "Lang040C.ini", "[TEXT]\nLANG_NAME=Fran\xC3\xA7\x61is\n");
+  WriteBytes(installFolder_ / "Lang0C0A.ini", "[TEXT]\nLANG_NAME=Espa\xC3\xB1ol\n");
+  ASSERT_TRUE(language_.ChooseLanguage(3));
+  const auto choices = LanguageChoices(language_);
+  ASSERT_EQ(choices.size(), 5u);
+  const std::u16string names[] = {u"Deutsch", u"English", u"Español", u"Français", u"#Error"};
+  for (size_t i = 0; i < choices.size(); ++i) {
+    EXPECT_EQ(choices[i].languageIndex, kLanguageMenuOrder[i]);
+    EXPECT_EQ(choices[i].name, names[i]) << i;
+    EXPECT_EQ(choices[i].current, choices[i].languageIndex == 3) << i;
+  }
+}
+
 }  // namespace
 }  // namespace vardex::session

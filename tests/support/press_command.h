@@ -40,7 +40,9 @@ inline void PressCommand(ui::MainWindow& window, int id,
     ASSERT_NE(action, nullptr) << "no command " << id;
     action->trigger();
   }
-  if (after == AfterPress::WaitForJobs) ASSERT_TRUE(WaitForJobs(window.Session()));
+  if (after == AfterPress::WaitForJobs) {
+    ASSERT_TRUE(WaitForJobs(window.Session()));
+  }
 }
 
 }  // namespace vardex::testing

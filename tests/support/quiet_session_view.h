@@ -30,12 +30,9 @@ class QuietSessionView final : public session::SessionView {
   void RecomputeKeyMarks() override {}
   void RefreshKeyView() override {}
   void SetProfileMenu(const session::ProfileMenu&) override {}
-  void ProfileListSelect(int) override {}
   void SwitchKeyToggleLooksOff() override {}
   void ShowReportRate(int) override {}
   hostmodel::KeyButtonPanel& KeyButtons() override { return buttons_; }
-  bool ProfileListOpen() const override { return false; }
-  bool ProfileListChanged() const override { return false; }
 
   // Language keys of the messages and questions, in order.
   std::vector<std::string> messages;

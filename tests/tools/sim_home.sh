@@ -13,6 +13,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 mkdir "$top/bus"
 export VARDEX_VHID_DIR=$top/bus XDG_DATA_HOME=$top/data XDG_CONFIG_HOME=$top/config HOME=$top
+# The names and messages the tests expect are English, whatever the desktop's language.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 # Waits until the keyboard's command interface and the control socket are there.
 on_bus() {

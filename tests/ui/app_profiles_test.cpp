@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
+#include <string_view>
 
 #include "platform/focus/focus_source.h"
 #include "platform/os/file_read.h"
@@ -146,6 +148,45 @@ TEST_F(AppProfilesTest, DialogEditsRulesApplyWritesCancelKeeps) {
   EXPECT_EQ(dialog.List().rowCount(), 1);
   Click(dialog, "CONTROL_CANCEL");
   EXPECT_EQ(platform::os::ReadTextFileBounded(RulesFile(), 65536), before);
+}
+
+// Every button of the dialog does its command when clicked: one left unconnected fails here.
+TEST_F(AppProfilesTest, EveryButtonOfTheDialogDoesItsCommand) {
+  ASSERT_NO_FATAL_FAILURE(Start(Options()));
+  ui::AppProfilesDialog& dialog = Profiles().Dialog();
+  const session::AppRules two{false, session::kLeaveProfile, {{"alpha", 0, ""}, {"beta", 1, ""}}};
+  const auto first = [&] { return dialog.Edited().rules.at(0).application; };
+  const auto removeFirst = [&] {
+    dialog.List().selectRow(0);
+    Click(dialog, "FUNC_APP_REMOVE");
+  };
+  struct Case {
+    std::string_view button;
+    std::function<void()> prepare;
+    std::function<bool()> effect;
+  };
+  const Case cases[] = {
+      {"FUNC_APP_ADD", [&] { dialog.IdInput().setEditText(QStringLiteral("gamma")); },
+       [&] { return dialog.List().rowCount() == 3; }},
+      {"FUNC_APP_UP", [&] { dialog.List().selectRow(1); }, [&] { return first() == "beta"; }},
+      {"FUNC_APP_DOWN", [&] { dialog.List().selectRow(0); }, [&] { return first() == "beta"; }},
+      {"FUNC_APP_REMOVE", [&] { dialog.List().selectRow(0); },
+       [&] { return dialog.List().rowCount() == 1 && first() == "beta"; }},
+      {"CONTROL2_APPLY", removeFirst,
+       [&] { return !dialog.isVisible() && Rules().rules.rules.size() == 1; }},
+      {"CONTROL_CANCEL", removeFirst,
+       [&] { return !dialog.isVisible() && Rules().rules.rules.size() == 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(session::SaveAppRules(RulesFile(), two));
+    Profiles().DialogAction().trigger();
+    ASSERT_TRUE(Eventually([&] { return dialog.isVisible(); }));
+    c.prepare();
+    Click(dialog, c.button);
+    EXPECT_TRUE(c.effect());
+    if (dialog.isVisible()) dialog.reject();
+  }
 }
 
 // A damaged file is told once, keeps the switch off and stays as it is.

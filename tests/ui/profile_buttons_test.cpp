@@ -120,7 +120,7 @@ TEST_F(ProfileButtonsTest, TheActiveProfileButtonReloadsTheLightingButWritesNoPr
 // its profile, but the panel (the current profile index) follows the button.
 TEST_F(ProfileButtonsTest, ASwitchRefusedForTheOpenEditorStillShowsTheProfilesLighting) {
   Start();
-  Window().KeyEditorDialog().Opened();
+  app_->Session().EditorOpened();
   keyboard_->ResetStats();
 
   testing::PressCommand(Window(), kIdProfile2);
@@ -130,7 +130,7 @@ TEST_F(ProfileButtonsTest, ASwitchRefusedForTheOpenEditorStillShowsTheProfilesLi
   EXPECT_EQ(Count(device::kCmdReadParams), 3);
   EXPECT_EQ(Count(device::kCmdWriteDeviceBlock), 0);
   EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 0);
-  Window().KeyEditorDialog().Closed();
+  app_->Session().EditorClosed();
 }
 
 // A switch made in the profile list lights the button of the keyboard's new profile too.
@@ -140,7 +140,7 @@ TEST_F(ProfileButtonsTest, ASwitchInTheProfileListRelightsTheProfileButtons) {
   testing::PressCommand(Window(), kIdProfileManager);
   ProfileListDialog& list = app_->ProfileList();
   list.List().item(2, kColumnActive)->setCheckState(Qt::Checked);
-  QTest::mouseClick(list.Button(kIdProfileListApply), Qt::LeftButton);
+  QTest::mouseClick(list.Button(ProfileListButton::Apply), Qt::LeftButton);
   ASSERT_TRUE(testing::WaitForJobs(app_->Session()));
   EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 2);
   EXPECT_EQ(LitProfileButtons(), std::vector<int>{kIdProfile3});

@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
+#include <QTest>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,7 +42,13 @@ class ProfileListTest : public testing::TrayUtilityHarness {
   void Tick(int row, bool on = true) {
     List().List().item(row, kColumnActive)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   }
-  bool ApplyButtonEnabled() { return List().Button(kIdProfileListApply)->isEnabled(); }
+  bool ApplyButtonEnabled() { return List().Button(ProfileListButton::Apply)->isEnabled(); }
+  // A click on one of the dialog's buttons.
+  void Press(ProfileListButton button) {
+    skin::PictureButton* pressed = List().Button(button);
+    ASSERT_NE(pressed, nullptr);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+  }
   std::optional<std::u16string> Stored(const char16_t* name) {
     const auto& paths = app_->ProfileList().Profiles().paths;
     return persistence::ApplicationProfile(paths).ReadString(name);
@@ -57,7 +65,7 @@ class ProfileListTest : public testing::TrayUtilityHarness {
 TEST_F(ProfileListTest, OpensWithTheThreeSlotRowsOfTheCacheFile) {
   StartOnProfile(1);
   OpenList();
-  EXPECT_TRUE(Window().ProfileDialog().IsOpen());
+  EXPECT_TRUE(app_->Session().ProfileListOpen());
   ASSERT_EQ(Rows(), 3);
   for (int row = 0; row < 3; ++row) {
     EXPECT_EQ(Cell(row, kColumnName), QStringLiteral("$Profile0"));
@@ -110,11 +118,11 @@ TEST_F(ProfileListTest, AddedAndLoadedFilesShowUntilTheDialogCloses) {
   const fs::path loaded = home_ / "elsewhere.zpr";  // never created
   files_.answers = {std::nullopt, added, loaded};
 
-  List().OnCommand(kIdProfileListAdd);  // cancelled
+  Press(ProfileListButton::Add);  // cancelled
   EXPECT_EQ(Rows(), 3);
   EXPECT_FALSE(ApplyButtonEnabled());
 
-  List().OnCommand(kIdProfileListAdd);
+  Press(ProfileListButton::Add);
   ASSERT_EQ(files_.asked.size(), 2u);
   const auto& save = files_.asked[1];
   EXPECT_TRUE(save.save);
@@ -130,9 +138,9 @@ TEST_F(ProfileListTest, AddedAndLoadedFilesShowUntilTheDialogCloses) {
   EXPECT_EQ(Cell(3, kColumnName), QStringLiteral("mine"));
   EXPECT_EQ(Cell(3, kColumnFolder), Folder(home_.Path()));
   EXPECT_TRUE(ApplyButtonEnabled());
-  EXPECT_TRUE(Window().ProfileListChanged());
+  EXPECT_TRUE(app_->Session().ProfileListChanged());
 
-  List().OnCommand(kIdProfileListLoad);
+  Press(ProfileListButton::Load);
   const auto& open = files_.asked[2];
   EXPECT_FALSE(open.save);
   EXPECT_EQ(open.request.initialFolder, UserData());
@@ -141,10 +149,10 @@ TEST_F(ProfileListTest, AddedAndLoadedFilesShowUntilTheDialogCloses) {
   EXPECT_EQ(Cell(4, kColumnName), QStringLiteral("elsewhere"));
   EXPECT_FALSE(fs::exists(loaded));
 
-  List().OnCommand(kIdProfileListCancel);
+  Press(ProfileListButton::Cancel);
   EXPECT_FALSE(List().isVisible());
-  EXPECT_FALSE(Window().ProfileDialog().IsOpen());
-  EXPECT_FALSE(Window().ProfileListChanged());
+  EXPECT_FALSE(app_->Session().ProfileListOpen());
+  EXPECT_FALSE(app_->Session().ProfileListChanged());
   EXPECT_FALSE(Stored(u"PROFILE00").has_value());  // nothing applied
   OpenList();
   EXPECT_EQ(Rows(), 3);
@@ -152,7 +160,7 @@ TEST_F(ProfileListTest, AddedAndLoadedFilesShowUntilTheDialogCloses) {
 
   // A file that cannot be written gets a message and no row.
   files_.answers = {home_ / "no-such-folder" / "lost.zpr"};
-  List().OnCommand(kIdProfileListAdd);
+  Press(ProfileListButton::Add);
   EXPECT_EQ(Rows(), 3);
   ASSERT_EQ(boxes_.messages.size(), 1);
   EXPECT_EQ(boxes_.messages.front(), Window().Text("PROFILE_CREATE_FAILED"));
@@ -166,7 +174,7 @@ TEST_F(ProfileListTest, ApplyStoresTheRowsAndSelectsTheTickedProfile) {
   OpenList();
   const fs::path loaded = home_ / "loaded.zpr";
   files_.answers = {loaded};
-  List().OnCommand(kIdProfileListLoad);
+  Press(ProfileListButton::Load);
   ASSERT_EQ(Rows(), 4);
   const fs::path cacheValue = UserData() / "$Profile0.zpr";
 
@@ -180,7 +188,7 @@ TEST_F(ProfileListTest, ApplyStoresTheRowsAndSelectsTheTickedProfile) {
     EXPECT_EQ(List().TickedRow(), c.row);  // ticking one row clears the other
     EXPECT_TRUE(ApplyButtonEnabled());
     Window().Session().SetChangesPending(true);  // edits pending in the main window too
-    List().OnCommand(kIdProfileListApply);
+    Press(ProfileListButton::Apply);
     ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
     EXPECT_EQ(keyboard_->Storage().ActiveProfile(), c.profile);
     EXPECT_EQ(app_->Session().Active().Get(), c.profile);
@@ -195,12 +203,12 @@ TEST_F(ProfileListTest, ApplyStoresTheRowsAndSelectsTheTickedProfile) {
 
   // Delete takes the selected row away; values of rows gone stay in the store.
   List().List().selectRow(0);
-  List().OnCommand(kIdProfileListDelete);
+  Press(ProfileListButton::Delete);
   EXPECT_EQ(Rows(), 3);
   EXPECT_EQ(Cell(2, kColumnName), QStringLiteral("loaded"));
   EXPECT_TRUE(ApplyButtonEnabled());
   Tick(2, false);
-  List().OnCommand(kIdProfileListOk);  // Apply, then close
+  Press(ProfileListButton::Ok);  // Apply, then close
   ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
   EXPECT_FALSE(List().isVisible());
   EXPECT_EQ(Stored(u"PROFILE00"), u"3");
@@ -210,17 +218,60 @@ TEST_F(ProfileListTest, ApplyStoresTheRowsAndSelectsTheTickedProfile) {
   EXPECT_TRUE(boxes_.messages.isEmpty());
 }
 
+// Every button of the list does its command when clicked: one left unconnected fails here.
+TEST_F(ProfileListTest, EveryButtonDoesItsCommand) {
+  StartOnProfile(0);
+  const fs::path added = home_ / "added.zpr";
+  const fs::path loaded = home_ / "loaded.zpr";
+  struct Case {
+    const char* what;
+    ProfileListButton button;
+    std::function<void()> prepare;
+    std::function<bool()> effect;
+  };
+  const Case cases[] = {
+      {"add", ProfileListButton::Add, [&] { files_.answers = {added}; },
+       [&] { return Rows() == 4 && fs::exists(added); }},
+      {"load", ProfileListButton::Load, [&] { files_.answers = {loaded}; },
+       [&] { return Rows() == 4 && Cell(3, kColumnName) == QStringLiteral("loaded"); }},
+      {"delete", ProfileListButton::Delete, [&] { List().List().selectRow(1); },
+       [&] { return Rows() == 2; }},
+      {"apply", ProfileListButton::Apply, [&] { Tick(1); },
+       [&] {
+         return List().isVisible() && keyboard_->Storage().ActiveProfile() == 1 &&
+                !ApplyButtonEnabled();
+       }},
+      {"ok", ProfileListButton::Ok, [&] { Tick(2); },
+       [&] { return !List().isVisible() && keyboard_->Storage().ActiveProfile() == 2; }},
+      {"cancel", ProfileListButton::Cancel, [&] { Tick(0); },
+       [&] {
+         return !List().isVisible() && !app_->Session().ProfileListOpen() &&
+                keyboard_->Storage().ActiveProfile() == 2;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenList();
+    c.prepare();
+    Press(c.button);
+    ASSERT_TRUE(testing::WaitForJobs(app_->Session()));
+    EXPECT_TRUE(c.effect());
+    if (List().isVisible()) Press(ProfileListButton::Cancel);
+  }
+  EXPECT_EQ(files_.unscripted, 0);
+}
+
 TEST_F(ProfileListTest, KeyboardRemovalClosesTheDialogAsCancelDoes) {
   StartOnProfile(0);
   OpenList();
   files_.answers = {home_ / "loaded.zpr"};
-  List().OnCommand(kIdProfileListLoad);
+  Press(ProfileListButton::Load);
   Tick(3);
   ASSERT_TRUE(List().Changed());
 
   ASSERT_TRUE(Unplug());
   EXPECT_TRUE(Eventually([&] { return !List().isVisible(); }));
-  EXPECT_FALSE(Window().ProfileDialog().IsOpen());
+  EXPECT_FALSE(app_->Session().ProfileListOpen());
   EXPECT_FALSE(List().Changed());
   EXPECT_FALSE(Stored(u"PROFILE00").has_value());
   EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 0);

@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "kbsim/sim_frame.h"
 #include "persistence/profile_file.h"
+#include "skin/qt/picture_button.h"
 #include "tray_utility_harness.h"
 #include "ui/main/control_ids.h"
 
@@ -48,9 +51,15 @@ class UpdateDialogTest : public testing::TrayUtilityHarness {
     (*update)->trigger();
     ASSERT_TRUE(Dialog().isVisible());
   }
+  // A click on one of the dialog's buttons.
+  void Press(UpdateButton button) {
+    skin::PictureButton* pressed = Dialog().Button(button);
+    ASSERT_NE(pressed, nullptr);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+  }
   void ChooseUpdater(const fs::path& updater) {
     files_.answers = {updater};
-    Dialog().OnCommand(kIdUpdaterOpen);
+    Press(UpdateButton::Open);
   }
   // A shell script that records its argument count and working folder in `ran_`.
   fs::path WriteUpdater(const char* name, bool executable = true) {
@@ -92,7 +101,7 @@ TEST_F(UpdateDialogTest, ChosenPathOutlivesTheDialogUntilCancelled) {
   EXPECT_EQ(Dialog().UpdaterPath(), updater);
   EXPECT_EQ(Dialog().PathText().text().toStdString(), updater.string());
 
-  Dialog().OnCommand(kIdUpdateCancel);
+  Press(UpdateButton::Cancel);
   EXPECT_FALSE(Dialog().isVisible());
   EXPECT_TRUE(Dialog().UpdaterPath().empty());
   OpenFromTrayMenu();
@@ -100,7 +109,7 @@ TEST_F(UpdateDialogTest, ChosenPathOutlivesTheDialogUntilCancelled) {
 
   ChooseUpdater(updater);
   files_.answers = {std::nullopt};
-  Dialog().OnCommand(kIdUpdaterOpen);
+  Press(UpdateButton::Open);
   EXPECT_TRUE(Dialog().UpdaterPath().empty());
   EXPECT_FALSE(BootloaderFrameSent());
   EXPECT_TRUE(boxes_.messages.isEmpty());
@@ -126,7 +135,7 @@ TEST_F(UpdateDialogTest, NoProgramToStartSendsNothing) {
     boxes_.messages.clear();
     if (!c.updater.empty()) ChooseUpdater(c.updater);
     fs::remove(deleted);
-    Dialog().OnCommand(kIdUpdateStart);
+    Press(UpdateButton::Start);
     ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
     EXPECT_EQ(boxes_.messages, Said(c.message));
     EXPECT_EQ(Dialog().UpdaterPath().empty(), !c.pathKept || c.updater.empty());
@@ -143,7 +152,7 @@ TEST_F(UpdateDialogTest, WithoutKeyboardTheBootLoaderMessageAndNoUpdater) {
   OpenFromTrayMenu();
   const fs::path updater = WriteUpdater("updater");
   ChooseUpdater(updater);
-  Dialog().OnCommand(kIdUpdateStart);
+  Press(UpdateButton::Start);
   ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
   EXPECT_EQ(boxes_.messages, Said(kUpdateNoBootloader));
   EXPECT_TRUE(Dialog().isVisible());
@@ -160,7 +169,7 @@ TEST_F(UpdateDialogTest, HandsTheKeyboardToARealUpdater) {
   ChooseUpdater(WriteUpdater("updater"));
   const uint64_t unplugs = keyboard_->Stats().unplugs;
 
-  Dialog().OnCommand(kIdUpdateStart);
+  Press(UpdateButton::Start);
 
   ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
   EXPECT_FALSE(Dialog().isVisible());
@@ -189,7 +198,7 @@ TEST_F(UpdateDialogTest, BackupSaysWhetherTheFileWasWritten) {
   for (const Case& c : cases) {
     boxes_.messages.clear();
     files_.answers = {c.answer};
-    Dialog().OnCommand(kIdUpdateBackup);
+    Press(UpdateButton::Backup);
     EXPECT_EQ(boxes_.messages, c.said);
   }
   EXPECT_EQ(persistence::ValidateProfileFile(good), persistence::kProfileValid);
@@ -199,6 +208,41 @@ TEST_F(UpdateDialogTest, BackupSaysWhetherTheFileWasWritten) {
   EXPECT_EQ(request.request.defaultSuffix, QStringLiteral("zpr"));
   EXPECT_TRUE(request.request.confirmOverwrite);
   EXPECT_TRUE(Dialog().isVisible());
+}
+
+// Every button of the dialog does its command when clicked: one left unconnected fails here.
+TEST_F(UpdateDialogTest, EveryButtonDoesItsCommand) {
+  StartInPackage();
+  const fs::path updater = WriteUpdater("updater");
+  const fs::path backup = home_ / "backup.zpr";
+  struct Case {
+    const char* what;
+    UpdateButton button;
+    std::function<void()> prepare;
+    std::function<bool()> effect;
+  };
+  const Case cases[] = {
+      {"open", UpdateButton::Open, [&] { files_.answers = {updater}; },
+       [&] { return Dialog().UpdaterPath() == updater && Dialog().isVisible(); }},
+      {"start", UpdateButton::Start, [&] { ChooseUpdater(home_ / "gone"); },
+       [&] { return boxes_.messages == Said(kUpdateNoFile); }},
+      {"backup", UpdateButton::Backup, [&] { files_.answers = {backup}; },
+       [&] { return boxes_.messages == Said(kBackupWritten) && fs::exists(backup); }},
+      {"cancel", UpdateButton::Cancel, [&] { ChooseUpdater(updater); },
+       [&] { return !Dialog().isVisible() && Dialog().UpdaterPath().empty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.messages.clear();
+    OpenFromTrayMenu();
+    c.prepare();
+    Press(c.button);
+    ASSERT_TRUE(testing::WaitForJobs(Window().Session()));
+    EXPECT_TRUE(c.effect());
+    if (Dialog().isVisible()) Dialog().reject();
+  }
+  EXPECT_FALSE(BootloaderFrameSent());
+  EXPECT_EQ(files_.unscripted, 0);
 }
 
 }  // namespace

@@ -76,9 +76,9 @@ TEST_F(WindowAccessTest, NoWindowHasAnUnnamedControl) {
   EXPECT_EQ(Unnamed(&Window()), std::vector<std::string>{}) << "lighting panel";
 
   testing::PressCommand(Window(), kIdProfileManager);
-  ASSERT_TRUE(Window().ProfileDialog().IsOpen());
+  ASSERT_TRUE(app_->ProfileList().IsOpen());
   EXPECT_EQ(Unnamed(&app_->ProfileList()), std::vector<std::string>{}) << "profile list";
-  Window().ProfileDialog().CloseIfOpen();
+  app_->ProfileList().reject();
 
   testing::PressCommand(Window(), kIdUpdate);
   ASSERT_TRUE(app_->Update().isVisible());
@@ -115,9 +115,10 @@ TEST_F(WindowAccessTest, SkinnedButtonsTakeTheFocusAndSpacePressesThem) {
 
 TEST_F(WindowAccessTest, EscapeClosesEveryDialogAsCancel) {
   testing::PressCommand(Window(), kIdProfileManager);
-  ASSERT_TRUE(Window().ProfileDialog().IsOpen());
+  ASSERT_TRUE(app_->Session().ProfileListOpen());
   QTest::keyClick(&app_->ProfileList(), Qt::Key_Escape);
-  EXPECT_FALSE(Window().ProfileDialog().IsOpen());
+  EXPECT_FALSE(app_->Session().ProfileListOpen());
+  EXPECT_FALSE(app_->ProfileList().isVisible());
 
   testing::PressCommand(Window(), kIdUpdate);
   ASSERT_TRUE(app_->Update().isVisible());

@@ -19,7 +19,13 @@ constexpr std::string_view kApplicationSwitchedBody = "Switched for the applicat
 constexpr std::string_view kUnknownProfileSummary = "Profile switched";
 constexpr std::string_view kUnknownProfileBody = "The keyboard switched its on-board profile.";
 
-// Language keys of the texts the language file has.
+// Language keys of the texts: the language file chosen in the tray utility words them.
+constexpr std::string_view kConnectedSummaryKey = "NOTIFY_CONNECTED";
+constexpr std::string_view kDisconnectedSummaryKey = "NOTIFY_DISCONNECTED";
+constexpr std::string_view kProfileSwitchedBodyKey = "NOTIFY_PROFILE_SWITCHED";
+constexpr std::string_view kApplicationSwitchedBodyKey = "NOTIFY_APPLICATION_SWITCHED";
+constexpr std::string_view kUnknownProfileSummaryKey = "NOTIFY_UNKNOWN_PROFILE";
+constexpr std::string_view kUnknownProfileBodyKey = "NOTIFY_UNKNOWN_PROFILE_BODY";
 constexpr std::string_view kKeyboardNameKey = "KEYBOARD_TRAY_DESC";
 constexpr std::string_view kNoKeyboardKey = "MAIN_NO_DEVICE_PROMPT";
 constexpr std::array<std::string_view, 3> kProfileNameKeys{"PROFILE_1", "PROFILE_2", "PROFILE_3"};
@@ -38,27 +44,28 @@ NotificationText ComposeNotification(const Announcement& announcement,
                                      const keys::LanguageTexts& texts) {
   switch (announcement.event) {
     case KeyboardEvent::Connected:
-      return {std::string(kConnectedSummary), TextOr(texts, kKeyboardNameKey, kKeyboardName),
-              "device.added"};
+      return {TextOr(texts, kConnectedSummaryKey, kConnectedSummary),
+              TextOr(texts, kKeyboardNameKey, kKeyboardName), "device.added"};
     case KeyboardEvent::Disconnected:
-      return {std::string(kDisconnectedSummary), TextOr(texts, kNoKeyboardKey, kNoKeyboard),
-              "device.removed"};
+      return {TextOr(texts, kDisconnectedSummaryKey, kDisconnectedSummary),
+              TextOr(texts, kNoKeyboardKey, kNoKeyboard), "device.removed"};
     case KeyboardEvent::ProfileSwitched: break;
   }
   const int profile = announcement.profile;
   if (profile < 0 || profile >= static_cast<int>(kProfileNames.size())) {
-    return {std::string(kUnknownProfileSummary), std::string(kUnknownProfileBody), "device"};
+    return {TextOr(texts, kUnknownProfileSummaryKey, kUnknownProfileSummary),
+            TextOr(texts, kUnknownProfileBodyKey, kUnknownProfileBody), "device"};
   }
   const auto index = static_cast<size_t>(profile);
   return {TextOr(texts, kProfileNameKeys[index], kProfileNames[index]),
-          std::string(kProfileSwitchedBody), "device"};
+          TextOr(texts, kProfileSwitchedBodyKey, kProfileSwitchedBody), "device"};
 }
 
 NotificationText ComposeApplicationSwitch(int profile, const std::string& application,
                                           const keys::LanguageTexts& texts) {
   NotificationText text = ComposeNotification(ProfileSwitch(profile), texts);
   if (profile >= 0 && profile < static_cast<int>(kProfileNames.size()))
-    text.body = std::string(kApplicationSwitchedBody) + application;
+    text.body = TextOr(texts, kApplicationSwitchedBodyKey, kApplicationSwitchedBody) + application;
   return text;
 }
 

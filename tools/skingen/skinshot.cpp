@@ -1,10 +1,12 @@
-// vardex-skinshot SKINS_DIR OUT_DIR [--pictures]
-// The labels show the English texts of the language file, so that what does not fit shows.
-// Renders every skinned window with all its controls placed from the skin, offscreen, into PNG
-// files for review: the main window (normal, lit, hover and pressed, per-key colour looks), the
-// key editor on each page, the profile list, the update dialog, and a sheet of the tray pictures
-// and application icon in every size (icons.png). --pictures also converts every
-// skin picture to PNG.
+// vardex-skinshot SKINS_DIR OUT_DIR [--pictures] [--lang ID]
+// The labels and captions show English sample texts, or with --lang ID (hexadecimal, "0407") the
+// texts of that language's file LangID.ini in the folder above SKINS_DIR, so that what does not
+// fit shows in every language (QT_SCALE_FACTOR=2 gives the 2x pictures). Renders every skinned
+// window with all its controls placed from the skin, offscreen, into PNG files for review: the main
+// window (normal, lit, hover and pressed, per-key colour looks), the key editor on each page, the
+// profile list, the update dialog, and a sheet of the tray pictures and application icon in every
+// size (icons.png). --pictures also converts every skin picture to PNG.
+#include "persistence/ini_store.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/colour_swatch_button.h"
 #include "skin/qt/picture_button.h"
@@ -32,31 +34,49 @@ namespace vs = vardex::skin;
 
 namespace {
 
+// The language file whose texts the shots show; empty for the English samples.
+std::filesystem::path& LanguageFile() {
+  static std::filesystem::path file;
+  return file;
+}
+
+// The text of a language key in the chosen language, else the English sample.
+QString Text(const char* section, const char* key, const char* english) {
+  if (LanguageFile().empty()) return QString::fromUtf8(english);
+  return QString::fromStdString(
+      vardex::persistence::ReadIniUtf8(LanguageFile(), section, key, "#Error"));
+}
+QString Text(const char* key, const char* english) { return Text("TEXT", key, english); }
+
+// The texts of the labels, as the windows set them (section, key, English sample).
 const std::map<std::string, QString>& SampleTexts() {
   static const std::map<std::string, QString> kTexts = {
-      {"CONTROL_DengStatic", "Lighting"},
-      {"CONTROL_LightStatic", "Brightness"},
-      {"CONTROL_SpeedStatic", "Speed"},
-      {"CONTROL_BLFXStatic", "Direction"},
-      {"CONTROL_FYYSStatic", "Colour"},
-      {"CONTROL_FYSJSStatic", "Multi"},
-      {"CONTROL_FYCFStatic", "Trigger"},
-      {"CONTROL_FYdjcfStatic", "Key"},
+      {"CONTROL_DengStatic", Text("LIGHT", "Deng", "Lighting")},
+      {"CONTROL_LightStatic", Text("LIGHT", "Light", "Brightness")},
+      {"CONTROL_SpeedStatic", Text("LIGHT", "Speed", "Speed")},
+      {"CONTROL_BLFXStatic", Text("LIGHT", "FX", "Direction")},
+      {"CONTROL_FYYSStatic", Text("LIGHT", "Color", "Colour")},
+      {"CONTROL_FYSJSStatic", Text("LIGHT", "DC", "Multi")},
+      {"CONTROL_FYCFStatic", Text("MODE", "17", "Trigger")},
+      {"CONTROL_FYdjcfStatic", Text("SINGLE_KEY", "Key")},
       {"CONTROL_FYggcfStatc", "All keys"},
-      {"CONTROL_USERysStatic", "Base"},
-      {"CONTROL_USERjsStatic", "Second"},
-      {"CONTROL_USERgjStatic", "Tool"},
+      {"CONTROL_USERysStatic", Text("LIGHT", "JColor", "Base")},
+      {"CONTROL_USERjsStatic", Text("LIGHT", "Color", "Second")},
+      {"CONTROL_USERgjStatic", Text("LIGHT", "Tool", "Tool")},
       {"CONTROL_RGBStatic", "RGB"},
-      {"CONTROL_UsbStatic", "Report rate"},
-      {"KEY_SETTING", "Press a key or pick one from the list to assign it."},
-      {"TISHI_SINGLE_STATIC", "Assigned key:"},
-      {"FUNC_KEY_RADIO_KB_STATIC", "Keyboard key"},
-      {"FUNC_KEY_RADIO_MOU_STATIC", "Mouse button"},
-      {"MARCO_NAME_SETTING", "Macro name:"},
-      {"FUNC_MACRO_RECORD_DELAY2", "Record delays"},
-      {"FUNC_MACRO_CYCLES_PROMPT", "Repeat count"},
-      {"MEDIA_SETTING_TISHI", "Pick the multimedia function for this key."},
-      {"FUNCTION_KEY_SETTING_TISHI", "Pick the keyboard function for this key."},
+      {"CONTROL_UsbStatic", Text("LIGHT", "Usb", "Report rate")},
+      {"KEY_SETTING",
+       Text("KEY_SETTING_TISHI", "Press a key or pick one from the list to assign it.")},
+      {"TISHI_SINGLE_STATIC", Text("SINGLE_STATIC", "Assigned key:")},
+      {"FUNC_KEY_RADIO_KB_STATIC", Text("IDS_MACRO_KB_KEY", "Keyboard key")},
+      {"FUNC_KEY_RADIO_MOU_STATIC", Text("IDS_MACRO_MOU_KEY", "Mouse button")},
+      {"MARCO_NAME_SETTING", Text("MACRO_NAME_SETTING", "Macro name:")},
+      {"FUNC_MACRO_RECORD_DELAY2", Text("RECORD_DELAY", "Record delays")},
+      {"FUNC_MACRO_CYCLES_PROMPT", Text("MACRO_CYCLES", "Repeat count")},
+      {"MEDIA_SETTING_TISHI",
+       Text("MEDIA_EDIT_TISHI", "Pick the multimedia function for this key.")},
+      {"FUNCTION_KEY_SETTING_TISHI",
+       Text("FUNCTION_TISHI", "Pick the keyboard function for this key.")},
       {"CONTROL_UPStatic", "/opt/vardex/Package/updater"},
   };
   return kTexts;
@@ -119,7 +139,15 @@ QWidget* MakePlainControl(QWidget* parent, const std::string& key,
   }
   if (Contains(key, "combox") || Contains(key, "Combo") || Contains(key, "SELECT")) {
     auto* combo = new QComboBox(parent);
-    combo->addItem(key == "CONTROL_umCombo" ? QStringLiteral("Rainbow") : QStringLiteral("Wave"));
+    if (key == "CONTROL_umCombo") {
+      combo->addItem(QStringLiteral("Rainbow"));
+    } else if (key == "FUNC_MEDIA_SELECT") {
+      combo->addItem(Text("MEDIA_PALYER_1", "Media Player"));
+    } else if (key == "FUNC_FUNCTION_SELECT") {
+      combo->addItem(Text("FUNC_KEY_DESC1", "Windows key lock"));
+    } else {
+      combo->addItem(Text("MODE", "1", "Wave"));
+    }
     return combo;
   }
   if (Contains(key, "Button")) {
@@ -129,7 +157,8 @@ QWidget* MakePlainControl(QWidget* parent, const std::string& key,
   }
   if (key.rfind("COLOR_", 0) == 0 || key == "FUNC_KEY_INPUT" || key == "FUNC_MACRO_CYCLES") {
     return new QLineEdit(
-        key == "FUNC_KEY_INPUT" ? QStringLiteral("Left Ctrl") : QStringLiteral("255"), parent);
+        key == "FUNC_KEY_INPUT" ? Text("IDS_KEYBOARD_LCTRL", "Left Ctrl") : QStringLiteral("255"),
+        parent);
   }
   if (key == "FUNC_KEY_RADIO_KB" || key == "FUNC_KEY_RADIO_MOU" ||
       key == "FUNC_MACRO_RECORD_DELAY") {
@@ -225,6 +254,8 @@ bool Save(const Shot& shot, const QString& path) {
   QApplication::processEvents();
   const QPixmap grabbed = shot.dialog->grab();
   QImage image(grabbed.size(), QImage::Format_ARGB32);
+  // At QT_SCALE_FACTOR=2 the grab has twice the pixels: the picture keeps every one of them.
+  image.setDevicePixelRatio(grabbed.devicePixelRatio());
   image.fill(Qt::transparent);
   QPainter painter(&image);
   if (!shot.dialog->Shape().isEmpty()) painter.setClipRegion(shot.dialog->Shape());
@@ -242,16 +273,16 @@ void Hover(vs::PictureButton* button) {
 
 void ShowMainCaptions(Shot& shot) {
   SetCaptions(shot,
-              {{"FUNC_PROFILE1", "Profile 1"},
-               {"FUNC_PROFILE2", "Profile 2"},
-               {"FUNC_PROFILE3", "Profile 3"},
-               {"FUNC_DEFAULT", "Default"},
-               {"CONTROL2_APPLY", "Apply"},
-               {"CONTROL_OK", "OK"},
-               {"CONTROL_CANCEL", "Cancel"}},
+              {{"FUNC_PROFILE1", Text("PROFILE_1", "Profile 1")},
+               {"FUNC_PROFILE2", Text("PROFILE_2", "Profile 2")},
+               {"FUNC_PROFILE3", Text("PROFILE_3", "Profile 3")},
+               {"FUNC_DEFAULT", Text("PROFILE_DEFAULT", "Default")},
+               {"CONTROL2_APPLY", Text("PROFILE_APPLY", "Apply")},
+               {"CONTROL_OK", Text("PROFILE_OK", "OK")},
+               {"CONTROL_CANCEL", Text("PROFILE_CANCLE", "Cancel")}},
               9);
   vs::PictureButton* profiles = shot.buttons.at("FUNC_PROFILES");
-  profiles->setText(QStringLiteral("Profile 1"));
+  profiles->setText(Text("PROFILE_1", "Profile 1"));
   profiles->SetTextStyle(true, 10, QStringLiteral("Arial Unicode MS"), Qt::white, Qt::white,
                          Qt::white, Qt::gray, Qt::white,
                          vs::PictureButton::kFormatVCenter | vs::PictureButton::kFormatSingleLine);
@@ -343,22 +374,23 @@ bool ShootEditor(const std::filesystem::path& skins, const QDir& out) {
         shot.buttons.at(key)->setEnabled(false);
     }
     SetCaptions(shot,
-                {{"CONTROL_KEY", "Single key"},
-                 {"CONTROL_MACRO", "Macro"},
-                 {"CONTROL_MEDIA", "Multimedia"},
-                 {"CONTROL_FUNCTION", "Function"}},
-                10);
+                {{"CONTROL_KEY", set == 2 ? QString() : Text("SINGLE_KEY", "Single key")},
+                 {"CONTROL_MACRO", Text("MACRO_SETTING", "Macro")},
+                 {"CONTROL_MEDIA", set == 2 ? QString() : Text("MULTI_MEDIA", "Multimedia")},
+                 {"CONTROL_FUNCTION", set == 2 ? QString() : Text("FUNCTION_KEY", "Function")}},
+                set == 2 ? 9 : 10);
     SetCaptions(shot,
-                {{"CONTROL_OK", "OK"},
-                 {"CONTROL_CANCEL", "Cancel"},
-                 {"FUNC_MACRO_UP_TOP", "Top"},
-                 {"FUNC_MACRO_UP", "Up"},
-                 {"FUNC_MACRO_DOWN", "Down"},
-                 {"FUNC_MACRO_DOWN_BOTTOM", "Bottom"},
-                 {"FUNC_MACRO_DELETE2", "Delete"},
-                 {"FUNC_MACRO_CLEAR", "Clear"}},
+                {{"CONTROL_OK", Text("MACRO_OK", "OK")},
+                 {"CONTROL_CANCEL", Text("MACRO_CANCLE", "Cancel")},
+                 {"FUNC_MACRO_UP_TOP", Text("A_TOP", "Top")},
+                 {"FUNC_MACRO_UP", Text("A_UP", "Up")},
+                 {"FUNC_MACRO_DOWN", Text("A_DOWN", "Down")},
+                 {"FUNC_MACRO_DOWN_BOTTOM", Text("A_BOTTOM", "Bottom")},
+                 {"FUNC_MACRO_DELETE2", Text("A_DELETE", "Delete")},
+                 {"FUNC_MACRO_CLEAR", Text("A_CLEAR", "Clear")}},
                 9);
-    SetCaptions(shot, {{"FUNC_MACRO_RECORD", "Record"}}, 8);
+    SetCaptions(shot, {{"FUNC_MACRO_RECORD", Text("A_RECORD", "Record")}}, 8);
+    shot.buttons.at("FUNC_MACRO_RECORD")->SetTextOffsets(18, 0, 0, 0);  // right of the red dot
     if (set == 1) Hover(shot.buttons.at("FUNC_MACRO_UP"));
     ok = Save(shot, out.filePath(QString::fromLatin1(names[set]))) && ok;
   }
@@ -438,10 +470,21 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 3) {
-    std::fputs("usage: vardex-skinshot SKINS_DIR OUT_DIR [--pictures]\n", stderr);
+    std::fputs("usage: vardex-skinshot SKINS_DIR OUT_DIR [--pictures] [--lang ID]\n", stderr);
     return 2;
   }
   const std::filesystem::path skins(args[1].toStdString());
+  if (const qsizetype at = args.indexOf(QStringLiteral("--lang")); at >= 0) {
+    bool hex = false;
+    const uint id = at + 1 < args.size() ? args[at + 1].toUInt(&hex, 16) : 0;
+    const QString digits = QString::number(id, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    const auto file = skins.parent_path() / QStringLiteral("Lang%1.ini").arg(digits).toStdString();
+    if (!hex || !std::filesystem::exists(file)) {
+      std::fprintf(stderr, "vardex-skinshot: no language file %s\n", file.string().c_str());
+      return 2;
+    }
+    LanguageFile() = file;
+  }
   QDir out(args[2]);
   out.mkpath(QStringLiteral("."));
   bool ok = ShootMain(skins, out);

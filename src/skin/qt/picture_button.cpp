@@ -242,15 +242,23 @@ const QPixmap& PictureButton::ComposedFace(Look look, const QPixmap& canvas) {
   return face_;
 }
 
+QFont PictureButton::TextFont() const {
+  return SkinFont(fontFace_, fontPoints_, rotatedText_ ? kRotatedWeight : 400);
+}
+
+QRect PictureButton::TextArea() const {
+  return rect().adjusted(offsetLeft_, offsetTop_, offsetRight_, offsetBottom_);
+}
+
 void PictureButton::DrawText(QPainter& painter, Look look) const {
   const QString caption = text().left(kMaxTextLength);
   if (caption.isEmpty()) return;
   const auto colourIndex = static_cast<std::size_t>(TextColourLook(look));
   painter.setPen(textColours_[colourIndex < textColours_.size() ? colourIndex : 0]);
-  const QFont font = SkinFont(fontFace_, fontPoints_, rotatedText_ ? kRotatedWeight : 400);
+  const QFont font = TextFont();
   painter.setFont(font);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const QRect area = rect().adjusted(offsetLeft_, offsetTop_, offsetRight_, offsetBottom_);
+  const QRect area = TextArea();
   const int flags = QtTextFlags(textFormat_);
   if (textAngle_ == 0) {
     painter.drawText(area, flags, caption);

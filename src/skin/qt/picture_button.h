@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -76,6 +78,10 @@ class PictureButton : public QAbstractButton {
   QString TooltipText() const { return tooltipText_; }
   bool TooltipActive() const { return tooltipActive_; }
   const QPixmap& CanvasFor(Look look) const;
+  // The caption's font, the area it is drawn in, and its angle in tenths of a degree.
+  QFont TextFont() const;
+  QRect TextArea() const;
+  int TextAngle() const { return textAngle_; }
 
   QSize sizeHint() const override;
 

@@ -51,8 +51,15 @@ void AppProfilesDialog::CreateControls() {
     button->setObjectName(QString::fromLatin1(key.data(), static_cast<int>(key.size())));
     button->setFocusPolicy(Qt::NoFocus);
     buttons_[key] = button;
-    connect(button, &QAbstractButton::clicked, this, [this, key] { OnCommand(key); });
   }
+  // Each command is the click of its button.
+  using Self = AppProfilesDialog;
+  const std::pair<std::string_view, void (Self::*)()> commands[] = {
+      {"FUNC_APP_ADD", &Self::AddRule},      {"FUNC_APP_UP", &Self::MoveUp},
+      {"FUNC_APP_DOWN", &Self::MoveDown},    {"FUNC_APP_REMOVE", &Self::RemoveSelected},
+      {"CONTROL2_APPLY", &Self::ApplyRules}, {"CONTROL_CANCEL", &Self::reject}};
+  for (const auto& [key, command] : commands)
+    connect(buttons_.at(key), &QAbstractButton::clicked, this, command);
   list_ = new QTableWidget(0, 3, this);
   list_->setObjectName(QStringLiteral("APP_RULE_LIST"));
   list_->verticalHeader()->hide();
@@ -182,20 +189,8 @@ void AppProfilesDialog::Fill() {
   filling_ = false;
 }
 
-void AppProfilesDialog::OnCommand(std::string_view skinKey) {
-  if (skinKey == "FUNC_APP_ADD") {
-    AddRule();
-  } else if (skinKey == "FUNC_APP_UP") {
-    MoveSelected(-1);
-  } else if (skinKey == "FUNC_APP_DOWN") {
-    MoveSelected(1);
-  } else if (skinKey == "FUNC_APP_REMOVE") {
-    RemoveSelected();
-  } else if (skinKey == "CONTROL2_APPLY") {
-    if (context_.apply && context_.apply(rules_)) accept();
-  } else if (skinKey == "CONTROL_CANCEL") {
-    reject();
-  }
+void AppProfilesDialog::ApplyRules() {
+  if (context_.apply && context_.apply(rules_)) accept();
 }
 
 void AppProfilesDialog::AddRule() {
@@ -224,6 +219,10 @@ void AppProfilesDialog::MoveSelected(int step) {
   Fill();
   Select(to);
 }
+
+void AppProfilesDialog::MoveUp() { MoveSelected(-1); }
+
+void AppProfilesDialog::MoveDown() { MoveSelected(1); }
 
 void AppProfilesDialog::RemoveSelected() {
   const int row = SelectedRow();

@@ -67,10 +67,13 @@ class AppProfilesDialog final : public skin::SkinnedDialog {
   void CreateControls();
   void Relabel();
   void Fill();
-  void OnCommand(std::string_view skinKey);
+  // The buttons' commands.
   void AddRule();
-  void MoveSelected(int step);
+  void MoveUp();
+  void MoveDown();
   void RemoveSelected();
+  void ApplyRules();
+  void MoveSelected(int step);
   void OnSelectionChanged();
   void OnProfileChosen(int index);
   int SelectedRow() const;

@@ -17,8 +17,6 @@
 #include "ui/editors/macro_section.h"
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
-#include "ui/main/keyboard_view.h"
-#include "ui/main/main_window.h"
 
 namespace vardex::ui::editors {
 
@@ -28,16 +26,28 @@ std::filesystem::path EditorSkinFile(const std::filesystem::path& folder) {
   return folder / std::string(skin::WindowSkin(skin::WindowId::Composite).iniFile);
 }
 
+using hostmodel::AssignmentKind;
+
 // Kinds the editor shows and stores; others only arrive from files and backups.
-bool EditorKind(int page) {
-  return page == kPageCleared || page == kPageSingleKey || page == kPageMacro ||
-         page == kPageMedia || page == kPageFunction;
+bool EditorKind(AssignmentKind kind) {
+  return kind == AssignmentKind::Default || kind == AssignmentKind::SingleKey ||
+         kind == AssignmentKind::Macro || kind == AssignmentKind::Multimedia ||
+         kind == AssignmentKind::FunctionKey;
 }
 
 }  // namespace
 
-KeyEditor::KeyEditor(KeyEditorContext context)
-    : skin::SkinnedDialog(&context.window, EditorSkinFile(context.skinFolder), context.skinFolder),
+EditorPage PageOf(AssignmentKind kind) {
+  switch (kind) {
+    case AssignmentKind::Macro: return EditorPage::Macro;
+    case AssignmentKind::Multimedia: return EditorPage::Media;
+    case AssignmentKind::FunctionKey: return EditorPage::Function;
+    default: return EditorPage::Key;
+  }
+}
+
+KeyEditor::KeyEditor(KeyEditorContext context, QWidget* parent)
+    : skin::SkinnedDialog(parent, EditorSkinFile(context.skinFolder), context.skinFolder),
       context_(std::move(context)) {
   setWindowFlag(Qt::Dialog);
   CreateControls();
@@ -46,16 +56,16 @@ KeyEditor::KeyEditor(KeyEditorContext context)
       context_.messages, *this, [this] { SetDirty(true); },
       [this](bool /*recording*/) { SetCapturing(capturing_); }});
   // OK follows the choice of a macro on the macro page.
-  if (auto* list = qobject_cast<QComboBox*>(macros_->Control(kIdMacroList)))
+  if (auto* list = qobject_cast<QComboBox*>(macros_->Control(EditorControl::MacroList)))
     connect(list, &QComboBox::currentIndexChanged, this, [this] { UpdateOkButton(); });
   capture_ = std::make_unique<platform::qt::KeyCapture>(
       *this, [this](const platform::qt::KeyStroke& stroke) { return OnStroke(stroke); });
-  context_.window.KeyEditorDialog().SetCancel([this] { CloseIfOpen(); });
+  dialogsClosing_ = context_.session.Signals().dialogsClosing.Connect([this] { CloseIfOpen(); });
 }
 
 KeyEditor::~KeyEditor() {
+  dialogsClosing_.Reset();
   capture_.reset();
-  context_.window.KeyEditorDialog().SetCancel({});
 }
 
 QString KeyEditor::Text(const char* key) const {
@@ -78,7 +88,7 @@ bool KeyEditor::Begin(int controlId) {
     return false;
   }
   control_ = controlId;
-  context_.window.KeyView().ShowEditing(control_, true);
+  context_.keys.ShowEditing(control_, true);
   if (!Initialise()) return false;
   // Modal to the main window only: the tray icon and its menu stay usable while it is open.
   setWindowModality(Qt::WindowModal);
@@ -89,24 +99,26 @@ bool KeyEditor::Begin(int controlId) {
 bool KeyEditor::Initialise() {
   if (!SkinnedDialog::Initialise()) return false;
   ++openCount_;
-  context_.window.KeyEditorDialog().Opened();
+  context_.session.EditorOpened();
   macros_->Load();
   PlaceControls();
   FillLists();
-  if (auto* cycles = qobject_cast<QLineEdit*>(Control(kIdCycles))) cycles->setText("1");
+  if (auto* cycles = qobject_cast<QLineEdit*>(Control(EditorControl::Cycles))) cycles->setText("1");
   macros_->StopRecording();
   const int profile = context_.session.Active().Get();
   const auto record = hostmodel::ReadRecord(context_.session.Model(), profile, recordRow_);
-  page_ = record ? record->kind : kPageCleared;
+  kind_ = record ? record->Kind() : AssignmentKind::Default;
   initialValue_ = record ? record->value : 0;
   macroPageShown_ = false;
   // The object is reused: nothing of the last opening's key stays in the field.
   keyName_->clear();
   previousCapture_.reset();
-  for (int id : {kIdPageKey, kIdPageMedia, kIdPageFunction, kIdTitlePicture, kIdClear})
-    Button(id)->setEnabled(!macroOnly_ && id != kIdTitlePicture);
-  Button(kIdPagePicture)->setEnabled(false);
-  if (macroOnly_) page_ = kPageMacro;
+  for (EditorControl control :
+       {EditorControl::PageKey, EditorControl::PageMedia, EditorControl::PageFunction,
+        EditorControl::TitlePicture, EditorControl::Clear})
+    Button(control)->setEnabled(!macroOnly_ && control != EditorControl::TitlePicture);
+  Button(EditorControl::PagePicture)->setEnabled(false);
+  if (macroOnly_) kind_ = AssignmentKind::Macro;
   capturedKey_ = 0;
   ShowPage(true);
   SetDirty(false);
@@ -119,17 +131,17 @@ bool KeyEditor::Initialise() {
 
 void KeyEditor::SetDirty(bool dirty) {
   dirty_ = dirty;
-  Button(kIdEditorApply)->setEnabled(dirty);
+  Button(EditorControl::Apply)->setEnabled(dirty);
   UpdateOkButton();
 }
 
 bool KeyEditor::MacroMissing() const {
-  return page_ == kPageMacro && macros_->MacroCount() > 0 && macros_->ChosenIndex() < 0;
+  return kind_ == AssignmentKind::Macro && macros_->MacroCount() > 0 && macros_->ChosenIndex() < 0;
 }
 
 void KeyEditor::UpdateOkButton() {
   // The macro page stores a macro only once one is chosen; until then OK cannot be pressed.
-  if (skin::PictureButton* ok = Button(kIdEditorOk)) ok->setEnabled(!MacroMissing());
+  if (skin::PictureButton* ok = Button(EditorControl::Ok)) ok->setEnabled(!MacroMissing());
 }
 
 bool KeyEditor::KeyboardMode() const { return keyboardBox_->isChecked(); }
@@ -142,19 +154,16 @@ bool KeyEditor::Apply() {
   }
   if (MacroMissing()) return false;  // no macro 0 is ever stored
   macros_->FinishEditing();
-  KeyboardView& panel = context_.window.KeyView();
-  const keys::LanguageTexts& texts = context_.language.Texts();
-  hostmodel::CommitMacroList(context_.session.Model(), macros_->WorkingForCommit(), &panel, texts,
-                             profile);
+  context_.session.CommitMacroList(macros_->WorkingForCommit());
   const auto old = hostmodel::ReadRecord(context_.session.Model(), profile, recordRow_);
   hostmodel::KeyAssignment record = old.value_or(hostmodel::KeyAssignment{});
-  if (EditorKind(page_)) {
-    record.kind = static_cast<uint16_t>(page_);
+  if (EditorKind(kind_)) {
+    record.SetKind(kind_);
     record.extra = hostmodel::ExtraKeyCode(recordRow_);
     record.value = 0;
     { context_.session.Model().strings.Release(hostmodel::RecordNumber(profile, recordRow_)); }
-    switch (page_) {
-      case kPageSingleKey:
+    switch (kind_) {
+      case AssignmentKind::SingleKey:
         if (KeyboardMode()) {
           record.value = capturedKey_;
           if (capturedKey_ == 0 || keys::RowOfKey(capturedKey_) == recordRow_)
@@ -163,7 +172,7 @@ bool KeyEditor::Apply() {
           record.value = kMouseKeys[static_cast<size_t>(std::max(0, mouseList_->currentIndex()))];
         }
         break;
-      case kPageMacro:
+      case AssignmentKind::Macro:
         if (macros_->MacroCount() == 0) {
           record.SetKind(hostmodel::AssignmentKind::Default);
         } else {
@@ -172,8 +181,10 @@ bool KeyEditor::Apply() {
           record.extra = macros_->CycleCount();
         }
         break;
-      case kPageMedia: record.value = static_cast<uint32_t>(mediaList_->currentIndex()); break;
-      case kPageFunction:
+      case AssignmentKind::Multimedia:
+        record.value = static_cast<uint32_t>(mediaList_->currentIndex());
+        break;
+      case AssignmentKind::FunctionKey:
         record.value = static_cast<uint32_t>(functionList_->currentIndex());
         break;
       default: break;  // cleared: Default
@@ -181,9 +192,8 @@ bool KeyEditor::Apply() {
   }
   // A kind the editor does not offer stays as it was loaded, value and text included.
   hostmodel::WriteRecord(context_.session.Model(), profile, recordRow_, record);
-  hostmodel::RefreshKeyTooltips(context_.session.Model(), panel, texts, profile);
   SetDirty(false);
-  context_.session.SetChangesPending(true);
+  context_.session.KeyRecordStored();
   return true;
 }
 
@@ -192,9 +202,10 @@ void KeyEditor::Finish(int result) {
   macros_->Discard();
   capture_->Stop();
   SetDirty(false);
-  if (openCount_ > 0) --openCount_;
-  context_.window.KeyEditorDialog().Closed();
-  context_.window.KeyView().ShowEditing(control_, false);
+  const bool wasOpen = openCount_ > 0;
+  if (wasOpen) --openCount_;
+  if (wasOpen) context_.session.EditorClosed();
+  context_.keys.ShowEditing(control_, false);
   done(result);
 }
 
@@ -211,23 +222,6 @@ void KeyEditor::reject() {
   if (!IsOpen()) return QDialog::reject();
   macros_->StopRecording();
   Finish(QDialog::Rejected);
-}
-
-void KeyEditor::OnCommand(int id) {
-  switch (id) {
-    case kIdEditorOk: accept(); break;
-    case kIdEditorCancel: reject(); break;
-    case kIdEditorApply: Apply(); break;
-    case kIdClear: OnClear(); break;
-    case kIdOnScreenKeyboard: OnOnScreenKeyboard(); break;
-    case kIdKeyboardBox:
-    case kIdMouseBox:
-      SetKeyboardMode(id == kIdKeyboardBox);
-      page_ = kPageSingleKey;
-      SetDirty(true);
-      break;
-    default: OnPageButton(id); break;
-  }
 }
 
 bool KeyEditor::event(QEvent* event) {
@@ -248,7 +242,7 @@ void KeyEditor::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
   if (key == Qt::Key_F1 || key == Qt::Key_Help) {
-    if (!macros_->Recording()) context_.window.Action(kIdHelp)->trigger();
+    if (!macros_->Recording()) emit HelpRequested();
     return;
   }
   SkinnedDialog::keyPressEvent(event);

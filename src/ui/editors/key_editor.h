@@ -1,12 +1,16 @@
-// The key editor (Zentrix_DlgComposite): the skinned dialog in which a key gets another key, a
-// mouse action, a macro, a multimedia key or a keyboard function, or its own function back; with
-// the macro section (macro_section.h) on its macro page. One object, owned beside the main window
-// and reused for every opening; the macro name counter lives as long as it does.
+// The key editor: the skinned dialog in which a key gets another key, a mouse action, a macro, a
+// multimedia key or a keyboard function, or its own function back; with the macro section
+// (macro_section.h) on its macro page. One object, owned by the application and reused for every
+// opening; the macro name counter lives as long as it does.
+//
+// It is a view on the keyboard session: it edits the session's host model, tells the session
+// when it opens and closes, and closes itself when the session closes the keyboard's dialogs. Of
+// the keyboard view it knows only the narrow EditedKeyView (where the key is, its edited look).
 //
 // Opening runs the dialog modally (OpenKeyEditor); Begin/finish are the same steps without the
 // modal loop, for callers that drive the dialog themselves. Nothing is sent to the keyboard here:
-// Apply stores the key's record and the macro list in the host model and enables the main
-// window's Apply.
+// Apply stores the key's record and the macro list in the host model and marks the session's
+// changes pending (the main window's Apply).
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -20,10 +24,13 @@
 #include <memory>
 #include <optional>
 
+#include "hostmodel/key_assignment.h"
 #include "platform/qt/key_capture.h"
 #include "platform/qt/on_screen_keyboard.h"
 #include "session/keyboard_session.h"
 #include "skin/qt/skinned_dialog.h"
+#include "ui/editors/editor_controls.h"
+#include "ui/main/key_table.h"
 
 class QCheckBox;
 class QComboBox;
@@ -46,59 +53,45 @@ class LanguageSession;
 namespace vardex::skin {
 class PictureButton;
 }
-namespace vardex::ui {
-class MainWindow;
-}
 
 namespace vardex::ui::editors {
 
 class MacroSection;
 
-// Control ids of the key part.
-inline constexpr int kIdEditorOk = 1;
-inline constexpr int kIdEditorCancel = 2;
-inline constexpr int kIdEditorApply = 1015;
-inline constexpr int kIdPageKey = 1028;
-inline constexpr int kIdPageMacro = 1029;
-inline constexpr int kIdPageMedia = 1030;
-inline constexpr int kIdPageFunction = 1031;
-inline constexpr int kIdClear = 1032;
-inline constexpr int kIdPagePicture = 1033;
-inline constexpr int kIdKeyName = 1127;
-inline constexpr int kIdMediaList = 1128;
-inline constexpr int kIdFunctionList = 1129;
-inline constexpr int kIdTitlePicture = 1131;
-inline constexpr int kIdOnScreenKeyboard = 1132;
-inline constexpr int kIdKeyboardLabel = 1134;
-inline constexpr int kIdMouseLabel = 1135;
-inline constexpr int kIdKeyboardBox = 1185;
-inline constexpr int kIdMouseBox = 1186;
-inline constexpr int kIdMouseList = 1187;
-inline constexpr int kIdHintLabel = 1199;
-inline constexpr int kIdSingleLabel = 1201;
-inline constexpr int kIdMediaLabel = 1202;
-inline constexpr int kIdFunctionLabel = 1203;
+// The keyboard view's control that opens the editor in macro-only mode (G9, also the target of
+// the main window's macro entry button).
+inline constexpr int kMacroOnlyControl = kIdG9;
 
-// The control that opens the editor in macro-only mode (G9, also the macro-edit button's target).
-inline constexpr int kMacroOnlyControl = 1143;
+// The pages of the editor; each offers one kind of record (the key page two: its own function
+// back, or another key or mouse action).
+enum class EditorPage { Key, Macro, Media, Function };
 
-// Pages (the record kind being edited).
-inline constexpr int kPageCleared = 0;
-inline constexpr int kPageSingleKey = 2;
-inline constexpr int kPageMacro = 4;
-inline constexpr int kPageMedia = 7;
-inline constexpr int kPageFunction = 8;
+// The page on which a record of this kind is edited; a kind the editor does not offer shows on
+// the key page (and stays as it was loaded unless another page is chosen).
+EditorPage PageOf(hostmodel::AssignmentKind kind);
 
-// Mouse positions of 1187 and their key ids.
+// The mouse list's positions and their key ids.
 inline constexpr std::array<uint16_t, 5> kMouseKeys = {0x171, 0x172, 0x173, 0x161, 0x162};
 
+// The keyboard view as the key editor sees it: the button of the key being edited (the editor
+// opens beside it) and the button's edited look while the editor runs. Control ids are the
+// keyboard view's.
+class EditedKeyView {
+ public:
+  virtual ~EditedKeyView() = default;
+  // Null when the view has no such button.
+  virtual QWidget* KeyButton(int controlId) const = 0;
+  virtual void ShowEditing(int controlId, bool editing) = 0;
+};
+
 struct KeyEditorContext {
-  // The keyboard session: the host model edited, the active profile, the changes-pending state.
+  // The keyboard session: the host model edited, the active profile, the changes-pending state,
+  // the editors-open count, and the signal that closes the keyboard's dialogs.
   session::KeyboardSession& session;
   const session::LanguageSession& language;
   platform::qt::MessageBoxService& messages;
   platform::qt::ShellService& shell;
-  MainWindow& window;
+  EditedKeyView& keys;
   std::filesystem::path skinFolder;  // Skins/, holding Composite.ini
   platform::qt::OnScreenKeyboardEnvironment onScreenKeyboard =
       platform::qt::SystemOnScreenKeyboardEnvironment();
@@ -108,7 +101,8 @@ class KeyEditor final : public skin::SkinnedDialog {
   Q_OBJECT
 
  public:
-  explicit KeyEditor(KeyEditorContext context);
+  // parent: the window the editor is modal to.
+  KeyEditor(KeyEditorContext context, QWidget* parent);
   ~KeyEditor() override;
 
   // OpenKeyEditor: -1 for a control that is no key or G key (nothing shown), else the dialog's
@@ -118,26 +112,34 @@ class KeyEditor final : public skin::SkinnedDialog {
   bool Begin(int controlId);
   // Cancel when open (the main window's close-if-open).
   void CloseIfOpen();
+  // The language switch (UM_LANG) while open: every caption, list and key name in the current
+  // language, keeping what is chosen.
+  void Relabel();
   bool IsOpen() const { return openCount_ > 0; }
 
-  // Apply (1015): false when nothing was stored.
+  // Apply (the hidden Apply button, and OK): false when nothing was stored.
   bool Apply();
-  // A page button, Clear, the KB/MOU boxes, OK/Cancel, the on-screen keyboard: as clicked.
-  void OnCommand(int id);
 
-  // State, for the main window and tests.
-  int Page() const { return page_; }
+  // State, for tests.
+  // The kind of record OK stores: the chosen page's, or the kind the key was loaded with.
+  hostmodel::AssignmentKind Kind() const { return kind_; }
+  EditorPage Page() const { return PageOf(kind_); }
   int RecordRow() const { return recordRow_; }
   bool MacroOnly() const { return macroOnly_; }
   uint16_t CapturedKey() const { return capturedKey_; }
   bool Dirty() const { return dirty_; }
   bool Capturing() const { return capturing_; }
   bool KeyboardMode() const;
-  QWidget* Control(int id) const;
+  QWidget* Control(EditorControl control) const;
   MacroSection& Macros() { return *macros_; }
   platform::qt::KeyCapture& Capture() { return *capture_; }
 
+ signals:
+  // The help key (F1), unless a macro is being recorded.
+  void HelpRequested();
+
  public slots:
+  // OK: stores the edit and closes; Cancel (and Escape): closes without storing.
   void accept() override;
   void reject() override;
 
@@ -157,7 +159,6 @@ class KeyEditor final : public skin::SkinnedDialog {
   void PlaceBesideButton();
   // Pages.
   void ShowPage(bool opening);
-  void SetPage(int page);
   void SetKeyboardMode(bool keyboard);
   void SetCapturing(bool on);
   bool OnStroke(const platform::qt::KeyStroke& stroke);
@@ -166,19 +167,22 @@ class KeyEditor final : public skin::SkinnedDialog {
   // The macro page with macros listed but none chosen.
   bool MacroMissing() const;
   void UpdateOkButton();
-  void OnPageButton(int id);
+  // The user's commands: a page button, the keyboard and mouse boxes, Clear, the on-screen
+  // keyboard button.
+  void ChoosePage(EditorPage page);
+  void ChooseKeyboardMode(bool keyboard);
   void OnClear();
   void OnOnScreenKeyboard();
   // Closing.
   void Finish(int result);
   QString Text(const char* key) const;
-  skin::PictureButton* Button(int id) const;
+  skin::PictureButton* Button(EditorControl control) const;
 
   KeyEditorContext context_;
   std::unique_ptr<MacroSection> macros_;
   std::unique_ptr<platform::qt::KeyCapture> capture_;
-  std::map<int, skin::PictureButton*> buttons_;
-  std::map<int, QWidget*> controls_;
+  std::map<EditorControl, QWidget*> controls_;
+  session::Subscription dialogsClosing_;
   QLineEdit* keyName_ = nullptr;
   QComboBox* mediaList_ = nullptr;
   QComboBox* functionList_ = nullptr;
@@ -188,7 +192,7 @@ class KeyEditor final : public skin::SkinnedDialog {
   int control_ = 0;
   int recordRow_ = 0;
   bool macroOnly_ = false;
-  int page_ = kPageCleared;
+  hostmodel::AssignmentKind kind_ = hostmodel::AssignmentKind::Default;
   uint16_t capturedKey_ = 0;
   uint32_t initialValue_ = 0;
   bool dirty_ = false;

@@ -18,6 +18,8 @@ namespace vardex::ui::editors {
 
 namespace {
 
+using hostmodel::AssignmentKind;
+
 // Picture sets of the editor's skin, in the order the catalogue lists them.
 constexpr int kSetKey = 0;
 constexpr int kSetMacro = 1;
@@ -55,10 +57,11 @@ int MouseIndexOf(uint16_t keyId) {
 }  // namespace
 
 void KeyEditor::ShowPage(bool opening) {
-  const bool macro = page_ == kPageMacro;
-  const bool media = page_ == kPageMedia;
-  const bool function = page_ == kPageFunction;
-  const bool single = !macro && !media && !function;
+  const EditorPage page = PageOf(kind_);
+  const bool macro = page == EditorPage::Macro;
+  const bool media = page == EditorPage::Media;
+  const bool function = page == EditorPage::Function;
+  const bool single = page == EditorPage::Key;
   if (macro) {
     SkinPage(macroOnly_ ? kSetMacroOnly : kSetMacro);
     SetCapturing(false);
@@ -82,14 +85,15 @@ void KeyEditor::ShowPage(bool opening) {
     if (opening) {
       capturedKey_ = static_cast<uint16_t>(initialValue_);
       const int mouse = MouseIndexOf(capturedKey_);
-      if (page_ == kPageSingleKey && mouse >= 0) {
+      const bool singleKey = kind_ == AssignmentKind::SingleKey;
+      if (singleKey && mouse >= 0) {
         mouseList_->setCurrentIndex(mouse);
         SetKeyboardMode(false);
       } else {
-        if (page_ == kPageSingleKey && capturedKey_ != 0) {
+        if (singleKey && capturedKey_ != 0) {
           keyName_->setText(QString::fromStdU16String(
               keys::DisplayName(context_.language.Texts(), capturedKey_)));
-        } else if (page_ == kPageSingleKey) {
+        } else if (singleKey) {
           keyName_->clear();
         }
         SetKeyboardMode(true);
@@ -97,19 +101,25 @@ void KeyEditor::ShowPage(bool opening) {
     }
   }
   macros_->SetVisible(macro);
-  for (int id : {kIdMediaList, kIdMediaLabel}) Control(id)->setVisible(media);
-  for (int id : {kIdFunctionList, kIdFunctionLabel}) Control(id)->setVisible(function);
-  for (int id : {kIdKeyName, kIdMouseList, kIdKeyboardBox, kIdMouseBox, kIdKeyboardLabel,
-                 kIdMouseLabel, kIdSingleLabel})
-    Control(id)->setVisible(single && !macroOnly_);
+  for (EditorControl control : {EditorControl::MediaList, EditorControl::MediaLabel})
+    Control(control)->setVisible(media);
+  for (EditorControl control : {EditorControl::FunctionList, EditorControl::FunctionLabel})
+    Control(control)->setVisible(function);
+  for (EditorControl control :
+       {EditorControl::KeyName, EditorControl::MouseList, EditorControl::KeyboardBox,
+        EditorControl::MouseBox, EditorControl::KeyboardLabel, EditorControl::MouseLabel,
+        EditorControl::SingleLabel})
+    Control(control)->setVisible(single && !macroOnly_);
   // Only the single-key page's picture draws Clear and the on-screen keyboard button.
-  for (int id : {kIdClear, kIdOnScreenKeyboard}) Control(id)->setVisible(single);
-  for (int id : {kIdMediaLabel, kIdFunctionLabel, kIdSingleLabel})
-    if (macroOnly_) Control(id)->hide();
-  Button(kIdPageKey)->SetSelected(single);
-  Button(kIdPageMacro)->SetSelected(macro);
-  Button(kIdPageMedia)->SetSelected(media);
-  Button(kIdPageFunction)->SetSelected(function);
+  for (EditorControl control : {EditorControl::Clear, EditorControl::OnScreenKeyboard})
+    Control(control)->setVisible(single);
+  for (EditorControl control :
+       {EditorControl::MediaLabel, EditorControl::FunctionLabel, EditorControl::SingleLabel})
+    if (macroOnly_) Control(control)->hide();
+  Button(EditorControl::PageKey)->SetSelected(single);
+  Button(EditorControl::PageMacro)->SetSelected(macro);
+  Button(EditorControl::PageMedia)->SetSelected(media);
+  Button(EditorControl::PageFunction)->SetSelected(function);
   QWidget* focus = nullptr;
   if (single) focus = keyName_;
   if (media) focus = mediaList_;
@@ -167,27 +177,38 @@ void KeyEditor::Take(uint16_t keyId) {
   if (keyId != capturedKey_) previousCapture_ = capturedKey_;
   capturedKey_ = keyId;
   keyName_->setText(QString::fromStdU16String(keys::DisplayName(context_.language.Texts(), keyId)));
-  page_ = kPageSingleKey;
+  kind_ = AssignmentKind::SingleKey;
   SetDirty(true);
 }
 
-void KeyEditor::OnPageButton(int id) {
-  int target = -1;
-  if (id == kIdPageKey && page_ != kPageCleared && page_ != kPageSingleKey) target = kPageSingleKey;
-  if (id == kIdPageMacro) target = kPageMacro;
-  if (id == kIdPageMedia) target = kPageMedia;
-  if (id == kIdPageFunction) target = kPageFunction;
-  if (target < 0 || target == page_) return;
-  page_ = target;
+void KeyEditor::ChoosePage(EditorPage page) {
+  AssignmentKind target = AssignmentKind::SingleKey;
+  switch (page) {
+    case EditorPage::Key:
+      // The key page offers both of its kinds already when either is edited.
+      if (kind_ == AssignmentKind::Default || kind_ == AssignmentKind::SingleKey) return;
+      break;
+    case EditorPage::Macro: target = AssignmentKind::Macro; break;
+    case EditorPage::Media: target = AssignmentKind::Multimedia; break;
+    case EditorPage::Function: target = AssignmentKind::FunctionKey; break;
+  }
+  if (target == kind_) return;
+  kind_ = target;
   ShowPage(false);
   SetDirty(true);
 }
 
+void KeyEditor::ChooseKeyboardMode(bool keyboard) {
+  SetKeyboardMode(keyboard);
+  kind_ = AssignmentKind::SingleKey;
+  SetDirty(true);
+}
+
 void KeyEditor::OnClear() {
-  OnPageButton(kIdPageKey);
-  if (page_ != kPageSingleKey) return;
+  ChoosePage(EditorPage::Key);
+  if (kind_ != AssignmentKind::SingleKey) return;
   keyName_->clear();
-  page_ = kPageCleared;
+  kind_ = AssignmentKind::Default;
   SetKeyboardMode(true);
   SetDirty(true);
 }

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <utility>
+
 #include "hostmodel/host_model.h"
 #include "hostmodel/macro_library.h"
 #include "keys/text_format.h"
@@ -47,23 +49,44 @@ MacroSection::MacroSection(MacroSectionContext context) : context_(std::move(con
 
 MacroSection::~MacroSection() = default;
 
+namespace {
+
+QString NameOf(EditorControl control) { return QString::fromLatin1(ControlName(control)); }
+
+// The step buttons and what each does.
+constexpr std::pair<EditorControl, StepCommand> kStepButtons[] = {
+    {EditorControl::StepDelete, StepCommand::Delete},
+    {EditorControl::StepClear, StepCommand::Clear},
+    {EditorControl::StepTop, StepCommand::Top},
+    {EditorControl::StepUp, StepCommand::Up},
+    {EditorControl::StepDown, StepCommand::Down},
+    {EditorControl::StepBottom, StepCommand::Bottom}};
+
+}  // namespace
+
 void MacroSection::CreateControls() {
   QWidget* dialog = &context_.dialog;
-  for (int id : {kIdMacroAdd, kIdMacroDelete, kIdRecord, kIdStepDelete, kIdStepClear, kIdStepTop,
-                 kIdStepUp, kIdStepDown, kIdStepBottom}) {
+  for (EditorControl control :
+       {EditorControl::MacroAdd, EditorControl::MacroDelete, EditorControl::Record,
+        EditorControl::StepDelete, EditorControl::StepClear, EditorControl::StepTop,
+        EditorControl::StepUp, EditorControl::StepDown, EditorControl::StepBottom}) {
     auto* button = new skin::PictureButton(dialog);
-    button->setObjectName(QString::number(id));
-    buttons_[id] = button;
+    button->setObjectName(NameOf(control));
+    buttons_[control] = button;
   }
-  connect(buttons_[kIdMacroAdd], &QAbstractButton::clicked, this, [this] { OnAdd(); });
-  connect(buttons_[kIdMacroDelete], &QAbstractButton::clicked, this, [this] { OnDelete(); });
-  connect(buttons_[kIdRecord], &QAbstractButton::clicked, this, [this] { OnRecordButton(); });
-  buttons_[kIdRecord]->installEventFilter(this);
-  for (int id = kIdStepDelete; id <= kIdStepBottom; ++id)
-    connect(buttons_[id], &QAbstractButton::clicked, this, [this, id] { OnStepButton(id); });
+  connect(buttons_[EditorControl::MacroAdd], &QAbstractButton::clicked, this, [this] { OnAdd(); });
+  connect(buttons_[EditorControl::MacroDelete], &QAbstractButton::clicked, this,
+          [this] { OnDelete(); });
+  connect(buttons_[EditorControl::Record], &QAbstractButton::clicked, this,
+          [this] { OnRecordButton(); });
+  buttons_[EditorControl::Record]->installEventFilter(this);
+  for (const auto& [control, command] : kStepButtons) {
+    connect(buttons_[control], &QAbstractButton::clicked, this,
+            [this, command = command] { OnStepButton(command); });
+  }
 
   list_ = new QComboBox(dialog);
-  list_->setObjectName(QString::number(kIdMacroList));
+  list_->setObjectName(NameOf(EditorControl::MacroList));
   list_->setEditable(true);
   list_->setInsertPolicy(QComboBox::NoInsert);
   list_->lineEdit()->setMaxLength(static_cast<int>(hostmodel::kMacroNameMaxChars));
@@ -84,7 +107,7 @@ void MacroSection::CreateControls() {
                                     }},
                                    this);
   view_ = new QTableView(dialog);
-  view_->setObjectName(QString::number(kIdStepList));
+  view_->setObjectName(NameOf(EditorControl::StepList));
   view_->setModel(steps_);
   view_->setItemDelegate(delegate_);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -103,38 +126,42 @@ void MacroSection::CreateControls() {
   connect(steps_, &StepListModel::StepEdited, this, [this] { EnableApply(); });
 
   cycles_ = new QLineEdit(dialog);
-  cycles_->setObjectName(QString::number(kIdCycles));
+  cycles_->setObjectName(NameOf(EditorControl::Cycles));
   connect(cycles_, &QLineEdit::textEdited, this, [this] { OnCyclesEdited(); });
   recordDelay_ = new QCheckBox(dialog);
-  recordDelay_->setObjectName(QString::number(kIdRecordDelay));
+  recordDelay_->setObjectName(NameOf(EditorControl::RecordDelay));
   connect(recordDelay_, &QCheckBox::clicked, this, [this] { OnRecordDelayToggled(); });
   cyclesLabel_ = new QLabel(dialog);
-  cyclesLabel_->setObjectName(QString::number(kIdCyclesLabel));
+  cyclesLabel_->setObjectName(NameOf(EditorControl::CyclesLabel));
   recordDelayLabel_ = new QLabel(dialog);
-  recordDelayLabel_->setObjectName(QString::number(kIdRecordDelayLabel));
+  recordDelayLabel_->setObjectName(NameOf(EditorControl::RecordDelayLabel));
   nameLabel_ = new QLabel(dialog);
-  nameLabel_->setObjectName(QString::number(kIdMacroNameLabel));
+  nameLabel_->setObjectName(NameOf(EditorControl::MacroNameLabel));
 }
 
-QWidget* MacroSection::Control(int id) const {
-  if (const auto it = buttons_.find(id); it != buttons_.end()) return it->second;
-  switch (id) {
-    case kIdMacroList: return list_;
-    case kIdStepList: return view_;
-    case kIdCycles: return cycles_;
-    case kIdRecordDelay: return recordDelay_;
-    case kIdCyclesLabel: return cyclesLabel_;
-    case kIdRecordDelayLabel: return recordDelayLabel_;
-    case kIdMacroNameLabel: return nameLabel_;
+QWidget* MacroSection::Control(EditorControl control) const {
+  if (const auto it = buttons_.find(control); it != buttons_.end()) return it->second;
+  switch (control) {
+    case EditorControl::MacroList: return list_;
+    case EditorControl::StepList: return view_;
+    case EditorControl::Cycles: return cycles_;
+    case EditorControl::RecordDelay: return recordDelay_;
+    case EditorControl::CyclesLabel: return cyclesLabel_;
+    case EditorControl::RecordDelayLabel: return recordDelayLabel_;
+    case EditorControl::MacroNameLabel: return nameLabel_;
     default: return nullptr;
   }
 }
 
 void MacroSection::SetVisible(bool visible) {
-  for (int id : {kIdMacroAdd, kIdMacroDelete, kIdStepList, kIdRecord, kIdStepDelete, kIdStepClear,
-                 kIdStepTop, kIdStepUp, kIdStepDown, kIdStepBottom, kIdRecordDelay, kIdCycles,
-                 kIdMacroList, kIdCyclesLabel, kIdRecordDelayLabel, kIdMacroNameLabel}) {
-    if (QWidget* control = Control(id)) control->setVisible(visible);
+  for (EditorControl control :
+       {EditorControl::MacroAdd, EditorControl::MacroDelete, EditorControl::StepList,
+        EditorControl::Record, EditorControl::StepDelete, EditorControl::StepClear,
+        EditorControl::StepTop, EditorControl::StepUp, EditorControl::StepDown,
+        EditorControl::StepBottom, EditorControl::RecordDelay, EditorControl::Cycles,
+        EditorControl::MacroList, EditorControl::CyclesLabel, EditorControl::RecordDelayLabel,
+        EditorControl::MacroNameLabel}) {
+    if (QWidget* widget = Control(control)) widget->setVisible(visible);
   }
 }
 
@@ -158,17 +185,18 @@ void MacroSection::RefreshTexts() {
   if (list_->lineEdit() != nullptr)
     list_->lineEdit()->setAccessibleName(Text("MACRO_NAME_SETTING"));
   view_->setAccessibleName(Text("MACRO_STEPS_PROMPT"));
-  buttons_[kIdMacroAdd]->SetTooltipText(Text("MACRO_ADD_PROMPT"));
-  buttons_[kIdMacroDelete]->SetTooltipText(Text("MACRO_DELETE_PROMPT"));
+  buttons_[EditorControl::MacroAdd]->SetTooltipText(Text("MACRO_ADD_PROMPT"));
+  buttons_[EditorControl::MacroDelete]->SetTooltipText(Text("MACRO_DELETE_PROMPT"));
   recordDelayLabel_->setText(Text("RECORD_DELAY"));
   nameLabel_->setText(Text("MACRO_NAME_SETTING"));
-  buttons_[kIdRecord]->setText(Text(Recording() ? "MACRO_ACTION_STOP_RECORD" : "A_RECORD"));
-  buttons_[kIdStepTop]->setText(Text("A_TOP"));
-  buttons_[kIdStepUp]->setText(Text("A_UP"));
-  buttons_[kIdStepDown]->setText(Text("A_DOWN"));
-  buttons_[kIdStepBottom]->setText(Text("A_BOTTOM"));
-  buttons_[kIdStepClear]->setText(Text("A_CLEAR"));
-  buttons_[kIdStepDelete]->setText(Text("A_DELETE"));
+  buttons_[EditorControl::Record]->setText(
+      Text(Recording() ? "MACRO_ACTION_STOP_RECORD" : "A_RECORD"));
+  buttons_[EditorControl::StepTop]->setText(Text("A_TOP"));
+  buttons_[EditorControl::StepUp]->setText(Text("A_UP"));
+  buttons_[EditorControl::StepDown]->setText(Text("A_DOWN"));
+  buttons_[EditorControl::StepBottom]->setText(Text("A_BOTTOM"));
+  buttons_[EditorControl::StepClear]->setText(Text("A_CLEAR"));
+  buttons_[EditorControl::StepDelete]->setText(Text("A_DELETE"));
   steps_->RefreshTexts();
 }
 
@@ -279,12 +307,13 @@ void MacroSection::ShowChosenMacro() {
 }
 
 void MacroSection::SetStepButtonsEnabled(bool enabled) {
-  for (int id = kIdRecord; id <= kIdStepBottom; ++id) buttons_[id]->setEnabled(enabled);
+  buttons_[EditorControl::Record]->setEnabled(enabled);
+  for (const auto& step : kStepButtons) buttons_[step.first]->setEnabled(enabled);
 }
 
 void MacroSection::SetListControlsEnabled(bool enabled) {
-  buttons_[kIdMacroAdd]->setEnabled(enabled);
-  buttons_[kIdMacroDelete]->setEnabled(enabled);
+  buttons_[EditorControl::MacroAdd]->setEnabled(enabled);
+  buttons_[EditorControl::MacroDelete]->setEnabled(enabled);
   list_->setEnabled(enabled);
 }
 

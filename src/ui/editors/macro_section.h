@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hostmodel/macro_record.h"
+#include "ui/editors/editor_controls.h"
 #include "ui/editors/key_strokes.h"
 
 class QCheckBox;
@@ -48,23 +49,8 @@ namespace vardex::ui::editors {
 class StepListModel;
 class StepCellDelegate;
 
-// Control ids of the macro section.
-inline constexpr int kIdMacroAdd = 1017;
-inline constexpr int kIdMacroDelete = 1018;
-inline constexpr int kIdStepList = 1019;
-inline constexpr int kIdRecord = 1020;
-inline constexpr int kIdStepDelete = 1021;
-inline constexpr int kIdStepClear = 1022;
-inline constexpr int kIdStepTop = 1023;
-inline constexpr int kIdStepUp = 1024;
-inline constexpr int kIdStepDown = 1025;
-inline constexpr int kIdStepBottom = 1026;
-inline constexpr int kIdRecordDelay = 1027;
-inline constexpr int kIdCycles = 1125;
-inline constexpr int kIdMacroList = 1126;
-inline constexpr int kIdCyclesLabel = 1130;
-inline constexpr int kIdRecordDelayLabel = 1133;
-inline constexpr int kIdMacroNameLabel = 1200;
+// What a step button does to the selected step, or to all of them.
+enum class StepCommand { Delete, Clear, Top, Up, Down, Bottom };
 
 struct MacroSectionContext {
   hostmodel::HostModel& model;
@@ -72,7 +58,7 @@ struct MacroSectionContext {
   const persistence::AppSettings& settings;
   platform::qt::MessageBoxService& messages;
   QWidget& dialog;                             // parent of the controls, owner of the boxes
-  std::function<void()> enableApply;           // the key editor's Apply (1015)
+  std::function<void()> enableApply;           // the key editor's Apply
   std::function<void(bool)> recordingChanged;  // the key editor learns of start and stop
 };
 
@@ -83,10 +69,10 @@ class MacroSection final : public QObject {
   explicit MacroSection(MacroSectionContext context);
   ~MacroSection() override;
 
-  // The section's controls by id (1017..1027, 1125, 1126, 1130, 1133, 1200) and the image buttons
-  // among them.
-  QWidget* Control(int id) const;
-  std::map<int, skin::PictureButton*> ImageButtons() const { return buttons_; }
+  // The section's controls (MacroAdd to CyclesLabel; null for the key part's), and the image
+  // buttons among them.
+  QWidget* Control(EditorControl control) const;
+  std::map<EditorControl, skin::PictureButton*> ImageButtons() const { return buttons_; }
   void SetVisible(bool visible);
 
   // Opening: copies the library into working records and lists them (none chosen), reads the
@@ -125,21 +111,22 @@ class MacroSection final : public QObject {
   // Time of the record button's last click (mouse or key release), on the key events' clock.
   std::optional<uint64_t> RecordClickTime() const { return recordClickMs_; }
 
-  // Commands.
-  void OnAdd();
-  void OnDelete();
-  void OnChooseIndex(int index);
-  void OnNameEdited(const QString& text);
-  void OnStepButton(int id);
-  void OnRecordButton();
-  void OnRecordDelayToggled();
-  void OnCyclesEdited();
   void RefreshTexts();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The user's commands, each the click or edit of its control.
+  void OnAdd();
+  void OnDelete();
+  void OnChooseIndex(int index);
+  void OnNameEdited(const QString& text);
+  void OnStepButton(StepCommand command);
+  void OnRecordButton();
+  void OnRecordDelayToggled();
+  void OnCyclesEdited();
+
   void CreateControls();
   void SaveChosenMacro();
   // Ends an in-place edit of the step list, storing its value when accepted.
@@ -167,7 +154,7 @@ class MacroSection final : public QObject {
   // Records a release held back by the recorder once no repeat press has followed it.
   QTimer releaseTimer_;
   std::optional<uint64_t> recordClickMs_;
-  std::map<int, skin::PictureButton*> buttons_;
+  std::map<EditorControl, skin::PictureButton*> buttons_;
   QComboBox* list_ = nullptr;
   QTableView* view_ = nullptr;
   QLineEdit* cycles_ = nullptr;

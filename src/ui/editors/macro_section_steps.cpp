@@ -14,14 +14,14 @@
 
 namespace vardex::ui::editors {
 
-void MacroSection::OnStepButton(int id) {
+void MacroSection::OnStepButton(StepCommand command) {
   const int row = SelectedStep();
   const int last = steps_->Count() - 1;
-  switch (id) {
-    case kIdStepDelete:
+  switch (command) {
+    case StepCommand::Delete:
       if (steps_->RemoveStep(row)) EnableApply();
       return;
-    case kIdStepClear:
+    case StepCommand::Clear:
       if (steps_->Count() > 0 &&
           context_.messages.AskYesNo(Text("MACRO_ACTION_CLEAR_CONFIRM"), &context_.dialog)) {
         steps_->ClearSteps();
@@ -32,10 +32,10 @@ void MacroSection::OnStepButton(int id) {
   }
   if (row < 0) return;
   int to = row;
-  if (id == kIdStepTop) to = 0;
-  if (id == kIdStepUp) to = std::max(0, row - 1);
-  if (id == kIdStepDown) to = std::min(last, row + 1);
-  if (id == kIdStepBottom) to = last;
+  if (command == StepCommand::Top) to = 0;
+  if (command == StepCommand::Up) to = std::max(0, row - 1);
+  if (command == StepCommand::Down) to = std::min(last, row + 1);
+  if (command == StepCommand::Bottom) to = last;
   steps_->MoveStep(row, to);
   SelectStep(to);
   view_->setFocus();
@@ -69,7 +69,7 @@ void MacroSection::OnRecordButton() {
 void MacroSection::StartRecording(std::optional<uint64_t> startMs) {
   if (Recording() || chosen_ < 0) return;
   recorder_.Start(startMs);
-  skin::PictureButton* record = buttons_[kIdRecord];
+  skin::PictureButton* record = buttons_[EditorControl::Record];
   record->setText(Text("MACRO_ACTION_STOP_RECORD"));
   record->setDown(true);
   SetListControlsEnabled(false);
@@ -81,7 +81,7 @@ void MacroSection::StopRecording() {
   AddRecorded(recorder_.Flush());  // the last release, held back for its repeat press
   releaseTimer_.stop();
   recorder_.Stop();
-  skin::PictureButton* record = buttons_[kIdRecord];
+  skin::PictureButton* record = buttons_[EditorControl::Record];
   record->setText(Text("MACRO_ACTION_RECORD"));
   record->setDown(false);
   SetListControlsEnabled(true);
@@ -113,7 +113,7 @@ void MacroSection::AddRecorded(const MacroRecorder::Outcome& outcome) {
 bool MacroSection::eventFilter(QObject* watched, QEvent* event) {
   // The record button's click time, on the clock of the key events that follow it.
   const QEvent::Type type = event->type();
-  if (watched == buttons_[kIdRecord] &&
+  if (watched == buttons_[EditorControl::Record] &&
       (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease)) {
     const auto timestamp = static_cast<QInputEvent*>(event)->timestamp();
     recordClickMs_ = timestamp != 0 ? std::optional<uint64_t>(timestamp) : std::nullopt;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 
 #include <algorithm>
 #include <string>
@@ -24,6 +25,7 @@
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/language_menu.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/lighting_preview_driver.h"
 #include "ui/main/main_window_busy.h"
@@ -37,13 +39,6 @@ MainWindow::MainWindow(MainWindowContext context)
       context_(std::move(context)),
       core_(std::make_unique<MainWindowCore>()) {
   session::KeyboardSession& session = context_.session;
-  keyEditorDialog_.SetWatcher([&session](bool open) {
-    if (open) {
-      session.EditorOpened();
-    } else {
-      session.EditorClosed();
-    }
-  });
   session.SetJobListener([this](session::JobKind kind, bool done) {
     if (kind == session::JobKind::Apply || kind == session::JobKind::Restore) {
       emit ApplyFinished(done);
@@ -75,12 +70,17 @@ MainWindow::MainWindow(MainWindowContext context)
   const auto texts = [this](const char* key) { return Text(key); };
   tray_ = std::make_unique<TrayIcon>(context_.tray, LoadTrayPictures(SkinIni(), SkinFolder()),
                                      texts, [this](int id) { return Action(id); });
+  // This frameless window has no system menu: the tray menu offers the update.
+  tray_->AddCommand(Action(kIdUpdate), "MENU_4");
   about_ = std::make_unique<AboutDialog>(
       [this](const char* key, int index) {
         return QString::fromStdU16String(context_.language.Language().GetText(key, index));
       },
       [this] { return context_.language.Language().GetLanguageIndex(); });
   connect(about_.get(), &AboutDialog::HelpRequested, Action(kIdHelp), &QAction::trigger);
+  languages_ = std::make_unique<LanguageMenu>(context_.language.Language());
+  connect(languages_.get(), &LanguageMenu::Chosen, this, &MainWindow::ChooseLanguage);
+  tray_->AddCommand(languages_->Menu().menuAction(), "MENU_LANGUAGE");
   connect(about_.get(), &AboutDialog::LinkActivated, this,
           [this](const QString& address) { context_.shell.OpenAddress(address); });
   previewTimer_.setSingleShot(true);
@@ -230,6 +230,7 @@ void MainWindow::PlaceCommandControls() {
 void MainWindow::Relabel(int languageIndex) {
   if (languageIndex < 0 || languageIndex > 5) languageIndex = 0;
   about_->OnLanguage(languageIndex);
+  emit LanguageChanged(languageIndex);
   ApplyLanguageTexts(languageIndex);
   panel_->Relabel(languageIndex);
 }

@@ -46,6 +46,7 @@ namespace vardex::ui {
 class AboutDialog;
 class BusyPicture;
 class KeyboardView;
+class LanguageMenu;
 class LightingPanel;
 class LightingPreviewDriver;
 class TrayIcon;
@@ -62,46 +63,6 @@ struct MainWindowContext {
   std::filesystem::path mainSkinFile;            // Skins/Main.ini
   std::filesystem::path skinFolder;              // Skins/
   std::filesystem::path helpFolder;              // Help/
-};
-
-// A dialog that the main window closes on keyboard removal and at exit: how often it is open now,
-// and how to cancel it. Close-if-open always reports success.
-class SubDialogSlot {
- public:
-  void SetCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
-  // Told when the dialog opens (true) and closes (false).
-  void SetWatcher(std::function<void(bool open)> watcher) { watcher_ = std::move(watcher); }
-  void Opened() {
-    ++openCount_;
-    if (watcher_) watcher_(true);
-  }
-  void Closed() {
-    if (openCount_ == 0) return;
-    --openCount_;
-    if (watcher_) watcher_(false);
-  }
-  bool IsOpen() const { return openCount_ > 0; }
-  bool CloseIfOpen() {
-    if (openCount_ > 0 && cancel_) cancel_();
-    return true;
-  }
-  int CloseRequests() const { return closeRequests_; }
-  void CountCloseRequest() { ++closeRequests_; }
-
- private:
-  int openCount_ = 0;
-  int closeRequests_ = 0;
-  std::function<void()> cancel_;
-  std::function<void(bool)> watcher_;
-};
-
-// The profile list dialog as the main window sees it; start-up plugs it in. Each hook may be empty.
-struct ProfileListHooks {
-  std::function<void()> open;            // the profile manager button (1005)
-  std::function<bool()> changed;         // the dialog has unapplied changes (its Apply is enabled)
-  std::function<void(int slot)> select;  // tick the slot's row and disable the dialog's Apply
-  // The rebuilt profile menu, after the profile manager button has been labelled from it.
-  std::function<void(const session::ProfileMenu& menu)> menu;
 };
 
 // Fixed web addresses of the web buttons and the link used when the skin names none.
@@ -123,8 +84,13 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   // loop, the window hides and Initialised follows.
   bool Initialise() override;
 
-  // The texts of the language with this index (0..5), on every control.
+  // The texts of the language with this index (0..5), on every control (UM_LANG): forwarded to
+  // About and, through LanguageChanged, to the key editor.
   void Relabel(int languageIndex);
+  // The Language menu's choice: stores it and relabels at once everything open (this window and
+  // the texts its start set, About, the key editor, the tray menu and tooltips), without a
+  // restart.
+  void ChooseLanguage(int languageIndex);
   // The instance's open request (a second start).
   void OpenRequested();
   // The Open action: shown when the keyboard is connected, else the no-device message.
@@ -135,21 +101,16 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   // the exit), Discard (the exit) or Cancel (nothing) first.
   void ExitAsked();
 
-  // The action of a command (control or menu id); null for an id that is no command.
+  // The action of a command (control or menu id); null for an id that is no command. The
+  // dialogs the window opens (the profile list, the update dialog) open themselves on their
+  // actions.
   QAction* Action(int id) const;
-  // The key editor entry point: given a key or G-key control id, opens the editor; until one is
-  // installed a key click opens nothing.
-  void SetKeyEditor(std::function<int(int controlId)> open) { keyEditor_ = std::move(open); }
-  // The profile list dialog behind the profile manager button and the profile switch.
-  void SetProfileList(ProfileListHooks hooks) { profileList_ = std::move(hooks); }
-  // The update dialog behind the update command, which the tray menu then offers.
-  void SetUpdateDialog(std::function<void()> open);
   // What a preview tick runs instead of the preview (benchmarks and tests count or time ticks).
   void SetPreviewStep(std::function<void()> step) { previewStep_ = std::move(step); }
   // Exit sequence step "close the instance lock".
   void SetReleaseInstance(std::function<void()> release) { releaseInstance_ = std::move(release); }
 
-  // Parts, for the dialogs that plug in and for tests.
+  // Parts, for start-up and tests.
   session::KeyboardSession& Session() { return context_.session; }
   KeyboardView& KeyView();
   LightingPreviewDriver& Preview() { return *preview_; }
@@ -158,8 +119,8 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   AboutDialog& About();
   // The backup menu that the backup menu button pops up.
   QMenu& BackupMenu();
-  SubDialogSlot& ProfileDialog() { return profileDialog_; }
-  SubDialogSlot& KeyEditorDialog() { return keyEditorDialog_; }
+  // The Language submenu of the backup menu and the tray menu.
+  LanguageMenu& Languages() { return *languages_; }
   skin::PictureButton* CommandButton(int id) const;
   QWidget* Control(int id) const;
   QLabel* StaticText(int id) const;
@@ -184,12 +145,9 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void RecomputeKeyMarks() override;
   void RefreshKeyView() override;
   void SetProfileMenu(const session::ProfileMenu& menu) override;
-  void ProfileListSelect(int slot) override;
   void SwitchKeyToggleLooksOff() override;
   void ShowReportRate(int code) override;
   hostmodel::KeyButtonPanel& KeyButtons() override;
-  bool ProfileListOpen() const override { return profileDialog_.IsOpen(); }
-  bool ProfileListChanged() const override;
 
  signals:
   // The window is initialised and hidden, and the tray icon shown.
@@ -198,6 +156,11 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void ExitFinished();
   // A job that writes the keyboard from the host model (Apply, the defaults, a restore) ended.
   void ApplyFinished(bool done);
+  // A click on a key or G key of the keyboard view (or the macro entry button) asks for the key
+  // editor, unless the session is busy with a keyboard job.
+  void KeyEditRequested(int controlId);
+  // The user chose another language: the dialogs outside the window (the key editor) relabel.
+  void LanguageChanged(int languageIndex);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -219,6 +182,12 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   void NameKeyViewControls();
   void PlaceCommandControls();
   void ApplyLanguageTexts(int languageIndex);
+  // The help page in the current language where it is installed (Help/de/index.html, ...), else
+  // the English one (main_window_language.cpp).
+  std::filesystem::path HelpPage() const;
+  // The texts the start set once (tooltips, names, the tray tooltip, the profile button), in
+  // the current language (main_window_language.cpp).
+  void RenewStartTexts();
   // What a command does when its action is triggered.
   void Run(int id);
   void OnPreviewTimer();
@@ -249,9 +218,8 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   std::unique_ptr<LightingPanel> panel_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<AboutDialog> about_;
+  std::unique_ptr<LanguageMenu> languages_;
   QMenu* backupMenu_ = nullptr;  // a child of the window, made when first shown
-  SubDialogSlot profileDialog_;
-  SubDialogSlot keyEditorDialog_;
   QTimer previewTimer_;
   bool previewArmed_ = false;
   QString linkAddress_;
@@ -259,9 +227,6 @@ class MainWindow final : public skin::SkinnedDialog, public session::SessionView
   bool placeKnown_ = false;
   std::function<void()> releaseInstance_;
   std::function<void()> previewStep_;
-  std::function<int(int)> keyEditor_;
-  ProfileListHooks profileList_;
-  std::function<void()> updateDialog_;
 };
 
 }  // namespace vardex::ui

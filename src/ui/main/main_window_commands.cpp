@@ -51,7 +51,7 @@ void MainWindow::Run(int id) {
     case kIdCancel: hide(); break;
     case kIdApply: session.Apply(); break;
     case kIdLink: context_.shell.OpenAddress(linkAddress_); break;
-    case kIdHelp: context_.shell.OpenPath(context_.helpFolder / "index.html"); break;
+    case kIdHelp: context_.shell.OpenPath(HelpPage()); break;
     case kIdMinimize: showMinimized(); break;
     case kIdClose:
     case kMenuExit: ExitAsked(); break;
@@ -70,24 +70,13 @@ void MainWindow::Run(int id) {
     case kIdBackupMenu: OnBackupMenuButton(); break;
     case kMenuRestore: OnRestore(); break;
     case kMenuBackup: OnBackup(); break;
-    case kIdProfileManager:
-      if (!session.Busy() && profileList_.open) profileList_.open();
-      break;
-    case kIdUpdate:
-      if (!session.Busy() && updateDialog_) updateDialog_();
-      break;
     case kMenuOpen: OpenAction(); break;
     case kMenuAbout:
     case kIdSystemAbout: about_->Open(linkAddress_); break;
-    default: break;  // the indicator buttons do nothing
+    // The profile list and the update dialog open themselves on their actions; the indicator
+    // buttons do nothing.
+    default: break;
   }
-}
-
-void MainWindow::SetUpdateDialog(std::function<void()> open) {
-  const bool offered = static_cast<bool>(updateDialog_);
-  updateDialog_ = std::move(open);
-  // This frameless window has no system menu: the tray menu offers the update.
-  if (!offered && updateDialog_) tray_->AddCommand(Action(kIdUpdate), "MENU_4");
 }
 
 void MainWindow::accept() { Action(kIdOk)->trigger(); }
@@ -180,10 +169,6 @@ void MainWindow::CloseKeyboardDialogs() {
   // Questions and messages about the keyboard go with it, innermost first.
   context_.messages.CloseOpenBoxes();
   about_->CloseIfOpen();
-  profileDialog_.CountCloseRequest();
-  profileDialog_.CloseIfOpen();
-  keyEditorDialog_.CountCloseRequest();
-  keyEditorDialog_.CloseIfOpen();
   modeList_->setFocus();
   if (QWidget* first = CommandButton(kIdProfile1)) first->setFocus();
 }
@@ -209,11 +194,10 @@ void MainWindow::ExitSequence() {
   if (exiting_) return;
   exiting_ = true;
   hide();
-  // A running job ends first; nothing it posts runs after this.
+  // A running job ends first; nothing it posts runs after this. The session closes the
+  // keyboard's dialogs as it stops.
   context_.session.Stop();
   about_->CloseIfOpen();
-  profileDialog_.CloseIfOpen();
-  keyEditorDialog_.CloseIfOpen();
   if (releaseInstance_) releaseInstance_();
   tray_->Remove();
   ShowApplyEnabled(false);
@@ -233,8 +217,9 @@ int MainWindow::OpenKeyEditor(int controlId) {
   const bool key = ViewKeyOfControl(controlId).has_value() || GKeyOfControl(controlId) != 0 ||
                    controlId == kIdMacroEntry;
   if (!key) return kNotAKey;
-  if (context_.session.Busy() || !keyEditor_) return 0;  // none while a job writes, or none yet
-  return keyEditor_(controlId);
+  if (context_.session.Busy()) return 0;  // none while a job writes
+  emit KeyEditRequested(controlId);
+  return 0;
 }
 
 bool MainWindow::PreviewOnScreen() const { return isVisible() && !isMinimized(); }
@@ -346,15 +331,6 @@ void MainWindow::SetProfileMenu(const session::ProfileMenu& menu) {
   }
   button.setText(name);
   button.SetTooltipText(Text("PROFILE_TIP") + name);
-  if (profileList_.menu) profileList_.menu(menu);
-}
-
-bool MainWindow::ProfileListChanged() const {
-  return profileList_.changed && profileList_.changed();
-}
-
-void MainWindow::ProfileListSelect(int slot) {
-  if (profileList_.select) profileList_.select(slot);
 }
 
 void MainWindow::ShowReportRate(int code) {

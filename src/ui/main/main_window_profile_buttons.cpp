@@ -21,6 +21,7 @@
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/language_menu.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_busy.h"
 #include "ui/main/main_window_core.h"
@@ -89,6 +90,7 @@ QMenu& MainWindow::BackupMenu() {
     backupMenu_->addAction(update);
     // About too ("MENU_3"): without a tray it could not be reached at all.
     backupMenu_->addAction(Action(kMenuAbout));
+    backupMenu_->addMenu(&languages_->Menu());
     // The items take the language of the moment each time the menu opens.
     connect(backupMenu_, &QMenu::aboutToShow, this, [this, update] {
       QMenuLabels labels(*backupMenu_);
@@ -96,7 +98,7 @@ QMenu& MainWindow::BackupMenu() {
       session::RelabelMenu(labels, session::kBackupMenuLabels, language,
                            language.GetLanguageIndex());
       update->setText(Text("MENU_4"));
-      update->setVisible(static_cast<bool>(updateDialog_));
+      languages_->Relabel();
     });
   }
   return *backupMenu_;

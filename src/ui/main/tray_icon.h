@@ -75,10 +75,11 @@ class TrayIcon final : public QObject {
   QMenu& Menu();
   // Adds an action before the last item (Exit), labelled with the text of `textKey`.
   void AddCommand(QAction* action, const char* textKey);
+  // The items' texts in the current language (also each time the menu is about to show).
+  void Relabel();
 
  private:
   void Show(int iconId);
-  void Relabel();
 
   platform::qt::TrayService& tray_;
   std::map<int, QIcon> pictures_;

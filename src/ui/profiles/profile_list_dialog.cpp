@@ -16,7 +16,6 @@
 #include "skin/qt/picture_button.h"
 #include "skin/qt/skin_placement.h"
 #include "skin/qt/state_canvas.h"
-#include "ui/main/main_window.h"
 #include "ui/main/profile_file_requests.h"
 
 namespace vardex::ui {
@@ -24,26 +23,27 @@ namespace {
 
 constexpr int kSlots = 3;
 
-// Skin key -> command of each image button.
-int CommandOfKey(std::string_view key) {
-  static const std::map<std::string_view, int> kCommands = {
-      {"CONTROL_OK", kIdProfileListOk},      {"CONTROL_CANCEL", kIdProfileListCancel},
-      {"FUNC_ADD", kIdProfileListAdd},       {"FUNC_LOAD", kIdProfileListLoad},
-      {"FUNC_DELETE", kIdProfileListDelete}, {"CONTROL2_APPLY", kIdProfileListApply}};
-  const auto it = kCommands.find(key);
-  return it == kCommands.end() ? 0 : it->second;
-}
+// The image buttons: the skin key that places each, its object name and its tooltip (the
+// pictures carry no words a screen reader could read).
+struct ButtonSpec {
+  std::string_view skinKey;
+  ProfileListButton button;
+  const char* name;
+  const char* tooltipKey;
+};
+constexpr ButtonSpec kButtons[] = {
+    {"CONTROL_OK", ProfileListButton::Ok, "ok", "PROFILE_LIST_OK_PROMPT"},
+    {"CONTROL_CANCEL", ProfileListButton::Cancel, "cancel", "PROFILE_LIST_CANCEL_PROMPT"},
+    {"FUNC_ADD", ProfileListButton::Add, "add", "PROFILE_LIST_ADD_PROMPT"},
+    {"FUNC_LOAD", ProfileListButton::Load, "load", "PROFILE_LIST_LOAD_PROMPT"},
+    {"FUNC_DELETE", ProfileListButton::Delete, "delete", "PROFILE_LIST_DELETE_PROMPT"},
+    {"CONTROL2_APPLY", ProfileListButton::Apply, "apply", "PROFILE_LIST_APPLY_PROMPT"}};
 
-// The buttons' tooltips: their pictures carry no words a screen reader could read.
-const char* TooltipKeyOf(int id) {
-  switch (id) {
-    case kIdProfileListOk: return "PROFILE_LIST_OK_PROMPT";
-    case kIdProfileListCancel: return "PROFILE_LIST_CANCEL_PROMPT";
-    case kIdProfileListAdd: return "PROFILE_LIST_ADD_PROMPT";
-    case kIdProfileListLoad: return "PROFILE_LIST_LOAD_PROMPT";
-    case kIdProfileListDelete: return "PROFILE_LIST_DELETE_PROMPT";
-    default: return "PROFILE_LIST_APPLY_PROMPT";
+const ButtonSpec* ButtonOfKey(std::string_view key) {
+  for (const ButtonSpec& spec : kButtons) {
+    if (spec.skinKey == key) return &spec;
   }
+  return nullptr;
 }
 
 QString FromPath(const std::filesystem::path& path) {
@@ -65,27 +65,37 @@ QTableWidgetItem* TextItem(const QString& text) {
 ProfileListDialog::ProfileListDialog(ProfileListContext context)
     : skin::SkinnedDialog(nullptr, context.skinFile, context.skinFolder),
       context_(std::move(context)) {
-  setObjectName(QStringLiteral("131"));
+  setObjectName(QStringLiteral("profile-list"));
   CreateControls();
-  context_.slot.SetCancel([this] { reject(); });
+  session::SessionSignals& told = context_.session.Signals();
+  profileSelected_ = told.profileSelected.Connect([this](int slot) { SelectSlot(slot); });
+  dialogsClosing_ = told.dialogsClosing.Connect([this] {
+    if (open_) reject();
+  });
 }
 
-// The main window (and with it the slot) may be gone already.
 ProfileListDialog::~ProfileListDialog() = default;
 
 void ProfileListDialog::CreateControls() {
   for (const skin::SkinKeySpec& key : skin::WindowSkin(skin::WindowId::Profile).keys) {
-    const int id = CommandOfKey(key.key);
-    if (id == 0) continue;
+    const ButtonSpec* spec = ButtonOfKey(key.key);
+    if (spec == nullptr) continue;
     auto* button = new skin::PictureButton(this);
-    button->setObjectName(QString::number(id));
-    buttons_[id] = button;
-    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    button->setObjectName(QString::fromLatin1(spec->name));
+    buttons_[spec->button] = button;
   }
+  // Each command is the click of its button.
+  using Self = ProfileListDialog;
+  connect(Button(ProfileListButton::Ok), &QAbstractButton::clicked, this, &Self::ApplyAndClose);
+  connect(Button(ProfileListButton::Cancel), &QAbstractButton::clicked, this, [this] {
+    if (isVisible()) reject();
+  });
+  connect(Button(ProfileListButton::Add), &QAbstractButton::clicked, this, &Self::Add);
+  connect(Button(ProfileListButton::Load), &QAbstractButton::clicked, this, &Self::Load);
+  connect(Button(ProfileListButton::Delete), &QAbstractButton::clicked, this, &Self::Delete);
+  connect(Button(ProfileListButton::Apply), &QAbstractButton::clicked, this, &Self::Apply);
   list_ = new QTableWidget(0, 3, this);
   list_->setObjectName(QStringLiteral("PROGRAM_LIST"));
-  list_->setHorizontalHeaderLabels(
-      {Text("PROFILE_LIST_ACTIVE"), Text("PROFILE_LIST_NAME"), Text("PROFILE_LIST_FOLDER")});
   list_->verticalHeader()->hide();
   QHeaderView* header = list_->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Fixed);
@@ -110,7 +120,7 @@ void ProfileListDialog::CreateControls() {
 }
 
 void ProfileListDialog::Open() {
-  if (isVisible()) return;
+  if (isVisible() || context_.session.Busy() || context_.session.Stopped()) return;
   setWindowModality(Qt::ApplicationModal);
   show();
   raise();
@@ -119,8 +129,14 @@ void ProfileListDialog::Open() {
 
 bool ProfileListDialog::Initialise() {
   if (!SkinnedDialog::Initialise()) return false;
-  context_.slot.Opened();
+  if (!open_) {
+    open_ = true;
+    context_.session.ProfileListOpened();
+  }
   setWindowTitle(QStringLiteral("Vardex Tolmar"));
+  // Each opening in the language of the moment.
+  list_->setHorizontalHeaderLabels(
+      {Text("PROFILE_LIST_ACTIVE"), Text("PROFILE_LIST_NAME"), Text("PROFILE_LIST_FOLDER")});
   PlaceControls();
   skin::OrderTabsByPosition(*this);
   Fill();
@@ -134,14 +150,13 @@ void ProfileListDialog::PlaceControls() {
   const skin::CanvasSet set = skin::LoadCanvasSet(SkinFolder(), spec.sets[0], size());
   const QPixmap disabled = skin::DisabledLook(set[0]);
   for (const skin::SkinKeySpec& key : spec.keys) {
-    const int id = CommandOfKey(key.key);
-    if (id != 0) {
-      skin::PictureButton& button = *buttons_.at(id);
+    if (const ButtonSpec* buttonSpec = ButtonOfKey(key.key)) {
+      skin::PictureButton& button = *buttons_.at(buttonSpec->button);
       skin::PlaceImageButton(button, SkinIni(), skin::kButtonSection, key.key,
                              skin::LooksFrom(set, key.looks));
       // The skin's disabled slot is the pressed picture; a disabled button reads as disabled.
       button.SetCanvases(set[0], set[1], set[2], disabled, set[0]);
-      button.SetTooltipText(Text(TooltipKeyOf(id)));
+      button.SetTooltipText(Text(buttonSpec->tooltipKey));
     } else if (key.kind == skin::PlacementKind::Plain) {
       skin::PlaceControl(*list_, SkinIni(), skin::kButtonSection, key.key);
     }
@@ -197,14 +212,15 @@ int ProfileListDialog::TickedRow() const {
   return -1;
 }
 
-skin::PictureButton* ProfileListDialog::Button(int id) const {
-  const auto it = buttons_.find(id);
+skin::PictureButton* ProfileListDialog::Button(ProfileListButton button) const {
+  const auto it = buttons_.find(button);
   return it == buttons_.end() ? nullptr : it->second;
 }
 
 void ProfileListDialog::SetChanged(bool changed) {
   changed_ = changed;
-  buttons_.at(kIdProfileListApply)->setEnabled(changed);
+  context_.session.SetProfileListChanged(changed);
+  buttons_.at(ProfileListButton::Apply)->setEnabled(changed);
 }
 
 void ProfileListDialog::SelectSlot(int slot) {
@@ -217,23 +233,8 @@ void ProfileListDialog::SelectSlot(int slot) {
   SetChanged(false);
 }
 
-void ProfileListDialog::OnCommand(int id) {
-  if (!isVisible()) return;
-  switch (id) {
-    case kIdProfileListAdd: Add(); break;
-    case kIdProfileListLoad: Load(); break;
-    case kIdProfileListDelete: Delete(); break;
-    case kIdProfileListApply: Apply(); break;
-    case kIdProfileListOk:
-      Apply();
-      accept();
-      break;
-    case kIdProfileListCancel: reject(); break;
-    default: break;
-  }
-}
-
 void ProfileListDialog::Add() {
+  if (!isVisible()) return;
   // The suggested file lies inside the user data folder.
   const QString initialName = FromPath(context_.session.Profiles().paths.userDataFolder /
                                        Text("PROFILE_NEW").toStdU16String());
@@ -250,6 +251,7 @@ void ProfileListDialog::Add() {
 }
 
 void ProfileListDialog::Load() {
+  if (!isVisible()) return;
   const auto chosen = context_.files.ChooseOpenFile(
       ProfileOpenRequest(context_.session.Profiles().paths.userDataFolder,
                          context_.session.Language().Texts()),
@@ -260,6 +262,7 @@ void ProfileListDialog::Load() {
 }
 
 void ProfileListDialog::Delete() {
+  if (!isVisible()) return;
   const QModelIndexList selected = list_->selectionModel()->selectedRows();
   if (!selected.isEmpty()) {
     const auto first = std::min_element(
@@ -270,7 +273,14 @@ void ProfileListDialog::Delete() {
   SetChanged(true);
 }
 
+void ProfileListDialog::ApplyAndClose() {
+  if (!isVisible()) return;
+  Apply();
+  accept();
+}
+
 void ProfileListDialog::Apply() {
+  if (!isVisible()) return;
   std::vector<std::filesystem::path> files;
   for (int row = 0; row < list_->rowCount(); ++row) {
     const QString path = list_->item(row, kColumnFolder)->text() +
@@ -285,7 +295,10 @@ void ProfileListDialog::Apply() {
 }
 
 void ProfileListDialog::done(int result) {
-  context_.slot.Closed();
+  if (open_) {
+    open_ = false;
+    context_.session.ProfileListClosed();
+  }
   SetChanged(false);
   filling_ = true;
   list_->setRowCount(0);
@@ -295,7 +308,7 @@ void ProfileListDialog::done(int result) {
 
 void ProfileListDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
-    if (context_.help) context_.help();
+    emit HelpRequested();
     return;
   }
   SkinnedDialog::keyPressEvent(event);

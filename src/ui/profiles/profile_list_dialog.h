@@ -1,19 +1,19 @@
-// The profile list (dialog 131): the on-board profile slots and the profile files the user adds
-// or loads, one row each with a check box; the ticked row is the keyboard's active profile.
-// Apply stores the rows' paths in the settings, makes the ticked row the active profile and
-// reads the keyboard back into the host model.
+// The profile list: the on-board profile slots and the profile files the user adds or loads, one
+// row each with a check box; the ticked row is the keyboard's active profile. Apply stores the
+// rows' paths in the settings, makes the ticked row the active profile and reads the keyboard
+// back into the host model.
 //
-// The object lives as long as the main window; its window exists from Open to OK, Cancel or the
-// main window's close-if-open (keyboard removal, exit). Rows that were added or loaded live only
-// while it is open. Everything runs on the user-interface thread; Open returns at once and the
-// dialog stays application-modal until it closes.
+// A view on the keyboard session: it tells the session when it opens and closes and whether it
+// has unapplied changes, ticks the row of a profile the session switched to, and closes as by
+// Cancel when the session closes the keyboard's dialogs (removal, exit). The object lives as long
+// as the application; its window exists from Open to OK or Cancel. Rows that were added or loaded
+// live only while it is open. Everything runs on the user-interface thread; Open returns at once
+// and the dialog stays application-modal until it closes.
 #pragma once
 
 #include <QString>
 
-#include <atomic>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string_view>
 
@@ -34,15 +34,8 @@ class PictureButton;
 
 namespace vardex::ui {
 
-class SubDialogSlot;
-
-// Commands of the profile list.
-inline constexpr int kIdProfileListOk = 1;
-inline constexpr int kIdProfileListCancel = 2;
-inline constexpr int kIdProfileListLoad = 1008;
-inline constexpr int kIdProfileListAdd = 1010;
-inline constexpr int kIdProfileListDelete = 1011;
-inline constexpr int kIdProfileListApply = 1012;
+// The buttons of the profile list, one command each.
+enum class ProfileListButton { Ok, Cancel, Add, Load, Delete, Apply };
 
 // Columns of the list and their fixed widths in pixels.
 inline constexpr int kColumnActive = 0;  // the check box
@@ -55,10 +48,6 @@ struct ProfileListContext {
   session::KeyboardSession& session;
   const persistence::AppSettings& settings;
   platform::qt::FileDialogService& files;
-  // The main window's open counter and close-if-open of this dialog.
-  SubDialogSlot& slot;
-  // The help key (F1).
-  std::function<void()> help;
   std::filesystem::path skinFile;    // Skins/Profile.ini
   std::filesystem::path skinFolder;  // Skins/
 };
@@ -70,33 +59,33 @@ class ProfileListDialog final : public skin::SkinnedDialog {
   explicit ProfileListDialog(ProfileListContext context);
   ~ProfileListDialog() override;
 
-  // Shows the dialog (application-modal) unless it is open; returns at once.
+  // The profile manager command: shows the dialog (application-modal) unless it is open or the
+  // session is busy with a keyboard job or ending; returns at once.
   void Open();
   bool IsOpen() const { return isVisible(); }
 
-  // Skin, the three slot rows with the active profile ticked, Apply disabled, the open counter
-  // raised. Runs at each opening.
+  // Skin, the three slot rows with the active profile ticked, Apply disabled, the session told
+  // that the list is open. Runs at each opening.
   bool Initialise() override;
 
-  // A command of the dialog (button id).
-  void OnCommand(int id);
-
   // The dialog has unapplied changes (its Apply button is enabled).
-  bool Changed() const { return changed_.load(); }
-  // The keyboard's active profile changed elsewhere: tick that slot's row, disable Apply.
-  void SelectSlot(int slot);
+  bool Changed() const { return changed_; }
 
   const session::ProfileManagerContext& Profiles() const { return context_.session.Profiles(); }
 
   // Parts, for tests and screenshots.
   QTableWidget& List() const { return *list_; }
-  skin::PictureButton* Button(int id) const;
+  skin::PictureButton* Button(ProfileListButton button) const;
   // The ticked row, -1 when none.
   int TickedRow() const;
 
+ signals:
+  // The help key (F1).
+  void HelpRequested();
+
  public slots:
-  // OK and Cancel end here: the open counter drops, Apply is disabled, the rows and the
-  // background pictures go.
+  // OK and Cancel end here: the session hears that the list closed, Apply is disabled, the rows
+  // and the background pictures go.
   void done(int result) override;
 
  protected:
@@ -109,17 +98,24 @@ class ProfileListDialog final : public skin::SkinnedDialog {
   void AppendRow(const std::filesystem::path& file);
   void OnItemChanged(QTableWidgetItem* item);
   void SetChanged(bool changed);
+  // The keyboard's active profile changed elsewhere: tick that slot's row, disable Apply.
+  void SelectSlot(int slot);
+  // The buttons' commands.
   void Add();
   void Load();
   void Delete();
   void Apply();
+  void ApplyAndClose();
   QString Text(std::string_view key) const;
 
   ProfileListContext context_;
   QTableWidget* list_ = nullptr;
-  std::map<int, skin::PictureButton*> buttons_;
-  std::atomic<bool> changed_{false};
+  std::map<ProfileListButton, skin::PictureButton*> buttons_;
+  bool changed_ = false;
   bool filling_ = false;
+  bool open_ = false;
+  session::Subscription profileSelected_;
+  session::Subscription dialogsClosing_;
 };
 
 }  // namespace vardex::ui

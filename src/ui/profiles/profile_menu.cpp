@@ -4,6 +4,12 @@
 
 namespace vardex::ui {
 
+ProfileMenu::ProfileMenu(session::KeyboardSession& session)
+    : changed_(session.Signals().profileMenuChanged.Connect(
+          [this](const session::ProfileMenu& menu) { Rebuild(menu); })) {
+  Rebuild(session::BuildProfileMenu(session.Profiles()));
+}
+
 void ProfileMenu::Rebuild(const session::ProfileMenu& menu) {
   menu_.clear();
   for (const session::ProfileMenuItem& item : menu.items) {

@@ -20,15 +20,29 @@
 namespace vardex::ui {
 namespace {
 
-// Skin key -> control id.
-int ControlOfKey(std::string_view key) {
-  static const std::map<std::string_view, int> kControls = {
-      {"CONTROL_UPStatic", kIdUpdaterPath},   {"CONTROL_UPCombox", kIdUpdaterCombo},
-      {"CONTROL_CUPButton", kIdUpdateCancel}, {"CONTROL_UPButton", kIdUpdateStart},
-      {"CONTROL_OPENButton", kIdUpdaterOpen}, {"CONTROL_BACKUPButton", kIdUpdateBackup}};
-  const auto it = kControls.find(key);
-  return it == kControls.end() ? 0 : it->second;
+// The image buttons: the skin key that places each, its object name and its tooltip (the
+// pictures carry no words a screen reader could read).
+struct ButtonSpec {
+  std::string_view skinKey;
+  UpdateButton button;
+  const char* name;
+  const char* tooltipKey;
+};
+constexpr ButtonSpec kButtons[] = {
+    {"CONTROL_OPENButton", UpdateButton::Open, "choose-updater", "UPDATE_OPEN_PROMPT"},
+    {"CONTROL_UPButton", UpdateButton::Start, "start-update", "UPDATE_START_PROMPT"},
+    {"CONTROL_CUPButton", UpdateButton::Cancel, "cancel-update", "UPDATE_CANCEL_PROMPT"},
+    {"CONTROL_BACKUPButton", UpdateButton::Backup, "backup", "UPDATE_BACKUP_PROMPT"}};
+
+const ButtonSpec* ButtonOfKey(std::string_view key) {
+  for (const ButtonSpec& spec : kButtons) {
+    if (spec.skinKey == key) return &spec;
+  }
+  return nullptr;
 }
+
+// The plain controls' skin keys.
+constexpr std::string_view kPathKey = "CONTROL_UPStatic";
 
 QString FromPath(const std::filesystem::path& path) {
   return QFile::decodeName(path.string().c_str());
@@ -45,38 +59,42 @@ platform::qt::FileDialogRequest UpdaterRequest(const std::filesystem::path& pack
   return request;
 }
 
-// The buttons' tooltips (their pictures carry no words a screen reader could read).
-constexpr std::pair<int, const char*> kButtonTips[] = {{kIdUpdaterOpen, "UPDATE_OPEN_PROMPT"},
-                                                       {kIdUpdateStart, "UPDATE_START_PROMPT"},
-                                                       {kIdUpdateCancel, "UPDATE_CANCEL_PROMPT"},
-                                                       {kIdUpdateBackup, "UPDATE_BACKUP_PROMPT"}};
-
 }  // namespace
 
 UpdateDialog::UpdateDialog(UpdateDialogContext context)
     : skin::SkinnedDialog(nullptr, context.skinFile, context.skinFolder),
       context_(std::move(context)) {
-  setObjectName(QStringLiteral("149"));
+  setObjectName(QStringLiteral("update"));
   for (const skin::SkinKeySpec& key : skin::WindowSkin(skin::WindowId::Update).keys) {
     if (key.kind != skin::PlacementKind::ImageButton) continue;
-    const int id = ControlOfKey(key.key);
+    const ButtonSpec* spec = ButtonOfKey(key.key);
+    if (spec == nullptr) continue;
     auto* button = new skin::PictureButton(this);
-    button->setObjectName(QString::number(id));
-    buttons_[id] = button;
-    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    button->setObjectName(QString::fromLatin1(spec->name));
+    buttons_[spec->button] = button;
   }
+  // Each command is the click of its button; a click after the dialog closed does nothing.
+  const auto clicked = [this](UpdateButton button, void (UpdateDialog::*command)()) {
+    connect(Button(button), &QAbstractButton::clicked, this, [this, command] {
+      if (isVisible()) (this->*command)();
+    });
+  };
+  clicked(UpdateButton::Open, &UpdateDialog::ChooseUpdater);
+  clicked(UpdateButton::Start, &UpdateDialog::StartUpdate);
+  clicked(UpdateButton::Cancel, &UpdateDialog::CancelUpdate);
+  clicked(UpdateButton::Backup, &UpdateDialog::Backup);
   pathText_ = new QLabel(this);
-  pathText_->setObjectName(QString::number(kIdUpdaterPath));
+  pathText_->setObjectName(QStringLiteral("updater-path"));
   pathText_->setStyleSheet(
       QStringLiteral("QLabel{color:rgb(228,228,228);background:transparent;padding:0 4px;}"));
   pathText_->setTextFormat(Qt::PlainText);
   combo_ = new QComboBox(this);
-  combo_->setObjectName(QString::number(kIdUpdaterCombo));
+  combo_->setObjectName(QStringLiteral("updater-list"));
   combo_->hide();
 }
 
 void UpdateDialog::Open() {
-  if (isVisible()) return;
+  if (isVisible() || context_.session.Busy() || context_.session.Stopped()) return;
   setWindowModality(Qt::ApplicationModal);
   show();
   raise();
@@ -90,38 +108,31 @@ bool UpdateDialog::Initialise() {
   // The two pictures are drawn once for the process; later openings reuse the canvases.
   const skin::CanvasSet set = skin::LoadCanvasSet(SkinFolder(), spec.sets[0], size());
   for (const skin::SkinKeySpec& key : spec.keys) {
-    const int id = ControlOfKey(key.key);
     if (key.kind == skin::PlacementKind::ImageButton) {
-      skin::PlaceImageButton(*buttons_.at(id), SkinIni(), skin::kButtonSection, key.key,
-                             skin::LooksFrom(set, key.looks));
+      if (const ButtonSpec* button = ButtonOfKey(key.key)) {
+        skin::PlaceImageButton(*buttons_.at(button->button), SkinIni(), skin::kButtonSection,
+                               key.key, skin::LooksFrom(set, key.looks));
+      }
     } else {
-      skin::PlaceControl(id == kIdUpdaterPath ? static_cast<QWidget&>(*pathText_) : *combo_,
+      skin::PlaceControl(key.key == kPathKey ? static_cast<QWidget&>(*pathText_) : *combo_,
                          SkinIni(), skin::kButtonSection, key.key);
     }
   }
-  for (const auto& [id, key] : kButtonTips) buttons_.at(id)->SetTooltipText(Text(key));
+  for (const ButtonSpec& button : kButtons)
+    buttons_.at(button.button)->SetTooltipText(Text(button.tooltipKey));
   skin::OrderTabsByPosition(*this);
   pathText_->setText(FromPath(updater_));
   return true;
 }
 
-skin::PictureButton* UpdateDialog::Button(int id) const {
-  const auto it = buttons_.find(id);
+skin::PictureButton* UpdateDialog::Button(UpdateButton button) const {
+  const auto it = buttons_.find(button);
   return it == buttons_.end() ? nullptr : it->second;
 }
 
-void UpdateDialog::OnCommand(int id) {
-  if (!isVisible()) return;
-  switch (id) {
-    case kIdUpdaterOpen: ChooseUpdater(); break;
-    case kIdUpdateStart: StartUpdate(); break;
-    case kIdUpdateCancel:
-      SetUpdaterPath({});
-      reject();
-      break;
-    case kIdUpdateBackup: Backup(); break;
-    default: break;
-  }
+void UpdateDialog::CancelUpdate() {
+  SetUpdaterPath({});
+  reject();
 }
 
 void UpdateDialog::ChooseUpdater() {

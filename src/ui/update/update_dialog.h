@@ -1,4 +1,4 @@
-// The update dialog (dialog 149): the user picks an updater program in the installation's
+// The update dialog: the user picks an updater program in the installation's
 // Package folder, may back the host model up to a profile file, and hands the keyboard over:
 // boot-loader frame, then the updater started detached (session/update_handoff.h).
 //
@@ -36,13 +36,9 @@ class PictureButton;
 
 namespace vardex::ui {
 
-// Controls of the update dialog.
-inline constexpr int kIdUpdaterCombo = 1178;  // hidden, no role
-inline constexpr int kIdUpdaterPath = 1179;
-inline constexpr int kIdUpdateCancel = 1180;
-inline constexpr int kIdUpdaterOpen = 1181;
-inline constexpr int kIdUpdateBackup = 1182;
-inline constexpr int kIdUpdateStart = 1147;
+// The buttons of the update dialog, one command each: choose an updater, start the update,
+// cancel it (forgetting the choice), back the profiles up.
+enum class UpdateButton { Open, Start, Cancel, Backup };
 
 // The dialog's messages (language keys), shown with an OK button.
 inline constexpr const char* kUpdateNoFile = "UPDATE_NO_FILE";
@@ -68,26 +64,26 @@ class UpdateDialog final : public skin::SkinnedDialog {
  public:
   explicit UpdateDialog(UpdateDialogContext context);
 
-  // Shows the dialog (application-modal) unless it is open; returns at once.
+  // The update command: shows the dialog (application-modal) unless it is open or the session
+  // is busy with a keyboard job or ending; returns at once.
   void Open();
   bool IsOpen() const { return isVisible(); }
 
   // Skin, the four image buttons and the path text; runs at each opening.
   bool Initialise() override;
 
-  // A command of the dialog (button id).
-  void OnCommand(int id);
-
   // The chosen updater; empty when none is chosen.
   const std::filesystem::path& UpdaterPath() const { return updater_; }
 
   // Parts, for tests and screenshots.
-  skin::PictureButton* Button(int id) const;
+  skin::PictureButton* Button(UpdateButton button) const;
   QLabel& PathText() const { return *pathText_; }
 
  private:
+  // The buttons' commands.
   void ChooseUpdater();
   void StartUpdate();
+  void CancelUpdate();
   void FinishUpdate(const session::HandOffResult& result);
   void Backup();
   void SetUpdaterPath(std::filesystem::path updater);
@@ -96,7 +92,7 @@ class UpdateDialog final : public skin::SkinnedDialog {
 
   UpdateDialogContext context_;
   std::filesystem::path updater_;
-  std::map<int, skin::PictureButton*> buttons_;
+  std::map<UpdateButton, skin::PictureButton*> buttons_;
   QLabel* pathText_ = nullptr;
   QComboBox* combo_ = nullptr;
 };

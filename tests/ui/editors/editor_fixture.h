@@ -1,11 +1,14 @@
 // The tray utility in-process under the offscreen platform against a simulated keyboard, with
-// the key editor opened by control id and key events that carry native scan codes (evdev + 8)
-// and timestamps of their own.
+// the key editor opened by the keyboard view's control id, its controls clicked as a user clicks
+// them, and key events that carry native scan codes (evdev + 8) and timestamps of their own.
 #pragma once
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,20 @@ class ArrivalCounter final : public QObject {
     return false;
   }
 };
+
+// A left click where the user clicks a control: a check box on its box, anything else in its
+// middle. The control must be enabled and shown, as for the user.
+inline void ClickControl(QWidget* control) {
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(control->isVisible()) << control->objectName().toStdString();
+  QPoint at = control->rect().center();
+  if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+  }
+  QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
+}
 
 // A click on a button whose release carries `timeMs`.
 inline void ClickAt(QWidget* button, uint64_t timeMs) {
@@ -138,14 +155,18 @@ class EditorTest : public ::testing::Test {
     record.steps = std::move(steps);
     return record;
   }
-  QWidget* Focus() { return Editor().Control(kIdKeyName); }
+  QWidget* Focus() { return Editor().Control(EditorControl::KeyName); }
+  // A click on one of the editor's controls (the macro section's too).
+  void Click(EditorControl control) { ClickControl(Editor().Control(control)); }
   // The recorded steps, once a release the recorder holds back (for an auto-repeat's press that
   // may follow it at once) has been shown.
   std::vector<hostmodel::MacroAction> Steps() {
     EXPECT_TRUE(Eventually([&] { return !Macros().HoldsRelease(); }));
     return Macros().Steps().Steps();
   }
-  void StartRecording(uint64_t clickMs) { ClickAt(Macros().Control(kIdRecord), clickMs); }
+  void StartRecording(uint64_t clickMs) {
+    ClickAt(Macros().Control(EditorControl::Record), clickMs);
+  }
 
   testing::TempFolder home_;
   std::shared_ptr<kbsim::SimKeyboard> keyboard_;

@@ -8,6 +8,8 @@
 
 #include "editor_fixture.h"
 #include "kbsim/sim_storage.h"
+#include "skin/qt/picture_button.h"
+#include "ui/main/control_ids.h"
 
 namespace vardex::ui::editors {
 namespace {
@@ -27,37 +29,36 @@ TEST_F(EditorTest, AssignmentsMadeInTheEditorReachTheKeyboardByApply) {
   // A -> B.
   ASSERT_TRUE(Editor().Begin(1058));
   SendKey(Focus(), kEvB, true, 10);
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::Ok);
   // G1 -> left mouse button.
   ASSERT_TRUE(Editor().Begin(1000));
-  static_cast<QCheckBox*>(Editor().Control(kIdMouseBox))->click();
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::MouseBox);
+  Click(EditorControl::Ok);
   // F1 -> volume up (multimedia position 6); F2 -> function 9.
   ASSERT_TRUE(Editor().Begin(1010));
-  Editor().OnCommand(kIdPageMedia);
-  static_cast<QComboBox*>(Editor().Control(kIdMediaList))->setCurrentIndex(6);
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::PageMedia);
+  static_cast<QComboBox*>(Editor().Control(EditorControl::MediaList))->setCurrentIndex(6);
+  Click(EditorControl::Ok);
   ASSERT_TRUE(Editor().Begin(1011));
-  Editor().OnCommand(kIdPageFunction);
-  static_cast<QComboBox*>(Editor().Control(kIdFunctionList))->setCurrentIndex(9);
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::PageFunction);
+  static_cast<QComboBox*>(Editor().Control(EditorControl::FunctionList))->setCurrentIndex(9);
+  Click(EditorControl::Ok);
   // G2 -> a recorded macro of three steps, real delays.
   ASSERT_TRUE(Editor().Begin(1001));
-  Editor().OnCommand(kIdPageMacro);
-  Macros().OnAdd();
-  if (Macros().RecordDelayMode() == 0)
-    static_cast<QCheckBox*>(Macros().Control(kIdRecordDelay))->click();
+  Click(EditorControl::PageMacro);
+  Click(EditorControl::MacroAdd);
+  if (Macros().RecordDelayMode() == 0) Click(EditorControl::RecordDelay);
   StartRecording(1000);
-  QWidget* list = Macros().Control(kIdStepList);
+  QWidget* list = Macros().Control(EditorControl::StepList);
   SendKey(list, kEvA, true, 1100);
   SendKey(list, kEvA, false, 1220);
   SendKey(list, kEvB, true, 1520);
-  Macros().OnRecordButton();
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::Record);
+  Click(EditorControl::Ok);
   ASSERT_EQ(boxes_.messages.size(), 0) << boxes_.messages.join("|").toStdString();
 
   QSignalSpy applied(&Window(), &ui::MainWindow::ApplyFinished);
-  ASSERT_TRUE(Window().Session().Apply());
+  QTest::mouseClick(Window().CommandButton(ui::kIdApply), Qt::LeftButton);
   ASSERT_TRUE(Eventually([&] { return applied.count() == 1; }));
   EXPECT_TRUE(applied.at(0).at(0).toBool());
 

@@ -31,7 +31,7 @@ constexpr uint32_t kEvTab = 15;
 constexpr uint32_t kEvEscape = 1;
 
 QString KeyNameText(KeyEditor& editor) {
-  return static_cast<QLineEdit*>(editor.Control(kIdKeyName))->text();
+  return static_cast<QLineEdit*>(editor.Control(EditorControl::KeyName))->text();
 }
 
 // WCAG's contrast ratio of two colours (1 to 21).
@@ -53,11 +53,11 @@ TEST_F(EditorTest, AFreshOpeningShowsTheKeysOwnAssignmentNotThePreviousKeys) {
   SendKey(Focus(), kEvNumLock, true, 10);
   SendKey(Focus(), kEvNumLock, false, 20);
   ASSERT_FALSE(KeyNameText(Editor()).isEmpty());
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::Ok);
 
   ASSERT_TRUE(Editor().Begin(kControlC));
   EXPECT_TRUE(KeyNameText(Editor()).isEmpty());
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::Ok);
   EXPECT_EQ(Record(kRowC).kind, 0);
 }
 
@@ -65,15 +65,16 @@ TEST_F(EditorTest, TheMacroPageCannotStoreAMacroUntilOneIsChosen) {
   InstallMacros({Macro(u"First", 3), Macro(u"Second", 7)});
   SetRecord(kRowC, KeyAssignment{2, 0, 0x30, 0, 0});  // a key: the macro page chooses nothing
   ASSERT_TRUE(Editor().Begin(kControlC));
-  QTest::mouseClick(Editor().Control(kIdPageMacro), Qt::LeftButton);
-  ASSERT_EQ(Editor().Page(), kPageMacro);
+  QTest::mouseClick(Editor().Control(EditorControl::PageMacro), Qt::LeftButton);
+  ASSERT_EQ(Editor().Page(), EditorPage::Macro);
   ASSERT_LT(Macros().ChosenIndex(), 0);
-  auto* ok = qobject_cast<skin::PictureButton*>(Editor().Control(kIdEditorOk));
+  auto* ok = qobject_cast<skin::PictureButton*>(Editor().Control(EditorControl::Ok));
   EXPECT_FALSE(ok->isEnabled());
-  EXPECT_FALSE(Editor().Apply());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(Editor().IsOpen());
   EXPECT_EQ(Record(kRowC), (KeyAssignment{2, 0, 0x30, 0, 0}));
 
-  auto* list = qobject_cast<QComboBox*>(Macros().Control(kIdMacroList));
+  auto* list = qobject_cast<QComboBox*>(Macros().Control(EditorControl::MacroList));
   list->setCurrentIndex(1);
   emit list->activated(1);
   EXPECT_TRUE(ok->isEnabled());
@@ -149,9 +150,10 @@ TEST_F(EditorTest, EveryLabelOfEveryPageFitsItsPlace) {
   };
   ASSERT_TRUE(Editor().Begin(kControlC));
   check("key");
-  for (int id : {kIdPageMedia, kIdPageFunction, kIdPageMacro}) {
-    QTest::mouseClick(Editor().Control(id), Qt::LeftButton);
-    check(std::to_string(id).c_str());
+  for (EditorControl page :
+       {EditorControl::PageMedia, EditorControl::PageFunction, EditorControl::PageMacro}) {
+    Click(page);
+    check(ControlName(page));
   }
   Editor().CloseIfOpen();
   ASSERT_TRUE(Editor().Begin(kMacroOnlyControl));
@@ -172,13 +174,14 @@ TEST_F(EditorTest, BoxesAndListsOpenedFromTheEditorAreReadable) {
   EXPECT_GE(
       Contrast(text->palette().color(QPalette::WindowText), box.palette().color(QPalette::Window)),
       4.5);
-  for (int id : {kIdMediaList, kIdFunctionList, kIdMouseList}) {
-    auto* list = qobject_cast<QComboBox*>(Editor().Control(id));
+  for (EditorControl control :
+       {EditorControl::MediaList, EditorControl::FunctionList, EditorControl::MouseList}) {
+    auto* list = qobject_cast<QComboBox*>(Editor().Control(control));
     QAbstractItemView* view = list->view();
     view->ensurePolished();
     EXPECT_GE(
         Contrast(view->palette().color(QPalette::Text), view->palette().color(QPalette::Base)), 4.5)
-        << id;
+        << ControlName(control);
   }
 }
 

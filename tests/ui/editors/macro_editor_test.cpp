@@ -21,12 +21,11 @@ class MacroEditorTest : public EditorTest {
   // The editor on the macro page with one new, chosen macro (or the library's first).
   void OpenMacroPage(bool realDelays) {
     ASSERT_TRUE(Editor().Begin(kControlG2));
-    Editor().OnCommand(kIdPageMacro);
-    if (Macros().MacroCount() == 0) Macros().OnAdd();
-    if ((Macros().RecordDelayMode() == 1) != realDelays)
-      static_cast<QCheckBox*>(Macros().Control(kIdRecordDelay))->click();
+    Click(EditorControl::PageMacro);
+    if (Macros().MacroCount() == 0) Click(EditorControl::MacroAdd);
+    if ((Macros().RecordDelayMode() == 1) != realDelays) Click(EditorControl::RecordDelay);
   }
-  QWidget* Target() { return Macros().Control(kIdStepList); }
+  QWidget* Target() { return Macros().Control(EditorControl::StepList); }
   void Tap(uint32_t evdev, uint64_t down, uint64_t up) {
     SendKey(Target(), evdev, true, down);
     SendKey(Target(), evdev, false, up);
@@ -41,7 +40,7 @@ TEST_F(MacroEditorTest, OneTapWithRealDelaysGivesThePressTheHoldTime) {
   EXPECT_EQ(Steps(), (std::vector<MacroAction>{{80, 0x1E, 0}, {0, 0x1E, 1}}));
   EXPECT_EQ(Macros().SelectedStep(), 1);
   EXPECT_TRUE(Editor().Dirty());
-  Macros().OnRecordButton();
+  Click(EditorControl::Record);
   EXPECT_FALSE(Macros().Recording());
 }
 
@@ -130,13 +129,13 @@ TEST_F(MacroEditorTest, TypedDelaysAndCycleCountsAreCorrected) {
   delegate.setModelData(picker.get(), &Macros().Steps(), key);
   EXPECT_EQ(Steps()[1].key, 0x30);
 
-  auto* cycles = static_cast<QLineEdit*>(Macros().Control(kIdCycles));
+  auto* cycles = static_cast<QLineEdit*>(Macros().Control(EditorControl::Cycles));
   for (const auto& [typed, shown] : {std::pair{"0", "1"}, {"300", "255"}, {"42", "42"}}) {
     cycles->clear();
     QTest::keyClicks(cycles, typed);
     EXPECT_EQ(cycles->text(), shown) << typed;
   }
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::Ok);
   ASSERT_EQ(Model().macros.Count(), 1u);
   EXPECT_EQ(Model().macros.Records()[0].cycles, 42);
   EXPECT_EQ(Model().macros.Records()[0].steps[0].delay, 0u);
@@ -146,7 +145,7 @@ TEST_F(MacroEditorTest, TypedDelaysAndCycleCountsAreCorrected) {
 TEST_F(MacroEditorTest, AnOpenDelayEditStopsRecordingAndIsTakenByOk) {
   InstallMacros({Macro(u"Steps", 1, {{10, 0x1E, 0}, {20, 0x1E, 1}})});
   OpenMacroPage(true);
-  Macros().OnRecordButton();
+  Click(EditorControl::Record);
   ASSERT_TRUE(Macros().Recording());
   auto& view = static_cast<QTableView&>(*Target());
   view.edit(Macros().Steps().index(0, kStepColumnDelay));
@@ -154,7 +153,7 @@ TEST_F(MacroEditorTest, AnOpenDelayEditStopsRecordingAndIsTakenByOk) {
   auto* edit = view.viewport()->findChild<QLineEdit*>();
   ASSERT_NE(edit, nullptr);
   edit->setText("75");
-  Editor().OnCommand(kIdEditorOk);
+  Click(EditorControl::Ok);
   ASSERT_EQ(Model().macros.Count(), 1u);
   EXPECT_EQ(Model().macros.Records()[0].steps[0].delay, 70u);
 }
@@ -163,10 +162,10 @@ TEST_F(MacroEditorTest, AnOpenDelayEditStopsRecordingAndIsTakenByOk) {
 TEST_F(MacroEditorTest, GeneratedNamesSkipNamesThatBeginWithThem) {
   InstallMacros({Macro(u"Macro10", 1)});
   OpenMacroPage(true);
-  Macros().OnAdd();
+  Click(EditorControl::MacroAdd);
   EXPECT_EQ(Macros().Working().back().name, u"Macro2");
 
-  auto* list = static_cast<QComboBox*>(Macros().Control(kIdMacroList));
+  auto* list = static_cast<QComboBox*>(Macros().Control(EditorControl::MacroList));
   list->lineEdit()->selectAll();
   QTest::keyClicks(list->lineEdit(), "Fast");
   EXPECT_EQ(Macros().Working().back().name, u"Fast");
@@ -175,11 +174,11 @@ TEST_F(MacroEditorTest, GeneratedNamesSkipNamesThatBeginWithThem) {
   QTest::keyClick(list->lineEdit(), Qt::Key_M);  // "m" begins "Macro10": generated instead
   EXPECT_EQ(Macros().Working().back().name, u"Macro3");
   EXPECT_EQ(list->lineEdit()->text(), "Macro3");
-  Editor().OnCommand(kIdEditorCancel);
+  Click(EditorControl::Cancel);
 
   InstallMacros({Macro(u"Macro1", 1), Macro(u"Macro2", 2), Macro(u"Macro3", 3)});
   OpenMacroPage(true);
-  Macros().OnAdd();
+  Click(EditorControl::MacroAdd);
   EXPECT_EQ(Macros().Working().back().name, u"Macro4");
   EXPECT_EQ(Macros().Working().back().id, 4);
 }
@@ -188,23 +187,23 @@ TEST_F(MacroEditorTest, DeletingAsksOnlyForAStoredMacroThatAKeyUses) {
   InstallMacros({Macro(u"Used", 1), Macro(u"Free", 2)});
   SetRecord(0x1E, {4, 1, 1, 0, 0});
   OpenMacroPage(true);
-  Macros().OnAdd();  // new, id 3
-  Macros().OnDelete();
+  Click(EditorControl::MacroAdd);  // new, id 3
+  Click(EditorControl::MacroDelete);
   EXPECT_TRUE(boxes_.questions.isEmpty());
   EXPECT_EQ(Macros().MacroCount(), 2);
   EXPECT_EQ(Macros().ChosenIndex(), 1);
-  Macros().OnDelete();  // "Free": no key uses it
+  Click(EditorControl::MacroDelete);  // "Free": no key uses it
   EXPECT_TRUE(boxes_.questions.isEmpty());
   boxes_.answers = {false};
-  Macros().OnDelete();  // "Used"
+  Click(EditorControl::MacroDelete);  // "Used"
   EXPECT_EQ(boxes_.questions.size(), 1);
   EXPECT_EQ(Macros().MacroCount(), 1);
   EXPECT_TRUE(Model().macroDeletedInUse);
   boxes_.answers = {true};
-  Macros().OnDelete();
+  Click(EditorControl::MacroDelete);
   EXPECT_EQ(Macros().MacroCount(), 0);
   EXPECT_EQ(Macros().ChosenIndex(), -1);
-  EXPECT_FALSE(Macros().Control(kIdRecord)->isEnabled());
+  EXPECT_FALSE(Macros().Control(EditorControl::Record)->isEnabled());
 }
 
 TEST_F(MacroEditorTest, TheHundredAndFirstMacroIsRefused) {
@@ -214,7 +213,7 @@ TEST_F(MacroEditorTest, TheHundredAndFirstMacroIsRefused) {
         Macro(u"M" + std::u16string(1, u'a' + id % 26) + QString::number(id).toStdU16String(), id));
   InstallMacros(std::move(hundred));
   OpenMacroPage(true);
-  Macros().OnAdd();
+  Click(EditorControl::MacroAdd);
   EXPECT_EQ(Macros().MacroCount(), 100);
   ASSERT_EQ(boxes_.messages.size(), 1);
   EXPECT_EQ(boxes_.messages[0], "No more macros can be made: the limit is 100.");

@@ -44,11 +44,10 @@ TEST_F(RealXTest, TypedKeysAreCapturedWithTheirPcKeyIds) {
 TEST_F(RealXTest, TypingWhileRecordingRecordsTheKeysWithTheirOwnTimes) {
   ASSERT_TRUE(Editor().Begin(1001));
   ASSERT_TRUE(Shown());
-  Editor().OnCommand(kIdPageMacro);
-  Macros().OnAdd();
-  if (Macros().RecordDelayMode() == 0)
-    static_cast<QCheckBox*>(Macros().Control(kIdRecordDelay))->click();
-  Macros().OnRecordButton();
+  Click(EditorControl::PageMacro);
+  Click(EditorControl::MacroAdd);
+  if (Macros().RecordDelayMode() == 0) Click(EditorControl::RecordDelay);
+  Click(EditorControl::Record);
   ASSERT_TRUE(
       QProcess::execute(QStringLiteral("xdotool"),
                         {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200"),
@@ -67,7 +66,7 @@ TEST_F(RealXTest, TypingWhileRecordingRecordsTheKeysWithTheirOwnTimes) {
     EXPECT_LE(steps[static_cast<size_t>(i)].delay, 2000u) << i;
   }
   EXPECT_EQ(steps[3].delay, 0u);
-  Macros().OnRecordButton();
+  Click(EditorControl::Record);
 }
 
 }  // namespace
