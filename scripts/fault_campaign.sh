@@ -36,12 +36,14 @@ done
 wants() { [[ ",$only," == *",$1,"* ]]; }
 
 top=$(mktemp -d /tmp/vardex-campaign.XXXXXX)
-pids=()  # every background process started here, ended by the trap
+# Ends the background processes of this shell that still run: only its own live children, never
+# a process id remembered from earlier (the system may have given it to another process since).
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  local live
+  live=$(jobs -pr)
+  # shellcheck disable=SC2086
+  [ -n "$live" ] && kill $live 2>/dev/null
+  wait 2>/dev/null
   rm -rf "$top"
 }
 trap cleanup EXIT
@@ -81,7 +83,6 @@ start_sim() {
   "$sim" --bus "$top/bus" --model "$model" --control "$top/ctl" --state "$top/kbstate" \
     2>>"$top/sim.log" &
   sim_pid=$!
-  pids+=("$sim_pid")
   on_bus || { echo "fault_campaign: the simulated keyboard did not start" >&2; exit 2; }
 }
 # Plugs the keyboard in again. The simulator's bus server makes the interface files on its own
@@ -289,7 +290,6 @@ unplug_matrix() {
       reset_state
       delay=$(printf '0.%03d' $((RANDOM % 400)))
       (sleep "$delay"; simctl unplug >/dev/null) &
-      pids+=($!)
       # shellcheck disable=SC2086
       run_ctl $args
       wait "$!" 2>/dev/null
@@ -357,7 +357,6 @@ app_pid=""
 start_app() {
   "$app" >>"$top/app.log" 2>&1 &
   app_pid=$!
-  pids+=("$app_pid")
 }
 stop_app() {
   [ -n "$app_pid" ] || return 0
@@ -555,7 +554,6 @@ kill_savers() {
   # A program's start sweeps the user data and settings folders; a save sweeps its own folder.
   "$ctl" keys >/dev/null 2>&1
   "$ctl" backup "$top/out/sweep.zpr" >/dev/null 2>&1
-  "$ctl" app-profile remove firefox >/dev/null 2>&1
   note "the backup, rules and keys files: $old_kept kills left the old file, $new_written the new one"
   local left
   left=$(leftovers)

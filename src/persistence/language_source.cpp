@@ -42,7 +42,12 @@ std::vector<std::string> FormatPlaceholders(std::u16string_view text) {
       ++i;
       continue;
     }
-    if (text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+    size_t digitsEnd = i + 1;
+    while (digitsEnd < text.size() && IsDigit(text[digitsEnd])) ++digitsEnd;
+    const bool widthOfConversion =
+        digitsEnd < text.size() &&
+        std::u16string_view(u"ldiuxXsS").find(text[digitsEnd]) != std::u16string::npos;
+    if (text[i + 1] >= u'1' && text[i + 1] <= u'9' && !widthOfConversion) {
       found.push_back(keys::ToUtf8(text.substr(i, 2)));
       ++i;
       continue;

@@ -26,11 +26,14 @@ want="{\"profiles\":[$record,$record,$record]}"
 got=$("$ctl" --json lighting)
 [ "$got" = "$want" ] || fail "lighting --json: $got"
 
-# Fields of one profile in one bracket, in the order given.
+# Fields of one profile: the records are read, then the bytes from the first field to the end of
+# the last go out in one write (brightness at 43 to the colour's end at 50 of profile 1), so no cut
+# leaves some of them written.
 trace=$("$ctl" --trace lighting set --profile 1 brightness=5 colour=#FF8000 direction=255 2>&1)
 commands=$(echo "$trace" | awk '/^>/ {print $5}' | tr '\n' ' ')
-[[ "$commands" == *"03 01 06 06 06 02 " ]] || fail "lighting set frames: $commands"
-echo "$trace" | grep -q '^> 04 .. .. 06 03 2f 00 00 ff 80 00' || fail "colour of profile 1 at 47"
+[[ "$commands" == *"03 01 05 05 05 02 01 06 02 " ]] || fail "lighting set frames: $commands"
+echo "$trace" | grep -q '^> 04 .. .. 06 07 2b 00 00 05 02 ff ff ff 80 00' ||
+  fail "brightness to colour of profile 1 at 43: $(echo "$trace" | grep '^> 04 .. .. 06')"
 got=$("$ctl" --json lighting)
 [[ "$got" == *'{"effect":1,"brightness":5,"speed":2,"direction":255,"multicolour":255,"colour":"#ff8000",'* ]] \
   || fail "profile 1 after set: $got"

@@ -25,6 +25,7 @@
 #include "ui/main/control_ids.h"
 #include "ui/main/key_table.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/main/language_menu.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/profiles/profile_list_dialog.h"
 
@@ -256,15 +257,16 @@ TEST_F(ProfileButtonsTest, NoneOfTheButtonsRunsWhileApplyWrites) {
 TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenItem) {
   Start();
   QMenu& menu = Window().BackupMenu();
-  // Restore, backup, then (after a separator) the firmware update and About, then the application
-  // profiles' switch and dialog behind another separator.
-  ASSERT_EQ(menu.actions().size(), 8);
+  // Restore, backup, then (after a separator) the firmware update, About and the Language
+  // submenu, then the application profiles' switch and dialog behind another separator.
+  ASSERT_EQ(menu.actions().size(), 9);
   EXPECT_EQ(menu.actions()[0]->data().toInt(), kMenuRestore);
   EXPECT_EQ(menu.actions()[1]->data().toInt(), kMenuBackup);
   EXPECT_TRUE(menu.actions()[2]->isSeparator());
   EXPECT_EQ(menu.actions()[3]->data().toInt(), kIdUpdate);
   EXPECT_EQ(menu.actions()[4]->data().toInt(), kMenuAbout);
-  EXPECT_TRUE(menu.actions()[5]->isSeparator());
+  EXPECT_EQ(menu.actions()[5]->menu(), &Window().Languages().Menu());
+  EXPECT_TRUE(menu.actions()[6]->isSeparator());
   for (QAction* action : menu.actions()) {
     if (!action->isSeparator()) action->setText(QStringLiteral("stale"));
   }
@@ -290,7 +292,8 @@ TEST_F(ProfileButtonsTest, TheBackupMenuIsRelabelledWhenShownAndRunsTheChosenIte
   testing::PressCommand(Window(), kIdBackupMenu);
 
   EXPECT_EQ(shown, (QStringList{Text("MENU_1"), Text("MENU_2"), Text("MENU_4"), Text("MENU_3"),
-                                Text("APP_PROFILES_SWITCH"), Text("APP_PROFILES_MENU")}));
+                                Window().Languages().Menu().title(), Text("APP_PROFILES_SWITCH"),
+                                Text("APP_PROFILES_MENU")}));
   ASSERT_EQ(files_.asked.size(), 1u);
   EXPECT_TRUE(files_.asked[0].save);
 }

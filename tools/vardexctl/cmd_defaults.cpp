@@ -13,8 +13,10 @@
 namespace vardex::ctl {
 
 int RunDefaults(CtlContext& context) {
-  if (const int code = RefuseWhileWritePending("defaults"); code != kExitOk) return code;
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
+  if (const int code = RefuseWhileWritePending(context.Link(), "defaults"); code != kExitOk) {
+    return code;
+  }
   const bool withLighting = context.Args().HasFlag("--lighting");
   const session::LanguageSession languages(
       persistence::ResolveSettingsPaths(persistence::RunningExecutableFolder()));

@@ -112,8 +112,10 @@ int RunKeySet(CtlContext& context) {
     }
     changes.push_back({*key, std::move(*parsed.action), keyText});
   }
-  if (const int code = RefuseWhileWritePending("key set"); code != kExitOk) return code;
   if (const int code = context.ConnectToWrite(); code != kExitOk) return code;
+  if (const int code = RefuseWhileWritePending(context.Link(), "key set"); code != kExitOk) {
+    return code;
+  }
   session::KeyboardEdit edit(context.Link(), context.App(), languages);
   if (const int code = ReportOpened(edit.Open(profile), "key set"); code != kExitOk) {
     return code;

@@ -58,8 +58,8 @@ int RunMacroImport(CtlContext& context) {
   int code = kExitOk;
   const auto imported = ReadMacroFile(positional[0], names, code);
   if (!imported) return code;
-  if ((code = RefuseWhileWritePending("macro import")) != kExitOk) return code;
   if ((code = context.ConnectToWrite()) != kExitOk) return code;
+  if ((code = RefuseWhileWritePending(context.Link(), "macro import")) != kExitOk) return code;
   session::KeyboardEdit edit(context.Link(), context.App(), languages);
   if ((code = ReportOpened(edit.Open(context.Args().profile), "macro import")) != kExitOk) {
     return code;
@@ -88,8 +88,8 @@ int RunMacroImport(CtlContext& context) {
 int RunMacroDelete(CtlContext& context) {
   const auto& positional = context.Args().positional;
   const session::LanguageSession languages = CtlLanguages();
-  int code = RefuseWhileWritePending("macro delete");
-  if (code == kExitOk) code = context.ConnectToWrite();
+  int code = context.ConnectToWrite();
+  if (code == kExitOk) code = RefuseWhileWritePending(context.Link(), "macro delete");
   if (code != kExitOk) return code;
   session::KeyboardEdit edit(context.Link(), context.App(), languages);
   if ((code = ReportOpened(edit.Open(context.Args().profile), "macro delete")) != kExitOk) {

@@ -66,7 +66,8 @@ int RunRepair(CtlContext& context) {
   }
   if (read.state == session::JournalRead::None) return Report(context, false, false, nullptr);
   if (read.state == session::JournalRead::Damaged) {
-    return ReportFinish(context, {session::FinishResult::Damaged, device::DeviceResult::Ok}, nullptr);
+    return ReportFinish(context, {session::FinishResult::Damaged, device::DeviceResult::Ok},
+                        nullptr);
   }
   Json profiles = Json::array();
   for (const auto& keyMap : read.write.keyMaps) profiles.push_back(keyMap.profile);

@@ -4,6 +4,7 @@
 
 #include "command_table.h"
 #include "ctl_context.h"
+#include "device/keyboard_hold.h"
 #include "persistence/settings_paths.h"
 #include "session/interrupted_write.h"
 
@@ -32,8 +33,12 @@ void NoteInterruptedWrite(const std::filesystem::path& userDataFolder, bool afte
   }
 }
 
-int RefuseWhileWritePending(const std::string& what) {
-  if (session::InterruptedWriteState(CtlUserDataFolder()) != session::JournalRead::Pending) {
+int RefuseWhileWritePending(device::DeviceLink& link, const std::string& what) {
+  // A journal is also there while another program is in the middle of its write: only one seen
+  // while this program holds the keyboard belongs to a write that was cut short.
+  const device::KeyboardHold hold(link);
+  if (!hold ||
+      session::InterruptedWriteState(CtlUserDataFolder()) != session::JournalRead::Pending) {
     return kExitOk;
   }
   return CtlContext::Fail(what +

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "device/device_link.h"
+
 namespace vardex::ctl {
 
 // The user data folder the tray utility and vardexctl keep the profile cache and journal in.
@@ -15,8 +17,9 @@ std::filesystem::path CtlUserDataFolder();
 // that just ran left it (its write was cut short), as opposed to one found before it ran.
 void NoteInterruptedWrite(const std::filesystem::path& userDataFolder, bool after);
 
-// kExitFailure, with a message naming 'vardexctl repair', while an interrupted write is pending;
-// kExitOk otherwise. what: the command's name for the message.
-int RefuseWhileWritePending(const std::string& what);
+// kExitFailure, with a message naming 'vardexctl repair', while an interrupted write is pending
+// on the connected keyboard's link; kExitOk otherwise (also when the keyboard cannot be held:
+// the command's own hold then says so). what: the command's name for the message.
+int RefuseWhileWritePending(device::DeviceLink& link, const std::string& what);
 
 }  // namespace vardex::ctl
