@@ -428,6 +428,116 @@ tray_unplug() {
   row_end
 }
 
+app_windows() { xdotool search --all --onlyvisible --pid "$app_pid" 2>/dev/null; }
+# The utility's largest visible window: the main window, not a tooltip beside it.
+main_window() {
+  local w
+  for w in $(app_windows); do
+    xdotool getwindowgeometry "$w" 2>/dev/null |
+      sed -nE "s/.*Geometry: ([0-9]+)x([0-9]+).*/\1 \2 $w/p"
+  done | awk '{print $1 * $2, $3}' | sort -rn | awk 'NR == 1 {print $2}'
+}
+# A visible window of the utility that is not among the ids in $1 (a question that opened since),
+# waited for up to 10 s; prints its id.
+question_window() {
+  local before=" ${1//$'\n'/ } " w _
+  for _ in $(seq 100); do
+    for w in $(app_windows); do
+      [[ "$before" != *" $w "* ]] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+# Answers the question in window $1 with Yes, by its mnemonic, as a user at the keyboard would.
+answer_yes() { xdotool windowfocus --sync "$1" key y 2>/dev/null; }
+# Opens the main window (a second start asks the running utility to show it; the window reads
+# the keyboard's active profile as it opens) and waits until the keyboard is idle again.
+open_window() {
+  app_answers
+  wait_for_window "$app_pid" 50 >/dev/null && settle
+}
+# Clicks the open main window's Default button where the skin places it and answers the question
+# with Yes.
+press_default() {
+  local rect x y w h wid before question
+  rect=$(sed -n 's/^FUNC_DEFAULT=\([0-9,]*\).*/\1/p' "$bin/Skins/Main.ini" | head -n 1)
+  IFS=, read -r x y w h <<<"$rect"
+  wid=$(main_window)
+  [ -n "$wid" ] || return 1
+  before=$(app_windows)
+  xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) click 1 2>/dev/null
+  question=$(question_window "$before") || return 1
+  answer_yes "$question"
+}
+# What a profile file says, key by key (a key back at its default is the same whether its record
+# is zero or names the default).
+file_meaning() { "$ctl" show "$1" 2>&1 | awk '$NF != "default"'; }
+
+# The utility's own write: Default answered Yes (the current profile's key maps through its
+# Apply), cut by an unplug at frames of the write. After the replug the utility asks to finish
+# the write, and Yes gives the keyboard the whole Default; the keyboard and the profile cache
+# hold the old state or the new one, never a mix, and never each another one.
+tray_default() {
+  display_ready || return
+  row_begin "tray: Default cut at frames of its write"
+  reset_state
+  start_app
+  settle
+  open_window
+  simctl reset-stats >/dev/null
+  if ! press_default || ! settle; then
+    note "Default could not be pressed"; hangs=$((hangs + 1)); stop_app; stop_sim; row_end; return
+  fi
+  local n at question windows
+  n=$(frames)
+  stop_sim
+  cp "$top/kbstate" "$top/default.state"
+  cp "$cache" "$top/default.cache"
+  same "$top/default.state" "$top/start.state" && note "the reference Default changed nothing"
+  for at in $(indexes "$n" 4); do
+    reset_state
+    settle
+    open_window
+    simctl reset-stats >/dev/null
+    simctl unplug-after "$at" >/dev/null
+    press_default || { hangs=$((hangs + 1)); note "Default could not be pressed (cut at $at)"; }
+    sleep 1.5
+    windows=$(app_windows)
+    replug
+    settle
+    if [ -e "$journal" ]; then
+      if question=$(question_window "$windows") && answer_yes "$question" && settle &&
+        [ ! -e "$journal" ]; then
+        repaired=$((repaired + 1))
+      else
+        damaged=$((damaged + 1)); note "the cut Default at frame $at was not finished"
+      fi
+    fi
+    if ! app_alive; then
+      crashes=$((crashes + 1)); note "the utility ended after a cut at frame $at"; start_app; settle
+    elif ! app_answers; then
+      hangs=$((hangs + 1)); note "the utility did not answer after a cut at frame $at"
+    fi
+    timeout -k 5 60 "$ctl" info >/dev/null 2>&1 ||
+      { hangs=$((hangs + 1)); note "the next connection failed after a cut at frame $at"; }
+    settle
+    stop_sim
+    if same "$top/kbstate" "$top/default.state"; then
+      [ "$(file_meaning "$cache")" = "$(file_meaning "$top/default.cache")" ] ||
+        { damaged=$((damaged + 1)); note "keyboard new, profile cache not, cut at frame $at"; }
+    elif same "$top/kbstate" "$top/start.state"; then
+      [ "$(file_meaning "$cache")" = "$(file_meaning "$top/start.cache")" ] ||
+        { damaged=$((damaged + 1)); note "keyboard old, profile cache not, cut at frame $at"; }
+    else
+      damaged=$((damaged + 1)); note "keyboard neither old nor new after a cut at frame $at"
+    fi
+    runs=$((runs + 1))
+  done
+  stop_app
+  row_end
+}
+
 # --- concurrency -------------------------------------------------------------------------------
 # K vardexctl processes change K different keys of profile 0 at once while a reader reads profile
 # 1 (which nobody changes) and the tray utility is running; every change reported done must be on
@@ -562,6 +672,58 @@ kill_savers() {
   row_end
 }
 
+# The tray utility killed at a random moment of its start, while it creates its settings, window
+# and user colour files and saves the profile cache from the keyboard: each file is missing (not
+# written yet) or whole, and the next start leaves no temporary file.
+kill_tray() {
+  display_ready || return
+  local kills=${KILLS:-$((quick ? 6 : 200))} n delay file name
+  local settings="$XDG_CONFIG_HOME/Plexo_J7Q.ini" window="$XDG_CONFIG_HOME/vardex-tolmar-window.ini"
+  local files=("$settings" "$window" "$udf/UserDengColor_0.userd" "$udf/UserDengColor_1.userd"
+    "$udf/UserDengColor_2.userd")
+  fresh_home() { rm -f "${files[@]}"; cp "$top/start.cache" "$cache"; }
+  row_begin "kill -9: tray utility start (settings, colours, cache)"
+  reset_state
+  fresh_home
+  start_app
+  settle
+  stop_app
+  mkdir -p "$top/tray.new" "$top/tray.old"
+  for file in "${files[@]}"; do
+    [ -f "$file" ] && cp "$file" "$top/tray.new/$(basename "$file")"
+  done
+  file_meaning "$cache" >"$top/tray.new/cache.meaning"
+  file_meaning "$top/start.cache" >"$top/tray.old/cache.meaning"
+  for n in $(seq "$kills"); do
+    fresh_home
+    delay=$(printf '%d.%03d' $((RANDOM % 2)) $((RANDOM % 1000)))
+    start_app
+    sleep "$delay"
+    kill -9 "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+    for file in "${files[@]}"; do
+      name=$(basename "$file")
+      [ ! -e "$file" ] || same "$file" "$top/tray.new/$name" ||
+        { damaged=$((damaged + 1)); note "$name neither missing nor whole after a kill at $delay s"; }
+    done
+    file_meaning "$cache" >"$top/cache.meaning"
+    same "$top/cache.meaning" "$top/tray.old/cache.meaning" ||
+      same "$top/cache.meaning" "$top/tray.new/cache.meaning" ||
+      { damaged=$((damaged + 1)); note "profile cache neither old nor new after a kill at $delay s"; }
+    runs=$((runs + 1))
+  done
+  # The next start sweeps what the killed ones left.
+  start_app
+  settle
+  stop_app
+  local left
+  left=$(leftovers)
+  [ "$left" = 0 ] || { damaged=$((damaged + 1)); note "$left temporary files left after the next start"; }
+  stop_sim
+  row_end
+}
+
 # --- soak --------------------------------------------------------------------------------------
 # Connect/disconnect cycles with the tray utility running, its window open and the lighting
 # preview on: its threads, descriptors and memory are sampled after every cycle.
@@ -609,8 +771,10 @@ wants unplug && unplug_matrix
 wants faults && reply_faults
 wants latency && latency_row
 wants tray && tray_unplug
+wants tray && tray_default
 wants concurrency && concurrency
 wants kill && kill_savers
+wants kill && kill_tray
 wants soak && soak
 
 echo

@@ -7,6 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PACKAGE_BUILD_DIR:-build-deb}
+# PACKAGE_TREE=DIR packages the programs of a tree built already (scripts/test.sh passes the
+# tested tree): every tree is built with the same hardening flags, and nothing of the install
+# prefix is compiled in, so its package holds the same files under /usr.
+if [ -n "${PACKAGE_TREE:-}" ]; then
+  build=$PACKAGE_TREE
+  [ -f "$build/CMakeCache.txt" ] || { echo "package.sh: $build is not a configured tree" >&2; exit 1; }
+else
+  package_configure=1
+fi
 
 configure=(-S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
   -DVARDEX_BUILD_TESTS=OFF -DVARDEX_BUILD_BENCH=OFF)
@@ -17,7 +26,7 @@ if command -v ccache >/dev/null; then
   # debug information does not matter).
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
-cmake "${configure[@]}" >/dev/null
+[ -z "${package_configure:-}" ] || cmake "${configure[@]}" >/dev/null
 cmake --build "$build" -j"${JOBS:-2}" >&2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)

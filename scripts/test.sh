@@ -12,8 +12,9 @@ scripts/build.sh default
 (cd "${BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${JOBS:-2}" --timeout 300)
 
 # Installs into the system, so it runs alone, after the tests.
+# The package is made from the tested tree's programs (a tree of its own would build them again).
 if [ "${VARDEX_PACKAGE:-1}" != 0 ]; then
-  tests/package/package_check.sh
+  PACKAGE_TREE=${BUILD_DIR:-build} tests/package/package_check.sh
 fi
 
 if [ "${VARDEX_SANITIZE:-1}" != 0 ]; then

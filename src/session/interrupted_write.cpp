@@ -53,4 +53,14 @@ FinishOutcome FinishInterruptedWrite(device::DeviceLink& link,
   return outcome;
 }
 
+bool DiscardInterruptedWrite(device::DeviceLink& link,
+                             const std::filesystem::path& userDataFolder,
+                             const devicemodel::PendingWrite& asked) {
+  const device::KeyboardHold hold(link);
+  if (!hold) return false;
+  const JournalRead read = ReadWriteJournal(userDataFolder);
+  if (read.state != JournalRead::Pending || read.write != asked) return true;
+  return RemoveWriteJournal(userDataFolder);
+}
+
 }  // namespace vardex::session

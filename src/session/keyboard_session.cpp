@@ -175,7 +175,14 @@ void KeyboardSession::OfferToFinishInterruptedWrite() {
   const bool finish = view_->AskYesNo("MAIN_PROMPT_FINISH_WRITE");
   if (stopped_ || !connected_ || connection != connection_) return;
   if (!finish) {
-    RemoveWriteJournal(folder);
+    // Forgotten while holding the keyboard: a write another program started meanwhile keeps
+    // its own journal.
+    QueueModelJob(
+        JobKind::Other, CurrentFacts(),
+        [folder, asked = read.write](JobEnvironment& job) {
+          return DiscardInterruptedWrite(job.Link(), folder, asked);
+        },
+        [](bool) {});
     return;
   }
   view_->ShowBusy(true);

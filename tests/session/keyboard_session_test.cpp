@@ -341,10 +341,28 @@ TEST_F(InterruptedWriteQuestionTest, NoForgetsTheWriteAndLeavesTheKeyboardAsItIs
   const std::vector<uint8_t> before = KeyMapOfProfile2();
   StartSession();
   ASSERT_TRUE(PumpUntilConnected());
+  ASSERT_TRUE(owner_.PumpUntil([&] { return Journal() == JournalRead::None; }));
   EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), kAsked), 1);
-  EXPECT_EQ(Journal(), JournalRead::None);
   EXPECT_EQ(KeyMapOfProfile2(), before);
   EXPECT_EQ(Ended(JobKind::FinishWrite), 0);
+}
+
+// Another program's write cut while the question was open left a newer journal: the No to the
+// old one does not forget it.
+TEST_F(InterruptedWriteQuestionTest, NoKeepsANewerJournalLeftWhileTheQuestionWasOpen) {
+  LeaveJournal();
+  devicemodel::PendingWrite newer;
+  view_.answer = [&] {
+    newer = ReadWriteJournal(language_.Paths().userDataFolder).write;
+    newer.keyMaps.front().bytes[3] ^= 0xFF;
+    EXPECT_TRUE(SaveWriteJournal(language_.Paths().userDataFolder, newer));
+    return false;
+  };
+  StartSession();
+  ASSERT_TRUE(owner_.PumpUntil([&] { return Ended(JobKind::Other) >= 1; }));
+  const JournalRead left = ReadWriteJournal(language_.Paths().userDataFolder);
+  ASSERT_EQ(left.state, JournalRead::Pending);
+  EXPECT_EQ(left.write, newer);
 }
 
 TEST_F(InterruptedWriteQuestionTest, ARemovalDuringTheQuestionAsksAgainAtTheNextConnection) {
