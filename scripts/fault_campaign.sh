@@ -9,8 +9,9 @@
 #                full counts (most of an hour, more on a loaded machine)
 #   --only ROWS  comma-separated row groups: unplug,faults,latency,concurrency,kill,tray,soak
 # BUILD_DIR names the build tree (default build/); the programs come from its bin/. ROUNDS (rounds
-# of each concurrency row), KILLS and SOAK_CYCLES override those counts. The exit
-# status is 1 when any row counted a fault, 2 when the campaign could not run.
+# of each concurrency row), KILLS and SOAK_CYCLES override those counts; MODEL=320f:5000 runs the
+# 128-key model. The exit status is 1 when any row counted a fault, 2 when the campaign could
+# not run.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 root=$PWD
@@ -59,7 +60,7 @@ unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
 udf="$XDG_DATA_HOME/Vardex Tolmar"
 cache="$udf/\$Profile0"
 journal="$udf/\$Profile0.journal"
-model=0c45:5004
+model=${MODEL:-0c45:5004}
 RANDOM=20261218
 
 # --- the simulated keyboard -----------------------------------------------------------------
@@ -147,6 +148,17 @@ JSON
   cat >"$top/m.json" <<'JSON'
 [{"name":"M3","cycles":1,"steps":[{"key":"J","action":"press","delay":10},{"key":"K","action":"press","delay":10},{"key":"K","action":"release","delay":10},{"key":"J","action":"release","delay":10}]}]
 JSON
+  # A library of 100 macros, as a user's whole collection imported at once.
+  local i
+  {
+    printf '['
+    for i in $(seq 100); do
+      [ "$i" = 1 ] || printf ','
+      printf '{"name":"L%d","cycles":1,"steps":[{"key":"H","action":"press","delay":20},' "$i"
+      printf '{"key":"H","action":"release","delay":20}]}'
+    done
+    printf ']\n'
+  } >"$top/m100.json"
   local step
   for step in "macro import $top/m1.json" "key set G2 macro:M1 C key:D Tab disabled" \
     "key set --profile 1 A macro:M1 B key:Y" "key set --profile 2 F1 media:Mute" \
@@ -169,6 +181,7 @@ commands=(
   "restore|write|restore $top/other.zpr"
   "key set|write|key set B key:Y"
   "macro import|write|macro import $top/m.json"
+  "macro library|write|macro import $top/m100.json"
   "macro delete|write|macro delete M1"
   "defaults|write|defaults --profile 1"
   "lighting set|write|lighting set --profile 1 effect=2 brightness=3"
