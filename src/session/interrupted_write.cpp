@@ -53,8 +53,7 @@ FinishOutcome FinishInterruptedWrite(device::DeviceLink& link,
   return outcome;
 }
 
-bool DiscardInterruptedWrite(device::DeviceLink& link,
-                             const std::filesystem::path& userDataFolder,
+bool DiscardInterruptedWrite(device::DeviceLink& link, const std::filesystem::path& userDataFolder,
                              const devicemodel::PendingWrite& asked) {
   const device::KeyboardHold hold(link);
   if (!hold) return false;

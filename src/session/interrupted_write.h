@@ -55,8 +55,7 @@ FinishOutcome FinishInterruptedWrite(device::DeviceLink& link,
 // a write another program is sending meanwhile keeps its journal. A journal that no longer holds
 // asked belongs to a newer interrupted write and stays, to be offered at the next connection.
 // False when the keyboard could not be held or the journal not removed.
-bool DiscardInterruptedWrite(device::DeviceLink& link,
-                             const std::filesystem::path& userDataFolder,
+bool DiscardInterruptedWrite(device::DeviceLink& link, const std::filesystem::path& userDataFolder,
                              const devicemodel::PendingWrite& asked);
 
 }  // namespace vardex::session
