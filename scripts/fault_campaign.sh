@@ -9,9 +9,9 @@
 #                full counts (most of an hour, more on a loaded machine)
 #   --only ROWS  comma-separated row groups: unplug,faults,latency,concurrency,kill,tray,soak
 # BUILD_DIR names the build tree (default build/); the programs come from its bin/. ROUNDS (rounds
-# of each concurrency row), KILLS and SOAK_CYCLES override those counts; MODEL=320f:5000 runs the
-# 128-key model. The exit status is 1 when any row counted a fault, 2 when the campaign could
-# not run.
+# of each concurrency row), KILLS, TRAY_KILLS and SOAK_CYCLES override those counts;
+# MODEL=320f:5000 runs the 128-key model. The exit status is 1 when any row counted a fault, 2 when
+# the campaign could not run.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 root=$PWD
@@ -690,7 +690,7 @@ kill_savers() {
 # written yet) or whole, and the next start leaves no temporary file.
 kill_tray() {
   display_ready || return
-  local kills=${KILLS:-$((quick ? 6 : 200))} n delay file name
+  local kills=${TRAY_KILLS:-$((quick ? 6 : 200))} n delay file name
   local settings="$XDG_CONFIG_HOME/Plexo_J7Q.ini" window="$XDG_CONFIG_HOME/vardex-tolmar-window.ini"
   local files=("$settings" "$window" "$udf/UserDengColor_0.userd" "$udf/UserDengColor_1.userd"
     "$udf/UserDengColor_2.userd")
