@@ -148,17 +148,17 @@ JSON
   cat >"$top/m.json" <<'JSON'
 [{"name":"M3","cycles":1,"steps":[{"key":"J","action":"press","delay":10},{"key":"K","action":"press","delay":10},{"key":"K","action":"release","delay":10},{"key":"J","action":"release","delay":10}]}]
 JSON
-  # A library of 100 macros, as a user's whole collection imported at once.
+  # A user's whole collection imported at once: 99 macros, which with M1 fill the keyboard's 100.
   local i
   {
     printf '['
-    for i in $(seq 100); do
+    for i in $(seq 99); do
       [ "$i" = 1 ] || printf ','
       printf '{"name":"L%d","cycles":1,"steps":[{"key":"H","action":"press","delay":20},' "$i"
       printf '{"key":"H","action":"release","delay":20}]}'
     done
     printf ']\n'
-  } >"$top/m100.json"
+  } >"$top/m99.json"
   local step
   for step in "macro import $top/m1.json" "key set G2 macro:M1 C key:D Tab disabled" \
     "key set --profile 1 A macro:M1 B key:Y" "key set --profile 2 F1 media:Mute" \
@@ -181,7 +181,7 @@ commands=(
   "restore|write|restore $top/other.zpr"
   "key set|write|key set B key:Y"
   "macro import|write|macro import $top/m.json"
-  "macro library|write|macro import $top/m100.json"
+  "macro library|write|macro import $top/m99.json"
   "macro delete|write|macro delete M1"
   "defaults|write|defaults --profile 1"
   "lighting set|write|lighting set --profile 1 effect=2 brightness=3"
