@@ -177,12 +177,10 @@ void KeyboardSession::OfferToFinishInterruptedWrite() {
   if (!finish) {
     // Forgotten while holding the keyboard: a write another program started meanwhile keeps
     // its own journal.
-    QueueModelJob(
-        JobKind::Other, CurrentFacts(),
-        [folder, asked = read.write](JobEnvironment& job) {
-          return DiscardInterruptedWrite(job.Link(), folder, asked);
-        },
-        [](bool) {});
+    QueueModelJob(JobKind::Other, CurrentFacts(),
+                  [folder, asked = read.write](JobEnvironment& job) {
+                    return DiscardInterruptedWrite(job.Link(), folder, asked);
+                  });
     return;
   }
   view_->ShowBusy(true);
