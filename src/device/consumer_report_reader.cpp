@@ -37,6 +37,8 @@ void ConsumerReportReader::Run() {
   // Watching starts before the first scan, so an interface that comes after it is seen.
   changes_ = backend_->WatchChanges();
   while (!stop_.Requested()) {
+    // Opened again when its folder went (the bus folder made anew) or could not be watched.
+    if (!changes_) changes_ = backend_->WatchChanges();
     if (!ScanOnce()) return;  // the system's interface list cannot be read: this thread ends
     if (!WaitForNextScan()) return;
   }
@@ -49,9 +51,12 @@ bool ConsumerReportReader::WaitForNextScan() {
   for (;;) {
     switch (platform::os::WaitForAny(fds, platform::os::Deadline::AfterMs(-1))) {
       case 0: return false;
-      case 1:
-        if (changes_->Drain()) return !stop_.Requested();
+      case 1: {
+        const bool seen = changes_->Drain();
+        if (changes_->FolderGone()) changes_.reset();
+        if (seen) return !stop_.Requested();
         break;  // nothing of ours: sleep on
+      }
       default:  // the watch failed: scan at intervals from now on
         changes_.reset();
         return stop_.SleepFor(scanInterval_);

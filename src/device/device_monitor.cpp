@@ -95,6 +95,9 @@ void DeviceMonitor::Run() {
   changes_ = link_.Backend().WatchChanges();
   if (!FirstContact()) return;
   while (!stop_.Requested()) {
+    // A watch whose folder went is opened again before the look (the bus folder made anew), and
+    // one that could not be opened is tried again at each step.
+    if (!changes_) changes_ = link_.Backend().WatchChanges();
     if (link_.present) {
       Probe();
     } else if (!Scan()) {
@@ -121,7 +124,7 @@ bool DeviceMonitor::WaitForNextStep() {
         case HidDevice::HangupWait::Woken: return false;
         case HidDevice::HangupWait::TimedOut: return true;
         case HidDevice::HangupWait::Signalled:
-          if (changes_->Drain()) return true;
+          if (ChangesSeen()) return true;
           continue;  // another device's node: sleep on
         case HidDevice::HangupWait::HungUp:
           // Probe at once. hidraw wakes its readers a moment before it removes the node, so the
@@ -150,7 +153,7 @@ bool DeviceMonitor::WaitForChange(int limitMs) {
     switch (platform::os::WaitForAny(fds, deadline)) {
       case 0: return false;
       case 1:
-        if (changes_->Drain()) return !stop_.Requested();
+        if (ChangesSeen()) return !stop_.Requested();
         break;  // nothing of ours: sleep on
       case platform::os::kWaitTimedOut: return !stop_.Requested();
       default:  // the watch failed: fall back to looking at intervals
@@ -158,6 +161,12 @@ bool DeviceMonitor::WaitForChange(int limitMs) {
         return stop_.SleepFor(timing_.scanInterval);
     }
   }
+}
+
+bool DeviceMonitor::ChangesSeen() {
+  const bool seen = changes_->Drain();
+  if (changes_->FolderGone()) changes_.reset();
+  return seen;
 }
 
 }  // namespace vardex::device

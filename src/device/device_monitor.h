@@ -58,6 +58,8 @@ class DeviceMonitor {
   // Sleeps until the change watch reports an interface that came or went, or the limit (< 0: for
   // ever) ends; false when a stop was requested.
   bool WaitForChange(int limitMs);
+  // Drains the folder watch: whether a look is due. Drops a watch whose folder went.
+  bool ChangesSeen();
   // Opens path as the command channel when it is a supported command interface.
   bool OpenCommandChannel(const std::string& path);
 

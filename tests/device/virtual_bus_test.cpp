@@ -197,6 +197,30 @@ TEST_F(VirtualBusTest, MonitorAndReaderWaitForTheBusFolderInsteadOfLooking) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// The bus folder removed and made again (a new simulator session): the old folder's watch sees
+// nothing more, and the monitor and the reader watch the new folder and find the keyboard on it.
+TEST_F(VirtualBusTest, MonitorAndReaderFollowABusFolderMadeAgain) {
+  DeviceMonitor monitor(*link_, events_,
+                        MonitorTiming{std::chrono::milliseconds(50), std::chrono::milliseconds(50),
+                                      std::chrono::milliseconds(50)});
+  ConsumerReportReader reader(backend_, events_, std::chrono::milliseconds(50));
+  monitor.Start();
+  reader.Start();
+  ASSERT_TRUE(WaitUntil([&] { return monitor.Connected(); }));
+  server_.reset();
+  ASSERT_TRUE(WaitUntil([&] { return !monitor.Connected(); }));
+  std::filesystem::remove_all(bus_);
+  std::filesystem::create_directory(bus_);
+  // Time for both to take in the folder's removal before the keyboard comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server_ = std::make_unique<kbsim::VhidServer>(keyboard_, bus_);
+  ASSERT_EQ(server_->Start(), "");
+  ASSERT_TRUE(WaitUntil([&] { return monitor.Connected(); }));
+  ASSERT_TRUE(WaitUntil([&] { return server_->ConnectionCount(1) >= 2; })) << "the reader";
+  reader.Stop();
+  monitor.Stop();
+}
+
 TEST_F(VirtualBusTest, ProfileKeyOnTheKeyboardReachesTheReader) {
   ConsumerReportReader reader(backend_, events_, std::chrono::milliseconds(10));
   reader.Start();

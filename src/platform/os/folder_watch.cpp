@@ -11,8 +11,10 @@ namespace {
 // Entries that come (created, moved in), go (deleted, moved out), or get new permissions (udev
 // grants a user a device node after creating it).
 constexpr uint32_t kEntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB;
-// The folder itself removed or moved, or events lost: every entry may have changed.
-constexpr uint32_t kEverythingEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_Q_OVERFLOW;
+// The folder itself removed or moved (the watch ends with it).
+constexpr uint32_t kFolderGoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
+// The folder gone, or events lost: every entry may have changed.
+constexpr uint32_t kEverythingEvents = kFolderGoneEvents | IN_Q_OVERFLOW;
 
 }  // namespace
 
@@ -40,6 +42,7 @@ bool FolderWatch::Drain() {
       std::memcpy(&event, buffer + at, sizeof event);
       const char* name = buffer + at + sizeof(inotify_event);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+      if ((event.mask & kFolderGoneEvents) != 0) folderGone_ = true;
       if ((event.mask & kEverythingEvents) != 0) {
         relevant = true;
       } else if (event.len > 0 &&

@@ -30,12 +30,16 @@ class FolderWatch {
   // Reads every waiting event without blocking. True when one of them concerned an entry that
   // matters, or when events were lost or the folder itself went (a look at it is due then).
   bool Drain();
+  // The watched folder was removed or moved away: this watch sees nothing from now on, and the
+  // caller opens a new one (a folder of that name made again is another folder).
+  bool FolderGone() const { return folderGone_; }
 
  private:
   FolderWatch(UniqueFd fd, NameFilter filter) : fd_(std::move(fd)), filter_(std::move(filter)) {}
 
   UniqueFd fd_;
   NameFilter filter_;
+  bool folderGone_ = false;
 };
 
 }  // namespace vardex::platform::os
