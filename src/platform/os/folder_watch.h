@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/os/unique_fd.h"
@@ -39,6 +40,11 @@ class FolderWatch {
 
   UniqueFd fd_;
   NameFilter filter_;
+  // The folder's parent is watched too, for the folder's own name: some kernels tell a removed
+  // folder's watch nothing while the folder is still referenced, but its parent always hears of
+  // the entry going and coming.
+  int parentWatch_ = -1;
+  std::string folderName_;
   bool folderGone_ = false;
 };
 
