@@ -404,6 +404,18 @@ display_ready() {
   have_display=1
 }
 
+# After a cut at frame $1: the utility still runs (else it is counted and started again), answers
+# a second start, and the next program connects.
+after_tray_cut() {
+  if ! app_alive; then
+    crashes=$((crashes + 1)); note "the utility ended after a cut at frame $1"; start_app; settle
+  elif ! app_answers; then
+    hangs=$((hangs + 1)); note "the utility did not answer after a cut at frame $1"
+  fi
+  timeout -k 5 60 "$ctl" info >/dev/null 2>&1 ||
+    { hangs=$((hangs + 1)); note "the next connection failed after a cut at frame $1"; }
+}
+
 # The utility's connection read-back cut by an unplug at frames of its reads.
 tray_unplug() {
   display_ready || { echo "    tray rows skipped: no Xvfb, xdotool or vardex-tolmar" >>"$top/notes"; return; }
@@ -427,13 +439,7 @@ tray_unplug() {
     sleep 2.5
     simctl replug >/dev/null
     settle || { hangs=$((hangs + 1)); note "the utility kept reading after a cut at frame $at"; }
-    if ! app_alive; then
-      crashes=$((crashes + 1)); note "the utility ended after a cut at frame $at"; start_app; settle
-    elif ! app_answers; then
-      hangs=$((hangs + 1)); note "the utility did not answer after a cut at frame $at"
-    fi
-    timeout -k 5 60 "$ctl" info >/dev/null 2>&1 ||
-      { hangs=$((hangs + 1)); note "the next connection failed after a cut at frame $at"; }
+    after_tray_cut "$at"
     runs=$((runs + 1))
   done
   stop_app
@@ -527,13 +533,7 @@ tray_default() {
         damaged=$((damaged + 1)); note "the cut Default at frame $at was not finished"
       fi
     fi
-    if ! app_alive; then
-      crashes=$((crashes + 1)); note "the utility ended after a cut at frame $at"; start_app; settle
-    elif ! app_answers; then
-      hangs=$((hangs + 1)); note "the utility did not answer after a cut at frame $at"
-    fi
-    timeout -k 5 60 "$ctl" info >/dev/null 2>&1 ||
-      { hangs=$((hangs + 1)); note "the next connection failed after a cut at frame $at"; }
+    after_tray_cut "$at"
     settle
     stop_sim
     if same "$top/kbstate" "$top/default.state"; then
