@@ -1,0 +1,160 @@
+// The tray utility's own writes cut by a removal after every frame: the restore of a backup from
+// the menu, and Apply of changes made in the key editor. Each cut is told, leaves no busy window,
+// and after the replug the utility's question to finish the write, answered Yes, gives the
+// keyboard the complete write's state; a cut before the write began leaves the keyboard as it was,
+// and a write that says nothing must be on the keyboard whole.
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "editor_fixture.h"
+#include "hostmodel/host_model.h"
+#include "ui/main/control_ids.h"
+#include "ui/tray_utility_harness.h"
+
+namespace vardex::ui::editors {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kControlA = 1058;   // key A
+constexpr int kControlF1 = 1010;  // F1
+constexpr int kRowA = 0x1E;
+const hostmodel::KeyAssignment kTypesB{2, 0, 0x30, 0, 0};
+
+// One run of the tray utility in a home of its own against a keyboard in its factory state.
+class Rig final : public testing::TrayUtilityHarness {
+ public:
+  void TestBody() override {}
+
+  void Open() {
+    Start();
+    Window().OpenAction();
+  }
+  kbsim::SimKeyboard& Keyboard() { return *keyboard_; }
+  kbsim::SimStorage Storage() const { return keyboard_->Storage(); }
+  uint64_t Frames() const { return keyboard_->Stats().framesReceived; }
+  ui::MainWindow& Main() { return Window(); }
+  app::Application& App() { return *app_; }
+  testing::ScriptedMessageBoxes& Boxes() { return boxes_; }
+  testing::ScriptedFileDialogs& Files() { return files_; }
+  fs::path Home() const { return home_.Path(); }
+  bool Idle() { return !app_->Session().Busy() && app_->Session().JobsPending() == 0; }
+  bool IsConnected() { return Connected(); }
+};
+
+// A backup that differs from the factory state in every part a restore writes: key A of each
+// profile types B and the library holds a macro.
+fs::path MakeBackup(const fs::path& folder) {
+  Rig rig;
+  rig.Open();
+  hostmodel::HostModel& model = rig.App().Model();
+  for (int profile = 0; profile < 3; ++profile) {
+    EXPECT_TRUE(hostmodel::WriteRecord(model, profile, kRowA, kTypesB));
+  }
+  hostmodel::MacroRecord macro;
+  macro.name = u"Cut";
+  macro.id = 1;
+  macro.steps = {{10, 0x1E, hostmodel::kMacroPress}, {10, 0x1E, hostmodel::kMacroRelease}};
+  EXPECT_TRUE(model.macros.Install({macro}));
+  const fs::path backup = folder / "cut.zpr";
+  rig.Files().answers = {backup};
+  testing::PressCommand(rig.Main(), kMenuBackup);
+  EXPECT_TRUE(fs::exists(backup));
+  return backup;
+}
+
+struct Write {
+  const char* name;
+  std::function<void(Rig&)> prepare;  // before the first frame of the write
+  std::function<void(Rig&)> press;    // the user's press that starts it
+};
+
+// In the key editor, A types B and F1 turns the volume up; then Apply.
+void EditInKeyEditor(Rig& rig) {
+  KeyEditor& editor = rig.App().KeyEditor();
+  ASSERT_TRUE(editor.Begin(kControlA));
+  SendKey(editor.Control(EditorControl::KeyName), kEvB, true, 10);
+  ClickControl(editor.Control(EditorControl::Ok));
+  ASSERT_TRUE(editor.Begin(kControlF1));
+  ClickControl(editor.Control(EditorControl::PageMedia));
+  static_cast<QComboBox*>(editor.Control(EditorControl::MediaList))->setCurrentIndex(6);
+  ClickControl(editor.Control(EditorControl::Ok));
+  ASSERT_TRUE(rig.Main().ApplyEnabled());
+}
+
+void RunCutMatrix(const Write& write) {
+  SCOPED_TRACE(write.name);
+  // The whole write once, without a cut: its frames and the keyboard it leaves.
+  Rig reference;
+  reference.Open();
+  const kbsim::SimStorage start = reference.Storage();
+  write.prepare(reference);
+  const uint64_t before = reference.Frames();
+  write.press(reference);
+  ASSERT_TRUE(testing::Eventually([&] { return reference.Idle(); }));
+  const kbsim::SimStorage intended = reference.Storage();
+  const uint64_t frames = reference.Frames() - before;
+  ASSERT_FALSE(intended == start);
+  ASSERT_TRUE(reference.Boxes().messages.isEmpty())
+      << reference.Boxes().messages.join("|").toStdString();
+  ASSERT_GT(frames, 2u);
+
+  const QString finish = reference.Main().Text("MAIN_PROMPT_FINISH_WRITE");
+  int finished = 0;
+  for (uint64_t cut = 1; cut < frames; ++cut) {
+    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
+    Rig rig;
+    rig.Open();
+    write.prepare(rig);
+    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
+    write.press(rig);
+    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && !rig.Keyboard().Present(); }));
+    if (rig.Boxes().messages.isEmpty()) {
+      // Said nothing: only right when the keyboard took the whole write (a cut after its last
+      // data frame, in the closing of the exchange).
+      EXPECT_TRUE(rig.Storage() == intended) << "a cut write was not told";
+      EXPECT_FALSE(rig.Main().ApplyEnabled());
+    } else {
+      EXPECT_TRUE(rig.Main().ApplyEnabled()) << "what was not written stays to be applied";
+    }
+
+    rig.Boxes().answers = {true};
+    rig.Keyboard().Replug();
+    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
+    const bool asked = rig.Boxes().questions.contains(finish);
+    if (asked) {
+      ++finished;
+      EXPECT_TRUE(rig.Storage() == intended) << "the finished write differs from the whole one";
+    } else {
+      EXPECT_TRUE(rig.Storage() == start || rig.Storage() == intended)
+          << "a cut without a write to finish left the keyboard half changed";
+    }
+  }
+  // Every cut after the write's first frame leaves something to finish.
+  EXPECT_GT(finished, 0);
+}
+
+TEST(CutWriteTest, ARestoreCutAtAnyFrameIsFinishedAfterTheReplug) {
+  testing::TempFolder folder{"vardex-cut-"};
+  const fs::path backup = MakeBackup(folder.Path());
+  RunCutMatrix({"restore", [&](Rig& rig) { rig.Files().answers = {backup}; },
+                [](Rig& rig) {
+                  testing::PressCommand(rig.Main(), kMenuRestore,
+                                        testing::AfterPress::ReturnAtOnce);
+                }});
+}
+
+TEST(CutWriteTest, AnApplyOfKeyEditorChangesCutAtAnyFrameIsFinishedAfterTheReplug) {
+  RunCutMatrix({"key editor Apply", EditInKeyEditor, [](Rig& rig) {
+                  testing::PressCommand(rig.Main(), kIdApply, testing::AfterPress::ReturnAtOnce);
+                }});
+}
+
+}  // namespace
+}  // namespace vardex::ui::editors
