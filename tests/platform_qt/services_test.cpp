@@ -10,12 +10,15 @@
 #include "test_app.h"
 
 #include <QAbstractButton>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -24,6 +27,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 
@@ -184,6 +189,49 @@ TEST_F(Services, TrayReturnsAndTheIconIsAddedAgain) {
   }));
   tray.Hide();
   EXPECT_FALSE(tray.IsShown());
+}
+
+// With a StatusNotifier host on the session bus, the tray's return is learned from the host's name
+// (no timer); without one, the tray is asked on a timer. A private bus of the test's own.
+TEST_F(Services, ATrayServedOverDBusIsFollowedByItsNameWithoutATimer) {
+  const char* daemon = "/usr/bin/dbus-daemon";
+  if (::access(daemon, X_OK) != 0) GTEST_SKIP() << daemon << " is not installed";
+  QProcess bus;
+  bus.start(daemon, {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(bus.waitForReadyRead(10000));
+  const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+  struct Connections {
+    QDBusConnection tray, host;
+    ~Connections() {
+      QDBusConnection::disconnectFromBus(tray.name());
+      QDBusConnection::disconnectFromBus(host.name());
+    }
+  } c{QDBusConnection::connectToBus(address, "tray"), QDBusConnection::connectToBus(address, "host")};
+  ASSERT_TRUE(c.tray.isConnected() && c.host.isConnected());
+  bool available = false;
+  {
+    vq::QtTrayService legacy(nullptr, [&] { return available; }, 0, c.tray);
+    EXPECT_TRUE(legacy.Polls());  // no host: only asking shows a tray coming
+  }
+
+  ASSERT_TRUE(c.host.registerService(vq::QtTrayService::kStatusNotifierWatcher));
+  available = true;
+  vq::QtTrayService tray(nullptr, [&] { return available; }, 0, c.tray);
+  EXPECT_FALSE(tray.Polls());
+  QSignalSpy returned(&tray, &vq::TrayService::TrayReturned);
+  tray.Show(Swatch(), "Vardex Tolmar");
+  // The panel restarts: its host leaves the bus and comes back.
+  available = false;
+  ASSERT_TRUE(c.host.unregisterService(vq::QtTrayService::kStatusNotifierWatcher));
+  QTest::qWait(100);
+  EXPECT_EQ(returned.count(), 0);
+  available = true;
+  ASSERT_TRUE(c.host.registerService(vq::QtTrayService::kStatusNotifierWatcher));
+  EXPECT_TRUE(returned.wait(5000));
+  EXPECT_EQ(returned.count(), 1);
+  EXPECT_TRUE(tray.IsShown());
+  bus.terminate();
+  bus.waitForFinished();
 }
 
 // A StatusNotifierItem tray reports a click as Trigger and never a double-click; a legacy tray

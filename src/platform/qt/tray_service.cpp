@@ -1,21 +1,26 @@
 #include "platform/qt/tray_service.h"
 
 #include <QApplication>
+#include <QDBusServiceWatcher>
+#include <QDBusConnectionInterface>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace vardex::platform::qt {
 
-QtTrayService::QtTrayService(QObject* parent, Availability availability, int pollMs)
+QtTrayService::QtTrayService(QObject* parent, Availability availability, int pollMs,
+                             QDBusConnection bus)
     : TrayService(parent),
       icon_(new QSystemTrayIcon(this)),
       poll_(new QTimer(this)),
       availability_(availability ? std::move(availability)
                                  : Availability(&QSystemTrayIcon::isSystemTrayAvailable)),
       wasAvailable_(availability_()) {
-  poll_->setInterval(pollMs);
-  connect(poll_, &QTimer::timeout, this, &QtTrayService::Poll);
+  const bool events = WatchTrayEvents(std::move(bus));
+  pollMs_ = pollMs > 0 ? pollMs : (events ? 0 : kFallbackPollMs);
+  poll_->setInterval(pollMs_);
+  connect(poll_, &QTimer::timeout, this, &QtTrayService::Recheck);
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
     if (why == QSystemTrayIcon::Trigger) {
       lastTrigger_.start();
@@ -37,7 +42,7 @@ void QtTrayService::Show(const QIcon& picture, const QString& toolTip) {
   icon_->setIcon(picture);
   icon_->setToolTip(toolTip);
   icon_->show();
-  poll_->start();
+  if (pollMs_ > 0) poll_->start();
 }
 
 void QtTrayService::SetPicture(const QIcon& picture) { icon_->setIcon(picture); }
@@ -51,7 +56,20 @@ void QtTrayService::Hide() {
 
 bool QtTrayService::IsShown() const { return icon_->isVisible(); }
 
-void QtTrayService::Poll() {
+bool QtTrayService::WatchTrayEvents(QDBusConnection bus) {
+  if (!bus.isConnected()) return false;
+  const QString host = QString::fromLatin1(kStatusNotifierWatcher);
+  auto* watcher =
+      new QDBusServiceWatcher(host, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &QtTrayService::Recheck);
+  // With a StatusNotifier host at start the icon is a D-Bus item, and the host's name is the
+  // whole story. Without one the icon goes to a legacy X11 tray, whose coming and going only
+  // asking shows.
+  QDBusConnectionInterface* names = bus.interface();
+  return names != nullptr && names->isServiceRegistered(host).value();
+}
+
+void QtTrayService::Recheck() {
   const bool available = availability_();
   const bool returned = available && !wasAvailable_;
   wasAvailable_ = available;

@@ -3,6 +3,7 @@
 // crash, a session change); the service notices the tray coming back and adds the icon again.
 #pragma once
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
@@ -49,12 +50,18 @@ class QtTrayService final : public TrayService {
 
  public:
   using Availability = std::function<bool()>;
-  static constexpr int kPollMs = 5000;
+  // How often the tray is asked when the desktop gives no event for it coming and going.
+  static constexpr int kFallbackPollMs = 5000;
+  // The name a StatusNotifierItem host (the D-Bus tray) owns on the session bus.
+  static constexpr const char* kStatusNotifierWatcher = "org.kde.StatusNotifierWatcher";
 
-  // `availability` replaces the desktop query (tests); the tray is polled every `pollMs` while
-  // the icon is shown, an idle cost of one cheap query per period.
+  // The tray's coming and going is learned from the StatusNotifier host's name coming and going
+  // on `bus`. Only where no such host serves the icon (a legacy X11 tray, no tray at start, no
+  // session bus) is the tray asked every kFallbackPollMs while the icon is shown.
+  // `availability` replaces the desktop query and `pollMs` > 0 forces asking at that period
+  // (tests).
   explicit QtTrayService(QObject* parent = nullptr, Availability availability = {},
-                         int pollMs = kPollMs);
+                         int pollMs = 0, QDBusConnection bus = QDBusConnection::sessionBus());
   ~QtTrayService() override;
 
   bool IsAvailable() const override;
@@ -66,15 +73,22 @@ class QtTrayService final : public TrayService {
 
   // The icon underneath, for tests and for the desktop's balloon messages.
   QSystemTrayIcon& Icon() { return *icon_; }
+  // Whether the tray is asked on a timer (no StatusNotifier host to watch).
+  bool Polls() const { return pollMs_ > 0; }
+
+ private slots:
+  // The tray may have come or gone: ask once.
+  void Recheck();
 
  private:
-  void Poll();
+  bool WatchTrayEvents(QDBusConnection bus);
 
   QSystemTrayIcon* icon_;
   QTimer* poll_;
   QElapsedTimer lastTrigger_;
   Availability availability_;
   bool wasAvailable_;
+  int pollMs_ = 0;
 };
 
 }  // namespace vardex::platform::qt
