@@ -5,6 +5,7 @@
 #include "platform/qt/message_box_service.h"
 #include "platform/qt/shell_service.h"
 #include "platform/qt/tray_service.h"
+#include "platform/qt/x11_tray_announcements.h"
 #include "support/wait_until.h"
 #include "temp_dir.h"
 #include "test_app.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <functional>
 
@@ -191,9 +193,14 @@ TEST_F(Services, TrayReturnsAndTheIconIsAddedAgain) {
   EXPECT_FALSE(tray.IsShown());
 }
 
-// With a StatusNotifier host on the session bus, the tray's return is learned from the host's name
-// (no timer); without one, the tray is asked on a timer. A private bus of the test's own.
+// With a session bus the tray's return is learned from a StatusNotifier host's name (no timer);
+// with no bus and no X server, only asking shows a tray coming. A private bus of the test's own.
 TEST_F(Services, ATrayServedOverDBusIsFollowedByItsNameWithoutATimer) {
+  bool available = false;
+  {
+    vq::QtTrayService alone(nullptr, [&] { return available; }, 0, QDBusConnection("no bus"));
+    EXPECT_TRUE(alone.Polls());
+  }
   const char* daemon = "/usr/bin/dbus-daemon";
   if (::access(daemon, X_OK) != 0) GTEST_SKIP() << daemon << " is not installed";
   QProcess bus;
@@ -208,16 +215,13 @@ TEST_F(Services, ATrayServedOverDBusIsFollowedByItsNameWithoutATimer) {
     }
   } c{QDBusConnection::connectToBus(address, "tray"), QDBusConnection::connectToBus(address, "host")};
   ASSERT_TRUE(c.tray.isConnected() && c.host.isConnected());
-  bool available = false;
-  {
-    vq::QtTrayService legacy(nullptr, [&] { return available; }, 0, c.tray);
-    EXPECT_TRUE(legacy.Polls());  // no host: only asking shows a tray coming
-  }
 
   ASSERT_TRUE(c.host.registerService(vq::QtTrayService::kStatusNotifierWatcher));
   available = true;
   vq::QtTrayService tray(nullptr, [&] { return available; }, 0, c.tray);
   EXPECT_FALSE(tray.Polls());
+  // A round trip on the tray's connection: its watch is in place at the bus.
+  ASSERT_TRUE(c.tray.interface()->isServiceRegistered(vq::QtTrayService::kStatusNotifierWatcher));
   QSignalSpy returned(&tray, &vq::TrayService::TrayReturned);
   tray.Show(Swatch(), "Vardex Tolmar");
   // The panel restarts: its host leaves the bus and comes back.
@@ -232,6 +236,43 @@ TEST_F(Services, ATrayServedOverDBusIsFollowedByItsNameWithoutATimer) {
   EXPECT_TRUE(tray.IsShown());
   bus.terminate();
   bus.waitForFinished();
+}
+
+// A legacy X11 tray's MANAGER message for a tray selection is an announcement; the same message
+// for another selection (a clipboard or settings manager), or any other event, is not.
+TEST_F(Services, AnX11TrayAnnouncesItselfByItsManagerMessage) {
+  constexpr uint32_t kManager = 300, kTray0 = 301, kTray1 = 302, kClipboard = 303;
+  int announced = 0;
+  vq::X11TrayAnnouncements filter(kManager, {kTray0, kTray1}, [&] { ++announced; });
+  const auto message = [](uint32_t type, uint32_t selection) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE | 0x80;  // sent by another client
+    event.format = 32;
+    event.type = type;
+    event.data.data32[1] = selection;
+    return event;
+  };
+  struct Case {
+    xcb_client_message_event_t event;
+    QByteArray kind;
+    int announcements;
+  };
+  xcb_client_message_event_t notAClientMessage = message(kManager, kTray0);
+  notAClientMessage.response_type = XCB_PROPERTY_NOTIFY;
+  const Case cases[] = {
+      {message(kManager, kTray0), "xcb_generic_event_t", 1},
+      {message(kManager, kTray1), "xcb_generic_event_t", 1},
+      {message(kManager, kClipboard), "xcb_generic_event_t", 0},
+      {message(kTray0, kTray0), "xcb_generic_event_t", 0},
+      {notAClientMessage, "xcb_generic_event_t", 0},
+      {message(kManager, kTray0), "windows_generic_MSG", 0},
+  };
+  for (const Case& c : cases) {
+    announced = 0;
+    auto event = c.event;
+    EXPECT_FALSE(filter.nativeEventFilter(c.kind, &event, nullptr));  // Qt sees it too
+    EXPECT_EQ(announced, c.announcements) << c.event.type << " " << c.event.data.data32[1];
+  }
 }
 
 // A StatusNotifierItem tray reports a click as Trigger and never a double-click; a legacy tray

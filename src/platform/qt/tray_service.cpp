@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDBusServiceWatcher>
-#include <QDBusConnectionInterface>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -57,16 +56,21 @@ void QtTrayService::Hide() {
 bool QtTrayService::IsShown() const { return icon_->isVisible(); }
 
 bool QtTrayService::WatchTrayEvents(QDBusConnection bus) {
-  if (!bus.isConnected()) return false;
-  const QString host = QString::fromLatin1(kStatusNotifierWatcher);
-  auto* watcher =
-      new QDBusServiceWatcher(host, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-  connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &QtTrayService::Recheck);
-  // With a StatusNotifier host at start the icon is a D-Bus item, and the host's name is the
-  // whole story. Without one the icon goes to a legacy X11 tray, whose coming and going only
-  // asking shows.
-  QDBusConnectionInterface* names = bus.interface();
-  return names != nullptr && names->isServiceRegistered(host).value();
+  // A StatusNotifier host (the D-Bus tray) comes and goes with its name on the session bus; a
+  // legacy X11 tray announces itself to the root window. Each is an event where it exists.
+  bool watched = false;
+  if (bus.isConnected()) {
+    auto* watcher = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &QtTrayService::Recheck);
+    watched = true;
+  }
+  x11Trays_ = X11TrayAnnouncements::Install([this] {
+    // A new X11 tray knows nothing of the icons of its predecessor, seen gone or not.
+    wasAvailable_ = false;
+    QMetaObject::invokeMethod(this, &QtTrayService::Recheck, Qt::QueuedConnection);
+  });
+  return watched || x11Trays_ != nullptr;
 }
 
 void QtTrayService::Recheck() {

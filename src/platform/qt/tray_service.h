@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+#include "platform/qt/x11_tray_announcements.h"
 
 class QMenu;
 class QSystemTrayIcon;
@@ -55,9 +58,9 @@ class QtTrayService final : public TrayService {
   // The name a StatusNotifierItem host (the D-Bus tray) owns on the session bus.
   static constexpr const char* kStatusNotifierWatcher = "org.kde.StatusNotifierWatcher";
 
-  // The tray's coming and going is learned from the StatusNotifier host's name coming and going
-  // on `bus`. Only where no such host serves the icon (a legacy X11 tray, no tray at start, no
-  // session bus) is the tray asked every kFallbackPollMs while the icon is shown.
+  // The tray's coming and going is learned from events: the StatusNotifier host's name on `bus`,
+  // and a legacy X11 tray's announcement on the X connection. Only with neither (no session bus
+  // and no X server) is the tray asked every kFallbackPollMs while the icon is shown.
   // `availability` replaces the desktop query and `pollMs` > 0 forces asking at that period
   // (tests).
   explicit QtTrayService(QObject* parent = nullptr, Availability availability = {},
@@ -73,7 +76,7 @@ class QtTrayService final : public TrayService {
 
   // The icon underneath, for tests and for the desktop's balloon messages.
   QSystemTrayIcon& Icon() { return *icon_; }
-  // Whether the tray is asked on a timer (no StatusNotifier host to watch).
+  // Whether the tray is asked on a timer (no event tells of it).
   bool Polls() const { return pollMs_ > 0; }
 
  private slots:
@@ -89,6 +92,7 @@ class QtTrayService final : public TrayService {
   Availability availability_;
   bool wasAvailable_;
   int pollMs_ = 0;
+  std::unique_ptr<X11TrayAnnouncements> x11Trays_;
 };
 
 }  // namespace vardex::platform::qt
