@@ -18,7 +18,7 @@ suites=()
 for suite in device_tests kbsim_tests session_tests; do
   grep -q "^$suite:" <<<"$targets" && suites+=("$suite")
 done
-cmake --build "$dir" -j"${JOBS:-2}" --target "${suites[@]}" vardexctl vardex-kbsim
+cmake --build "$dir" -j"${JOBS:-2}" --target "${suites[@]}" vardexctl vardexctl_docs vardex-kbsim
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 for suite in "${suites[@]}"; do
