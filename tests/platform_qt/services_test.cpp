@@ -198,7 +198,8 @@ TEST_F(Services, TrayReturnsAndTheIconIsAddedAgain) {
 TEST_F(Services, ATrayServedOverDBusIsFollowedByItsNameWithoutATimer) {
   bool available = false;
   {
-    vq::QtTrayService alone(nullptr, [&] { return available; }, 0, QDBusConnection("no bus"));
+    vq::QtTrayService alone(
+        nullptr, [&] { return available; }, 0, QDBusConnection("no bus"));
     EXPECT_TRUE(alone.Polls());
   }
   const char* daemon = "/usr/bin/dbus-daemon";
@@ -213,12 +214,14 @@ TEST_F(Services, ATrayServedOverDBusIsFollowedByItsNameWithoutATimer) {
       QDBusConnection::disconnectFromBus(tray.name());
       QDBusConnection::disconnectFromBus(host.name());
     }
-  } c{QDBusConnection::connectToBus(address, "tray"), QDBusConnection::connectToBus(address, "host")};
+  } c{QDBusConnection::connectToBus(address, "tray"),
+      QDBusConnection::connectToBus(address, "host")};
   ASSERT_TRUE(c.tray.isConnected() && c.host.isConnected());
 
   ASSERT_TRUE(c.host.registerService(vq::QtTrayService::kStatusNotifierWatcher));
   available = true;
-  vq::QtTrayService tray(nullptr, [&] { return available; }, 0, c.tray);
+  vq::QtTrayService tray(
+      nullptr, [&] { return available; }, 0, c.tray);
   EXPECT_FALSE(tray.Polls());
   // A round trip on the tray's connection: its watch is in place at the bus.
   ASSERT_TRUE(c.tray.interface()->isServiceRegistered(vq::QtTrayService::kStatusNotifierWatcher));

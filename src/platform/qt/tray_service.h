@@ -63,8 +63,8 @@ class QtTrayService final : public TrayService {
   // and no X server) is the tray asked every kFallbackPollMs while the icon is shown.
   // `availability` replaces the desktop query and `pollMs` > 0 forces asking at that period
   // (tests).
-  explicit QtTrayService(QObject* parent = nullptr, Availability availability = {},
-                         int pollMs = 0, QDBusConnection bus = QDBusConnection::sessionBus());
+  explicit QtTrayService(QObject* parent = nullptr, Availability availability = {}, int pollMs = 0,
+                         QDBusConnection bus = QDBusConnection::sessionBus());
   ~QtTrayService() override;
 
   bool IsAvailable() const override;

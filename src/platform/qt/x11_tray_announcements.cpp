@@ -32,8 +32,8 @@ X11TrayAnnouncements::X11TrayAnnouncements(uint32_t managerAtom,
 
 std::unique_ptr<X11TrayAnnouncements> X11TrayAnnouncements::Install(
     std::function<void()> announced) {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                 : nullptr;
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection == nullptr) return nullptr;
   std::vector<uint32_t> selections;
@@ -42,8 +42,7 @@ std::unique_ptr<X11TrayAnnouncements> X11TrayAnnouncements::Install(
     selections.push_back(InternAtom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(screen)));
   }
   auto filter = std::make_unique<X11TrayAnnouncements>(InternAtom(connection, "MANAGER"),
-                                                       std::move(selections),
-                                                       std::move(announced));
+                                                       std::move(selections), std::move(announced));
   QCoreApplication::instance()->installNativeEventFilter(filter.get());
   filter->installed_ = true;
   return filter;
@@ -55,8 +54,7 @@ X11TrayAnnouncements::~X11TrayAnnouncements() {
   }
 }
 
-bool X11TrayAnnouncements::nativeEventFilter(const QByteArray& eventType, void* message,
-                                             qintptr*) {
+bool X11TrayAnnouncements::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t" || message == nullptr) return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
