@@ -9,7 +9,8 @@
 #                full counts (most of an hour, more on a loaded machine)
 #   --only ROWS  comma-separated row groups: unplug,faults,latency,concurrency,kill,tray,soak
 # BUILD_DIR names the build tree (default build/); the programs come from its bin/. ROUNDS (rounds
-# of each concurrency row), KILLS, TRAY_KILLS and SOAK_CYCLES override those counts;
+# of each concurrency row), KILLS, TRAY_KILLS and SOAK_CYCLES override those counts; SOAK_SAMPLES
+# names a file to keep the soak's samples in (threads, descriptors, RSS in KiB per cycle);
 # MODEL=320f:5000 runs the 128-key model. The exit status is 1 when any row counted a fault, 2 when
 # the campaign could not run.
 set -uo pipefail
@@ -767,10 +768,15 @@ soak() {
   stop_sim
   row_end
   if [ -s "$top/soak" ]; then
-    awk 'NR == 1 {t1=$1; f1=$2; r1=$3} {tl=$1; fl=$2; rl=$3
-           if ($1 > tm) tm=$1; if ($2 > fm) fm=$2; if ($3 > rm) rm=$3}
+    [ -z "${SOAK_SAMPLES:-}" ] || cp "$top/soak" "$SOAK_SAMPLES"
+    # Resident memory also at each tenth of the cycles: growth that stops is the allocator
+    # settling, growth that goes on is a leak.
+    awk '{t[NR]=$1; f[NR]=$2; r[NR]=$3; if ($1 > tm) tm=$1; if ($2 > fm) fm=$2; if ($3 > rm) rm=$3}
          END {printf "soak: threads %d/%d/%d, descriptors %d/%d/%d, RSS %.1f/%.1f/%.1f MB (first/last/max)\n",
-                t1, tl, tm, f1, fl, fm, r1 / 1024, rl / 1024, rm / 1024}' "$top/soak" >"$top/soak.line"
+                t[1], t[NR], tm, f[1], f[NR], fm, r[1] / 1024, r[NR] / 1024, rm / 1024
+              printf "soak: RSS at each tenth of the cycles (MB):"
+              for (i = 1; i <= 10; i++) printf " %.1f", r[int(NR * i / 10)] / 1024
+              printf "\n"}' "$top/soak" >"$top/soak.line"
   fi
 }
 
