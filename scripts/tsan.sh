@@ -37,7 +37,10 @@ if [ "${VARDEX_TSAN_QT:-1}" != 0 ]; then
   cmake --preset tsan-qt -B "$qtdir" "${launcher[@]}" >/dev/null
   # The skin generator runs during the build and paints with Qt's thread pool: the suppressions
   # apply to it too.
-  export TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$PWD/scripts/tsan-qt.supp"
+  # The detached start of a program (the companion, the firmware updater) forks twice; the
+  # sanitizer cannot follow a fork from a forked child and would end the test there, although the
+  # children run nothing but async-signal-safe calls up to their exec.
+  export TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0 suppressions=$PWD/scripts/tsan-qt.supp"
   cmake --build "$qtdir" -j"${JOBS:-2}" --target app_tests ui_tests platform_qt_tests vardex-kbsim
   for suite in app_tests ui_tests platform_qt_tests; do
     echo "== $suite"
