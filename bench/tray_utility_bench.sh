@@ -14,6 +14,7 @@
 # CPU is the share of one core from /proc/PID/task/*/schedstat; wakeups/s are the voluntary and
 # involuntary context switches of every task from /proc/PID/task/*/status.
 # Usage: bench/tray_utility_bench.sh [BIN_DIR] [RUNS] [IDLE]   (defaults: build/bin 5 10)
+# ROWS=start,idle,apply (the default) picks the row groups.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/bin}
@@ -43,6 +44,9 @@ use_sim_home "$work"
 start_xvfb
 start_sim_keyboard "$bin" 0c45:5004
 
+# ROWS picks row groups: start (start-up and memory), idle (idle and preview), apply.
+rows=${ROWS:-start,idle,apply}
+wants_rows() { [[ ",$rows," == *",$1,"* ]]; }
 median() { sort -g | awk '{ a[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 # ns on CPU and context switches of every task of process $1: "ns switches".
 task_counts() {
@@ -127,11 +131,13 @@ startup_runs() {  # $1: label
 }
 
 echo "vardex-tolmar figures: medians of $runs runs, idle rows over $idle s (load now: $(cut -d' ' -f1-3 /proc/loadavg))"
-startup_runs "idle machine"
-for _ in 1 2 3; do (while :; do :; done) & busy_pids+=($!); done
-startup_runs "busy machine (3 busy loops)"
-for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-busy_pids=()
+if wants_rows start; then
+  startup_runs "idle machine"
+  for _ in 1 2 3; do (while :; do :; done) & busy_pids+=($!); done
+  startup_runs "busy machine (3 busy loops)"
+  for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  busy_pids=()
+fi
 
 # --- idle and preview rows
 idle_rows() {  # $1: label, $2...: start arguments
@@ -151,15 +157,17 @@ idle_rows() {  # $1: label, $2...: start arguments
   [ "${SHOW_X:-0}" = 1 ] && extra=", + $(printf '%s\n' "${xs[@]}" | median) % in the X server"
   print_row "$label" "$(printf '%s\n' "${cpu[@]}" | median) % of a core, $(printf '%s\n' "${wake[@]}" | median) wakeups/s$extra (wakeups: ${wake[*]})"
 }
-idle_rows "idle, window hidden" /Start
-idle_rows "idle, window shown, lighting switch off"
-mkdir -p "$XDG_DATA_HOME/Vardex Tolmar"
-printf '[KEYCOLOR]\r\nDengCheck=1\r\n' >"$XDG_DATA_HOME/Vardex Tolmar/zuza.ini"
-SHOW_X=1 idle_rows "preview running (effect 1 multi-colour)"
-rm -f "$XDG_DATA_HOME/Vardex Tolmar/zuza.ini"
+if wants_rows idle; then
+  idle_rows "idle, window hidden" /Start
+  idle_rows "idle, window shown, lighting switch off"
+  mkdir -p "$XDG_DATA_HOME/Vardex Tolmar"
+  printf '[KEYCOLOR]\r\nDengCheck=1\r\n' >"$XDG_DATA_HOME/Vardex Tolmar/zuza.ini"
+  SHOW_X=1 idle_rows "preview running (effect 1 multi-colour)"
+  rm -f "$XDG_DATA_HOME/Vardex Tolmar/zuza.ini"
+fi
 
 # --- Default + Apply
-if [ -x "$benchdir/apply_pace_bench" ]; then
+if wants_rows apply && [ -x "$benchdir/apply_pace_bench" ]; then
   "$benchdir/apply_pace_bench" --benchmark_format=json 2>/dev/null >"$work/apply.json" || true
   python3 - "$work/apply.json" <<'PY' || true
 import json, sys
