@@ -52,11 +52,13 @@ QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view nam
                   static_cast<qsizetype>(bytes->size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
-  // The format is told by the file's first bytes, so that only its own decoder is loaded (asking
-  // every image plugin to probe the data loads them all, and their libraries stay in memory).
+  // The format is told by the file's first bytes, so that only its own decoder is loaded: left
+  // to find the decoder itself (for a format Qt decodes without a plugin too), the reader loads
+  // every image plugin to ask it, and their libraries stay in memory.
   const QByteArray format = FormatOf(data);
   QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(format.isEmpty());
+  reader.setAutoDetectImageFormat(format.isEmpty());
   reader.setAutoTransform(false);
   return reader.read();
 }
