@@ -1,8 +1,9 @@
 // The tray utility's own writes cut by a removal after every frame: the restore of a backup from
-// the menu, and Apply of changes made in the key editor. Each cut is told, leaves no busy window,
-// and after the replug the utility's question to finish the write, answered Yes, gives the
-// keyboard the complete write's state; a cut before the write began leaves the keyboard as it was,
-// and a write that says nothing must be on the keyboard whole.
+// the menu, Apply of changes made in the key editor, and Apply of a full macro library. Each cut
+// is told, leaves no busy window, and after the replug the utility's question to finish the
+// write, answered Yes, gives the keyboard the complete write's state; a cut before the write
+// began leaves the keyboard as it was, and a write that says nothing must be on the keyboard
+// whole.
 #include <QComboBox>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "hostmodel/host_model.h"
@@ -152,6 +154,27 @@ TEST(CutWriteTest, ARestoreCutAtAnyFrameIsFinishedAfterTheReplug) {
 
 TEST(CutWriteTest, AnApplyOfKeyEditorChangesCutAtAnyFrameIsFinishedAfterTheReplug) {
   RunCutMatrix({"key editor Apply", EditInKeyEditor, [](Rig& rig) {
+                  testing::PressCommand(rig.Main(), kIdApply, testing::AfterPress::ReturnAtOnce);
+                }});
+}
+
+// A library of the most macros the keyboard takes, each played by nothing, then Apply: the
+// longest write of the utility (the macro area in many frames).
+TEST(CutWriteTest, AnApplyOfAFullMacroLibraryCutAtAnyFrameIsFinishedAfterTheReplug) {
+  const auto fill = [](Rig& rig) {
+    std::vector<hostmodel::MacroRecord> macros;
+    for (uint16_t id = 1; id <= hostmodel::kMacroLibraryMax; ++id) {
+      hostmodel::MacroRecord macro;
+      macro.name = u"Macro" + std::u16string(1, static_cast<char16_t>(u'A' + id % 26)) +
+                   std::u16string(1, static_cast<char16_t>(u'0' + id / 26));
+      macro.id = id;
+      macro.steps = {{10, 0x1E, hostmodel::kMacroPress}, {10, 0x1E, hostmodel::kMacroRelease}};
+      macros.push_back(std::move(macro));
+    }
+    ASSERT_TRUE(rig.App().Model().macros.Install(std::move(macros)));
+    rig.Main().Session().SetChangesPending(true);
+  };
+  RunCutMatrix({"macro library Apply", fill, [](Rig& rig) {
                   testing::PressCommand(rig.Main(), kIdApply, testing::AfterPress::ReturnAtOnce);
                 }});
 }
