@@ -48,6 +48,10 @@ class Rig final : public testing::TrayUtilityHarness {
   fs::path Home() const { return home_.Path(); }
   bool Idle() { return !app_->Session().Busy() && app_->Session().JobsPending() == 0; }
   bool IsConnected() { return Connected(); }
+  // The utility has seen the removal (a keyboard back before it looked was never away for it).
+  bool SawTheKeyboardLeave() {
+    return !keyboard_->Present() && Window().Tray().Current() == ui::kTrayPictureDisconnected;
+  }
 };
 
 // A backup that differs from the factory state in every part a restore writes: key A of each
@@ -116,7 +120,7 @@ void RunCutMatrix(const Write& write) {
     write.prepare(rig);
     rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
     write.press(rig);
-    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && !rig.Keyboard().Present(); }));
+    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
     if (rig.Boxes().messages.isEmpty()) {
       // Said nothing: only right when the keyboard took the whole write (a cut after its last
       // data frame, in the closing of the exchange).
@@ -177,6 +181,43 @@ TEST(CutWriteTest, AnApplyOfAFullMacroLibraryCutAtAnyFrameIsFinishedAfterTheRepl
   RunCutMatrix({"macro library Apply", fill, [](Rig& rig) {
                   testing::PressCommand(rig.Main(), kIdApply, testing::AfterPress::ReturnAtOnce);
                 }});
+}
+
+// A profile switch cut after every frame of its own: the keyboard is left on the old profile or
+// the new one with its memory untouched, and after the replug the window shows the profile the
+// keyboard is on. (The backup sends nothing: it saves what the connection read.)
+TEST(CutWriteTest, AProfileSwitchCutAtAnyFrameLeavesTheWindowOnTheKeyboardsProfile) {
+  const auto press = [](Rig& rig) {
+    testing::PressCommand(rig.Main(), kIdProfile2, testing::AfterPress::ReturnAtOnce);
+  };
+  Rig reference;
+  reference.Open();
+  const kbsim::SimStorage start = reference.Storage();
+  const auto maps = [](const kbsim::SimStorage& storage) {
+    const auto area = storage.Area(kbsim::SimArea::KeyMaps);
+    return std::vector<uint8_t>(area.begin(), area.end());
+  };
+  const uint64_t before = reference.Frames();
+  press(reference);
+  ASSERT_TRUE(testing::Eventually([&] { return reference.Idle(); }));
+  const uint64_t frames = reference.Frames() - before;
+  ASSERT_EQ(reference.Storage().ActiveProfile(), 1);
+  ASSERT_GT(frames, 1u);
+  for (uint64_t cut = 1; cut < frames; ++cut) {
+    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
+    Rig rig;
+    rig.Open();
+    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
+    press(rig);
+    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
+    rig.Keyboard().Replug();
+    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
+    const kbsim::SimStorage after = rig.Storage();
+    EXPECT_EQ(maps(after), maps(start));
+    EXPECT_TRUE(after.ActiveProfile() == 0 || after.ActiveProfile() == 1);
+    EXPECT_EQ(rig.App().Session().Active().Get(), after.ActiveProfile())
+        << "the window shows another profile than the keyboard's";
+  }
 }
 
 }  // namespace
