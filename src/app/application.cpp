@@ -30,6 +30,7 @@
 #include "session/keyboard_session.h"
 #include "session/language_session.h"
 #include "session/tray_instance.h"
+#include "skin/qt/decoded_picture_cache.h"
 #include "skin/qt/picture_button.h"
 #include "ui/app_profiles/app_profiles.h"
 #include "ui/editors/key_editor.h"
@@ -81,6 +82,8 @@ ApplicationOptions DefaultApplicationOptions(const std::filesystem::path& execut
   const persistence::EnvironmentLookup environment = persistence::ProcessEnvironment();
   options.settings = {options.install.installFolder, persistence::UserDataFolderFrom(environment),
                       persistence::ConfigFolderFrom(environment)};
+  const std::filesystem::path cache = persistence::CacheFolderFrom(environment);
+  if (!cache.empty()) options.pictureCacheFolder = cache / "pictures";
   return options;
 }
 
@@ -159,6 +162,7 @@ ui::editors::KeyEditor& Application::KeyEditor() {
 
 bool Application::Start() {
   Parts& parts = *parts_;
+  skin::SetDecodedPictureFolder(options_.pictureCacheFolder);
   // Every window and message box is captioned with the product, and About shows the version.
   QGuiApplication::setApplicationDisplayName(
       QString::fromStdU16String(parts.language.Texts().GetText("MAIN_CAPTION")));

@@ -76,6 +76,8 @@ struct ApplicationOptions {
   std::function<void()> releaseInstance;
   // The desktop's focus for the application profiles; null: the one this desktop offers.
   std::function<std::unique_ptr<platform::focus::FocusSource>()> focusSource;
+  // Where the skin's decoded pictures are kept between starts; empty: decoded at every start.
+  std::filesystem::path pictureCacheFolder;
   // Where "no system tray" is said (once); stderr when empty.
   std::function<void(const char*)> notice;
 };

@@ -51,6 +51,11 @@ fs::path ConfigFolderFrom(const EnvironmentLookup& environment) {
   return XdgFolder(environment, "XDG_CONFIG_HOME", ".config");
 }
 
+fs::path CacheFolderFrom(const EnvironmentLookup& environment) {
+  const fs::path base = XdgFolder(environment, "XDG_CACHE_HOME", ".cache");
+  return base.empty() ? fs::path() : base / kProductFolderName;
+}
+
 SettingsPaths ResolveSettingsPaths(const fs::path& executableFolder,
                                    const EnvironmentLookup& environment) {
   return SettingsPaths{FindInstallationFolder(executableFolder), UserDataFolderFrom(environment),

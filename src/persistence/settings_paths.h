@@ -34,6 +34,9 @@ std::filesystem::path FindInstallationFolder(const std::filesystem::path& execut
 std::filesystem::path UserDataFolderFrom(const EnvironmentLookup& environment);
 // $XDG_CONFIG_HOME, else $HOME/.config. Empty when neither is set.
 std::filesystem::path ConfigFolderFrom(const EnvironmentLookup& environment);
+// $XDG_CACHE_HOME, else $HOME/.cache, then the product folder: what the programs can rebuild
+// (decoded skin pictures). Empty when neither is set.
+std::filesystem::path CacheFolderFrom(const EnvironmentLookup& environment);
 SettingsPaths ResolveSettingsPaths(const std::filesystem::path& executableFolder,
                                    const EnvironmentLookup& environment = ProcessEnvironment());
 // The folder of the running executable (/proc/self/exe), or the current folder.

@@ -159,6 +159,11 @@ TEST_F(SettingsTest, PathsFollowXdgAndTheSkinsFolder) {
   EXPECT_EQ(ConfigFolderFrom(env({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", ""}})),
             std::filesystem::path("/home/u/.config"));
   EXPECT_TRUE(UserDataFolderFrom(env({})).empty());
+  EXPECT_EQ(CacheFolderFrom(env({{"HOME", "/home/u"}})),
+            std::filesystem::path("/home/u/.cache/Vardex Tolmar"));
+  EXPECT_EQ(CacheFolderFrom(env({{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "/c"}})),
+            std::filesystem::path("/c/Vardex Tolmar"));
+  EXPECT_TRUE(CacheFolderFrom(env({{"XDG_CACHE_HOME", "c"}})).empty());
   EXPECT_EQ(FindInstallationFolder(paths_.installFolder), paths_.installFolder);
   EXPECT_EQ(FindInstallationFolder("/opt/vt/bin"),
             std::filesystem::path("/opt/vt/share/vardex-tolmar"));

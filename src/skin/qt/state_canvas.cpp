@@ -1,6 +1,7 @@
 #include "skin/qt/state_canvas.h"
 
 #include "platform/os/file_read.h"
+#include "skin/qt/decoded_picture_cache.h"
 #include "skin/core/button_look.h"
 
 #include <QBuffer>
@@ -45,9 +46,13 @@ QHash<QString, QPixmap>& CanvasCache() {
 QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view name) {
   // Read through the bounded reader, which refuses anything but a regular file without waiting:
   // a FIFO in place of a picture would otherwise hold the user interface in open().
-  const auto bytes = platform::os::ReadFileBounded(
-      QFile::encodeName(PathOf(folder, name)).toStdString(), kMaxSkinPictureBytes);
+  const std::filesystem::path path = QFile::encodeName(PathOf(folder, name)).toStdString();
+  const auto bytes = platform::os::ReadFileBounded(path, kMaxSkinPictureBytes);
   if (!bytes) return {};
+  const std::filesystem::path& cache = DecodedPictureFolder();
+  if (!cache.empty()) {
+    if (std::optional<QImage> kept = ReadDecodedPicture(cache, path, *bytes)) return *kept;
+  }
   QByteArray data(reinterpret_cast<const char*>(bytes->data()),
                   static_cast<qsizetype>(bytes->size()));
   QBuffer buffer(&data);
@@ -60,7 +65,12 @@ QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view nam
   reader.setDecideFormatFromContent(format.isEmpty());
   reader.setAutoDetectImageFormat(format.isEmpty());
   reader.setAutoTransform(false);
-  return reader.read();
+  QImage picture = reader.read();
+  if (!cache.empty() && IsKeptPicture(picture)) {
+    picture = KeptForm(std::move(picture));
+    WriteDecodedPicture(cache, path, *bytes, picture);
+  }
+  return picture;
 }
 
 QPixmap PrepareStateCanvas(QImage picture, QSize client) {

@@ -25,7 +25,7 @@ namespace vardex::skin {
 
 // Decodes `name` (a file name or a relative path; '\' separators are accepted) inside `folder`.
 // JPEG and BMP are read by content, not by extension. A missing or undecodable file gives a null
-// image.
+// image. Large pictures are kept decoded in DecodedPictureFolder() when one is set.
 QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view name);
 
 // The canvas of one picture for a window whose client area is `client`: the picture cut to
