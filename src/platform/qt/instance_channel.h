@@ -3,9 +3,13 @@
 // event loop (queued, never inside the socket's read), and only after it has returned does the
 // sender get the instance marker, so a send is synchronous for the sender while this event loop
 // keeps running (the handler may show a message box).
+//
+// The sockets are plain POSIX ones watched by the event loop: the channel needs nothing of a
+// network library, and leaving Qt's out spares every start its loading.
 #pragma once
 
 #include "platform/os/instance_message.h"
+#include "platform/os/unique_fd.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,9 +19,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace vardex::platform::qt {
 
@@ -33,8 +37,8 @@ class InstanceServer : public QObject {
 
   void SetHandler(Handler handler) { handler_ = std::move(handler); }
 
-  // Listens at `socketPath`, replacing a socket file a dead instance left there: call only while
-  // holding the instance lock, which makes this process the owner of the path.
+  // Listens at `socketPath` (mode 0600), replacing a socket file a dead instance left there:
+  // call only while holding the instance lock, which makes this process the owner of the path.
   bool Listen(const std::filesystem::path& socketPath);
   void Close();
   bool IsListening() const;
@@ -47,12 +51,16 @@ class InstanceServer : public QObject {
   void PeerRefused();
 
  private:
-  void OnNewConnection();
-  void OnReadable(QLocalSocket* socket);
-  void Handle(QPointer<QLocalSocket> socket, os::InstanceMessage message);
-  void Refuse(QLocalSocket* socket);
+  class Connection;
 
-  QLocalServer* server_;
+  void OnNewConnection();
+  void OnReadable(Connection* connection);
+  void Handle(QPointer<Connection> connection, os::InstanceMessage message);
+  void Refuse(Connection* connection);
+
+  os::UniqueFd listening_;
+  QSocketNotifier* listenNotifier_ = nullptr;
+  std::filesystem::path socketPath_;
   std::uint32_t marker_;
   uid_t allowedUid_;
   Handler handler_;
