@@ -327,8 +327,8 @@ void MainWindow::RefreshKeyView() {
   hostmodel::RefreshKeyButtons(session.Model(), *keyView_, context_.language.Texts(), shown);
   // Every path that changes the keyboard's active profile shows the key view of the new one:
   // the lit profile button follows it here.
-  if (const int active = session.Active().Get(); active >= 0 && active < device::kMaxProfiles)
-    MarkProfileButton(active);
+  if (const int now = session.Active().Get(); now >= 0 && now < device::kMaxProfiles)
+    MarkProfileButton(now);
 }
 
 hostmodel::KeyButtonPanel& MainWindow::KeyButtons() { return *keyView_; }
