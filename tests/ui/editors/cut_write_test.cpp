@@ -1,10 +1,14 @@
 // The tray utility's own writes cut by a removal after every frame: the restore of a backup from
-// the menu, Apply of changes made in the key editor, and Apply of a full macro library. Each cut
+// the menu, Apply of changes made in the key editor, Apply of a full macro library, a profile
+// switch and a lighting change typed into the panel. Each cut of a write to the keyboard's memory
 // is told, leaves no busy window, and after the replug the utility's question to finish the
 // write, answered Yes, gives the keyboard the complete write's state; a cut before the write
 // began leaves the keyboard as it was, and a write that says nothing must be on the keyboard
 // whole.
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "devicemodel/lighting_record.h"
 #include "editor_fixture.h"
 #include "hostmodel/host_model.h"
 #include "ui/main/control_ids.h"
+#include "ui/main/lighting_panel.h"
 #include "ui/tray_utility_harness.h"
 
 namespace vardex::ui::editors {
@@ -217,6 +223,75 @@ TEST(CutWriteTest, AProfileSwitchCutAtAnyFrameLeavesTheWindowOnTheKeyboardsProfi
     EXPECT_TRUE(after.ActiveProfile() == 0 || after.ActiveProfile() == 1);
     EXPECT_EQ(rig.App().Session().Active().Get(), after.ActiveProfile())
         << "the window shows another profile than the keyboard's";
+  }
+}
+
+// A colour typed into the lighting panel while the effect shows its own colours: two fields in
+// one exchange (the multi-colour switch off, then the colour). Cut after each frame, the keyboard
+// keeps what it took of it, and after the replug the panel shows exactly the keyboard's lighting
+// (the switch and, when it is off, the colour in the edits), never the typed value it lost.
+TEST(CutWriteTest, ALightingChangeCutAtAnyFrameLeavesThePanelShowingTheKeyboard) {
+  const auto prepare = [](Rig& rig) {
+    auto* lightingSwitch =
+        qobject_cast<QAbstractButton*>(rig.Main().Lighting().Control(kIdLightingSwitch));
+    ASSERT_NE(lightingSwitch, nullptr);
+    lightingSwitch->click();
+    ASSERT_TRUE(rig.Main().Lighting().Model().LightingSwitchOn());
+    ASSERT_TRUE(rig.Main().Lighting().Model().Panel().multiColour) << "the factory lighting";
+    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle(); }));
+    auto* red = qobject_cast<QLineEdit*>(rig.Main().Lighting().Control(kIdRed));
+    ASSERT_NE(red, nullptr);
+    red->setFocus();
+    red->selectAll();
+    QTest::keyClicks(red, QStringLiteral("18"));
+  };
+  const auto press = [](Rig& rig) {
+    QTest::keyClick(rig.Main().Lighting().Control(kIdRed), Qt::Key_Return);
+  };
+  const auto record = [](const kbsim::SimStorage& storage) {
+    const auto params = storage.Area(kbsim::SimArea::Params);
+    const auto at = devicemodel::kLightingRecordSize * static_cast<size_t>(storage.ActiveProfile());
+    return std::vector<uint8_t>(
+        params.begin() + static_cast<std::ptrdiff_t>(at),
+        params.begin() + static_cast<std::ptrdiff_t>(at + devicemodel::kLightingRecordSize));
+  };
+  Rig reference;
+  reference.Open();
+  const std::vector<uint8_t> start = record(reference.Storage());
+  prepare(reference);
+  const uint64_t before = reference.Frames();
+  press(reference);
+  ASSERT_TRUE(testing::Eventually([&] { return reference.Idle(); }));
+  const uint64_t frames = reference.Frames() - before;
+  std::vector<uint8_t> intended = start;
+  intended[devicemodel::kLightMultiColour] = 0;
+  intended[devicemodel::kLightColour] = 18;
+  ASSERT_EQ(record(reference.Storage()), intended);
+  ASSERT_GT(frames, 2u);
+
+  for (uint64_t cut = 1; cut < frames; ++cut) {
+    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
+    Rig rig;
+    rig.Open();
+    prepare(rig);
+    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
+    press(rig);
+    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
+    rig.Keyboard().Replug();
+    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
+    const std::vector<uint8_t> after = record(rig.Storage());
+    // Only the two fields of the change may differ from the start, each old or new.
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_TRUE(after[i] == start[i] || after[i] == intended[i]) << "byte " << i;
+    }
+    const devicemodel::LightingPanelState& shown = rig.Main().Lighting().Model().Panel();
+    const bool multi = after[devicemodel::kLightMultiColour] != 0;
+    EXPECT_EQ(shown.multiColour, multi) << "the panel shows another switch than the keyboard's";
+    if (!multi) {
+      const auto* red = qobject_cast<QLineEdit*>(rig.Main().Lighting().Control(kIdRed));
+      EXPECT_EQ(red->text().toInt(), after[devicemodel::kLightColour])
+          << "the panel shows another colour than the keyboard's";
+    }
   }
 }
 
