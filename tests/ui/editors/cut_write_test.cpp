@@ -295,5 +295,56 @@ TEST(CutWriteTest, ALightingChangeCutAtAnyFrameLeavesThePanelShowingTheKeyboard)
   }
 }
 
+// A user colour scheme chosen in the panel sends every key's colour in many frames. Cut after
+// each, the keyboard holds part of the scheme until the next connection, which sends the chosen
+// scheme again: after the replug every key has the scheme's colour and the list shows it.
+TEST(CutWriteTest, AColourSchemeCutAtAnyFrameIsWholeAfterTheReplug) {
+  constexpr int kScheme = 3;
+  const auto choose = [](QComboBox* list, int position) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(position, 0);
+    list->setCurrentIndex(position);
+    emit list->activated(position);
+  };
+  const auto prepare = [&](Rig& rig) {
+    LightingPanel& panel = rig.Main().Lighting();
+    qobject_cast<QAbstractButton*>(panel.Control(kIdLightingSwitch))->click();
+    choose(&panel.EffectList(), panel.EffectList().findData(20));
+    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle(); }));
+  };
+  const auto press = [&](Rig& rig) {
+    choose(qobject_cast<QComboBox*>(rig.Main().Lighting().Control(kIdSchemeList)), kScheme);
+  };
+  const auto colours = [](const kbsim::SimStorage& storage) {
+    const auto area = storage.Area(kbsim::SimArea::Colours);
+    return std::vector<uint8_t>(area.begin(), area.end());
+  };
+  Rig reference;
+  reference.Open();
+  prepare(reference);
+  const std::vector<uint8_t> start = colours(reference.Storage());
+  const uint64_t before = reference.Frames();
+  press(reference);
+  ASSERT_TRUE(testing::Eventually([&] { return reference.Idle(); }));
+  const uint64_t frames = reference.Frames() - before;
+  const std::vector<uint8_t> intended = colours(reference.Storage());
+  ASSERT_NE(intended, start);
+  ASSERT_GT(frames, 2u);
+
+  for (uint64_t cut = 1; cut < frames; ++cut) {
+    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
+    Rig rig;
+    rig.Open();
+    prepare(rig);
+    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
+    press(rig);
+    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
+    rig.Keyboard().Replug();
+    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
+    EXPECT_EQ(colours(rig.Storage()), intended);
+    EXPECT_EQ(rig.Main().Lighting().Model().SelectedScheme(), kScheme);
+  }
+}
+
 }  // namespace
 }  // namespace vardex::ui::editors
