@@ -1,8 +1,8 @@
 #include "skin/qt/state_canvas.h"
 
 #include "platform/os/file_read.h"
-#include "skin/qt/decoded_picture_cache.h"
 #include "skin/core/button_look.h"
+#include "skin/qt/decoded_picture_cache.h"
 
 #include <QBuffer>
 #include <QByteArray>
