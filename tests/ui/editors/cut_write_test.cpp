@@ -100,6 +100,27 @@ void EditInKeyEditor(Rig& rig) {
   ASSERT_TRUE(rig.Main().ApplyEnabled());
 }
 
+// Runs `write` once for each of its `frames` but the last, the keyboard removed after that frame
+// and put back once the utility has seen it leave; `whileAway` looks at the utility before the
+// keyboard returns, `check` after.
+void ForEachCutAndReplug(
+    const Write& write, uint64_t frames, const std::function<void(Rig&)>& check,
+    const std::function<void(Rig&)>& whileAway = [](Rig&) {}) {
+  for (uint64_t cut = 1; cut < frames; ++cut) {
+    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
+    Rig rig;
+    rig.Open();
+    write.prepare(rig);
+    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
+    write.press(rig);
+    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
+    whileAway(rig);
+    rig.Keyboard().Replug();
+    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
+    check(rig);
+  }
+}
+
 void RunCutMatrix(const Write& write) {
   SCOPED_TRACE(write.name);
   // The whole write once, without a cut: its frames and the keyboard it leaves.
@@ -119,14 +140,7 @@ void RunCutMatrix(const Write& write) {
 
   const QString finish = reference.Main().Text("MAIN_PROMPT_FINISH_WRITE");
   int finished = 0;
-  for (uint64_t cut = 1; cut < frames; ++cut) {
-    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
-    Rig rig;
-    rig.Open();
-    write.prepare(rig);
-    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
-    write.press(rig);
-    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
+  const auto toldOrWhole = [&](Rig& rig) {
     if (rig.Boxes().messages.isEmpty()) {
       // Said nothing: only right when the keyboard took the whole write (a cut after its last
       // data frame, in the closing of the exchange).
@@ -135,19 +149,18 @@ void RunCutMatrix(const Write& write) {
     } else {
       EXPECT_TRUE(rig.Main().ApplyEnabled()) << "what was not written stays to be applied";
     }
-
     rig.Boxes().answers = {true};
-    rig.Keyboard().Replug();
-    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
-    const bool asked = rig.Boxes().questions.contains(finish);
-    if (asked) {
+  };
+  const auto finishedOrUntouched = [&](Rig& rig) {
+    if (rig.Boxes().questions.contains(finish)) {
       ++finished;
       EXPECT_TRUE(rig.Storage() == intended) << "the finished write differs from the whole one";
     } else {
       EXPECT_TRUE(rig.Storage() == start || rig.Storage() == intended)
           << "a cut without a write to finish left the keyboard half changed";
     }
-  }
+  };
+  ForEachCutAndReplug(write, frames, finishedOrUntouched, toldOrWhole);
   // Every cut after the write's first frame leaves something to finish.
   EXPECT_GT(finished, 0);
 }
@@ -209,21 +222,13 @@ TEST(CutWriteTest, AProfileSwitchCutAtAnyFrameLeavesTheWindowOnTheKeyboardsProfi
   const uint64_t frames = reference.Frames() - before;
   ASSERT_EQ(reference.Storage().ActiveProfile(), 1);
   ASSERT_GT(frames, 1u);
-  for (uint64_t cut = 1; cut < frames; ++cut) {
-    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
-    Rig rig;
-    rig.Open();
-    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
-    press(rig);
-    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
-    rig.Keyboard().Replug();
-    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
+  ForEachCutAndReplug({"profile switch", [](Rig&) {}, press}, frames, [&](Rig& rig) {
     const kbsim::SimStorage after = rig.Storage();
     EXPECT_EQ(maps(after), maps(start));
     EXPECT_TRUE(after.ActiveProfile() == 0 || after.ActiveProfile() == 1);
     EXPECT_EQ(rig.App().Session().Active().Get(), after.ActiveProfile())
         << "the window shows another profile than the keyboard's";
-  }
+  });
 }
 
 // A colour typed into the lighting panel while the effect shows its own colours: two fields in
@@ -269,16 +274,7 @@ TEST(CutWriteTest, ALightingChangeCutAtAnyFrameLeavesThePanelShowingTheKeyboard)
   ASSERT_EQ(record(reference.Storage()), intended);
   ASSERT_GT(frames, 2u);
 
-  for (uint64_t cut = 1; cut < frames; ++cut) {
-    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
-    Rig rig;
-    rig.Open();
-    prepare(rig);
-    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
-    press(rig);
-    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
-    rig.Keyboard().Replug();
-    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
+  ForEachCutAndReplug({"lighting change", prepare, press}, frames, [&](Rig& rig) {
     const std::vector<uint8_t> after = record(rig.Storage());
     // Only the two fields of the change may differ from the start, each old or new.
     for (size_t i = 0; i < after.size(); ++i) {
@@ -292,7 +288,7 @@ TEST(CutWriteTest, ALightingChangeCutAtAnyFrameLeavesThePanelShowingTheKeyboard)
       EXPECT_EQ(red->text().toInt(), after[devicemodel::kLightColour])
           << "the panel shows another colour than the keyboard's";
     }
-  }
+  });
 }
 
 // A user colour scheme chosen in the panel sends every key's colour in many frames. Cut after
@@ -331,19 +327,10 @@ TEST(CutWriteTest, AColourSchemeCutAtAnyFrameIsWholeAfterTheReplug) {
   ASSERT_NE(intended, start);
   ASSERT_GT(frames, 2u);
 
-  for (uint64_t cut = 1; cut < frames; ++cut) {
-    SCOPED_TRACE("removal after frame " + std::to_string(cut) + " of " + std::to_string(frames));
-    Rig rig;
-    rig.Open();
-    prepare(rig);
-    rig.Keyboard().UnplugAfterFrames(static_cast<int>(cut));
-    press(rig);
-    ASSERT_TRUE(testing::Eventually([&] { return rig.Idle() && rig.SawTheKeyboardLeave(); }));
-    rig.Keyboard().Replug();
-    ASSERT_TRUE(testing::Eventually([&] { return rig.IsConnected() && rig.Idle(); }));
+  ForEachCutAndReplug({"colour scheme", prepare, press}, frames, [&](Rig& rig) {
     EXPECT_EQ(colours(rig.Storage()), intended);
     EXPECT_EQ(rig.Main().Lighting().Model().SelectedScheme(), kScheme);
-  }
+  });
 }
 
 }  // namespace
