@@ -5,7 +5,8 @@
 #                            the X server, not polled), on an idle machine and with three busy
 #                            loops beside it (load 3-4); start-up CPU = the utility's CPU time
 #                            (all threads) at that MapNotify
-#   resident memory          RSS of the utility and of its companion, one second after the map
+#   resident memory          RSS of the utility and of its companion, one second after the map;
+#                            and their PSS, which counts the pages both map once between them
 #   idle, window hidden      "/Start", keyboard present; over IDLE seconds
 #   idle, window shown       the window open, lighting switch off
 #   preview running          the window open, lighting switch on, effect 1 multi-colour
@@ -78,6 +79,9 @@ stop_app() {
   app_pid=""
 }
 rss_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+# Proportional set size: each page shared with other processes (the Qt and C++ libraries the
+# utility and its companion both map) counted in shares, so that two processes add up honestly.
+pss_kib() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 
 # One start measured at the MapNotify: sets map_ms and cpu_ms, and leaves app_pid running.
 measured_start() {
@@ -106,7 +110,7 @@ print_row() { printf '%-52s %s\n' "$1" "$2"; }
 
 # --- start-up, idle and busy machine
 startup_runs() {  # $1: label
-  local maps=() cpus=() rss=() crss=()
+  local maps=() cpus=() rss=() crss=() pss=() cpss=()
   for _ in $(seq "$runs"); do
     measured_start
     maps+=("$map_ms")
@@ -116,6 +120,8 @@ startup_runs() {  # $1: label
     local comp
     comp=$(companion_of "$app_pid")
     crss+=("$([ -n "$comp" ] && rss_kib "$comp" || echo 0)")
+    pss+=("$(pss_kib "$app_pid")")
+    cpss+=("$([ -n "$comp" ] && pss_kib "$comp" || echo 0)")
     stop_app
   done
   print_row "start to window mapped, $1" \
@@ -126,6 +132,10 @@ startup_runs() {  # $1: label
     r=$(printf '%s\n' "${rss[@]}" | median)
     c2=$(printf '%s\n' "${crss[@]}" | median)
     print_row "resident memory (RSS)" \
+      "$(awk -v r="$r" -v c="$c2" 'BEGIN { printf "%.1f MB + %.1f MB companion = %.1f MB", r / 1024, c / 1024, (r + c) / 1024 }')"
+    r=$(printf '%s\n' "${pss[@]}" | median)
+    c2=$(printf '%s\n' "${cpss[@]}" | median)
+    print_row "proportional memory (PSS)" \
       "$(awk -v r="$r" -v c="$c2" 'BEGIN { printf "%.1f MB + %.1f MB companion = %.1f MB", r / 1024, c / 1024, (r + c) / 1024 }')"
   fi
 }
