@@ -132,7 +132,20 @@ Application::~Application() {
 }
 
 ui::MainWindow& Application::Window() { return *parts_->window; }
-ui::ProfileListDialog& Application::ProfileList() { return *parts_->profileList; }
+ui::ProfileListDialog& Application::ProfileList() {
+  Parts& parts = *parts_;
+  // Built when first opened: its controls cost start-up time, and a closed list follows nothing.
+  if (!parts.profileList) {
+    platform::qt::FileDialogService& files =
+        options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs;
+    parts.profileList = std::make_unique<ui::ProfileListDialog>(
+        ui::ProfileListContext{*parts.session, parts.language.Settings(), files,
+                               options_.install.profileSkinFile, options_.install.skinFolder});
+    connect(parts.profileList.get(), &ui::ProfileListDialog::HelpRequested,
+            parts.window->Action(ui::kIdHelp), &QAction::trigger);
+  }
+  return *parts.profileList;
+}
 ui::ProfileMenu& Application::ProfileMenu() { return *parts_->profileMenu; }
 ui::UpdateDialog& Application::Update() { return *parts_->update; }
 ui::AppProfiles& Application::ApplicationProfiles() { return *parts_->appProfiles; }
@@ -232,14 +245,8 @@ void Application::PlugInSubDialogs() {
   ui::MainWindow& window = *parts.window;
   platform::qt::FileDialogService& files =
       options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs;
-  parts.profileList = std::make_unique<ui::ProfileListDialog>(
-      ui::ProfileListContext{*parts.session, parts.language.Settings(), files,
-                             options_.install.profileSkinFile, options_.install.skinFolder});
-  ui::ProfileListDialog& list = *parts.profileList;
-  connect(window.Action(ui::kIdProfileManager), &QAction::triggered, &list,
-          &ui::ProfileListDialog::Open);
-  connect(&list, &ui::ProfileListDialog::HelpRequested, window.Action(ui::kIdHelp),
-          &QAction::trigger);
+  connect(window.Action(ui::kIdProfileManager), &QAction::triggered, this,
+          [this] { ProfileList().Open(); });
   parts.profileMenu = std::make_unique<ui::ProfileMenu>(*parts.session);
   parts.update = std::make_unique<ui::UpdateDialog>(ui::UpdateDialogContext{
       *parts.session, options_.messages ? *options_.messages : parts.qtMessages, files,
