@@ -53,7 +53,7 @@ void WriteLeU64(std::span<uint8_t> bytes, size_t offset, uint64_t value) {
 }
 
 bool IsKeptFormat(QImage::Format format) {
-  return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB888;
+  return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
 }
 
 std::filesystem::path PlaceOf(const std::filesystem::path& folder,
@@ -85,15 +85,12 @@ struct MappedFile {
   }
 };
 
-// The bytes of one line as QImage lays it out: whole 32-bit words.
-uint32_t LineBytes(uint32_t width, QImage::Format format) {
-  const uint32_t depth = format == QImage::Format_RGB888 ? 24 : 32;
-  return (width * depth + 31) / 32 * 4;
-}
+// The bytes of one line of a kept picture: four a pixel.
+uint32_t LineBytes(uint32_t width) { return width * 4; }
 
-// The form a kept picture has: what a state canvas draws from, so that it is used as it is.
+// The form a kept picture has: the screen's own, which pixmaps and canvases take as it is.
 QImage::Format KeptFormatOf(const QImage& picture) {
-  return picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888;
+  return picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
 std::filesystem::path& FolderSetting() {
@@ -136,8 +133,7 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
   const uint32_t bytesPerLine = platform::ReadLeU32(header, kBytesPerLineAt);
   if (format >= QImage::NImageFormats || !IsKeptFormat(static_cast<QImage::Format>(format)) ||
       width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
-      bytesPerLine != LineBytes(width, static_cast<QImage::Format>(format)) ||
-      size != kHeaderBytes + uint64_t{height} * bytesPerLine) {
+      bytesPerLine != LineBytes(width) || size != kHeaderBytes + uint64_t{height} * bytesPerLine) {
     return std::nullopt;
   }
   auto* owner = new MappedFile(std::exchange(file, MappedFile{}));
@@ -149,7 +145,7 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
 }
 
 bool IsKeptPicture(const QImage& decoded) {
-  return !decoded.isNull() && decoded.colorCount() == 0 && !decoded.colorSpace().isValid() &&
+  return !decoded.isNull() && !decoded.colorSpace().isValid() &&
          decoded.width() <= static_cast<int>(kMaxSide) &&
          decoded.height() <= static_cast<int>(kMaxSide) &&
          qsizetype{decoded.width()} * decoded.height() >= kSmallestKeptPicture;
@@ -164,7 +160,7 @@ bool WriteDecodedPicture(const std::filesystem::path& folder, const std::filesys
                          std::span<const uint8_t> encoded, const QImage& kept) {
   if (!IsKeptPicture(kept) || !IsKeptFormat(kept.format()) ||
       static_cast<uint32_t>(kept.bytesPerLine()) !=
-          LineBytes(static_cast<uint32_t>(kept.width()), kept.format())) {
+          LineBytes(static_cast<uint32_t>(kept.width()))) {
     return false;
   }
   std::error_code error;

@@ -15,8 +15,8 @@
 //       16     8  FNV-1a 64 hash of the encoded file (LE)
 //       24     4  width (LE)
 //       28     4  height (LE)
-//       32     4  QImage::Format of the pixels (LE): RGB888, or ARGB32 premultiplied
-//       36     4  bytes per line (LE): whole 32-bit words, as QImage lays lines out
+//       32     4  QImage::Format of the pixels (LE): RGB32, or ARGB32 premultiplied
+//       36     4  bytes per line (LE): four times the width
 //       40     -  height * bytes per line pixel bytes, nothing after them
 //
 // A file that does not hold exactly that (a damaged or foreign file, another picture, a format
@@ -40,12 +40,12 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
                                          const std::filesystem::path& source,
                                          std::span<const uint8_t> encoded);
 
-// Whether a decoded picture is worth keeping: no colour table, no colour space of its own, at
-// least kSmallestKeptPicture pixels.
+// Whether a decoded picture is worth keeping: no colour space of its own, at least
+// kSmallestKeptPicture pixels.
 bool IsKeptPicture(const QImage& decoded);
 
-// A picture in the form it is kept in, which is the form a state canvas draws from: ARGB32
-// premultiplied when it has an alpha channel, else RGB888 (the same pixels at three bytes each).
+// A picture in the form it is kept in, the screen's own: ARGB32 premultiplied when it has an
+// alpha channel, else RGB32 (a picture with a colour table too, such as a one-bit mask).
 QImage KeptForm(QImage decoded);
 
 // Keeps `kept` (a KeptForm picture), decoded from `encoded` read at `source`, in `folder`

@@ -50,7 +50,6 @@ bool SkinnedDialog::Initialise() {
     return false;
   }
   background_ = QPixmap::fromImage(background);
-  mask_ = mask;
   setFixedSize(background.size());
   shape_ = RegionFromMask(mask);
   if (shape_.isEmpty()) {
@@ -69,7 +68,6 @@ void SkinnedDialog::setVisible(bool visible) {
 
 void SkinnedDialog::done(int result) {
   background_ = QPixmap();
-  mask_ = QImage();
   initialised_ = false;
   QDialog::done(result);
 }

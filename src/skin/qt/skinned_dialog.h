@@ -36,7 +36,7 @@ class SkinnedDialog : public QDialog {
   const QRegion& Shape() const { return shape_; }
 
   void setVisible(bool visible) override;
-  // OK and Cancel release the background and mask before the dialog closes.
+  // OK and Cancel release the background before the dialog closes.
   void done(int result) override;
 
  protected:
@@ -47,9 +47,7 @@ class SkinnedDialog : public QDialog {
   std::unique_ptr<IniSource> skin_;
   std::filesystem::path skinFolder_;
   QPixmap background_;
-  // Held as decoded: a one-bit mask stays one bit (a pixmap would take four bytes a pixel).
-  QImage mask_;
-  QRegion shape_;
+  QRegion shape_;  // the mask picture's outline; the picture itself is not kept
   bool initialising_ = false;
   bool initialised_ = false;
 };

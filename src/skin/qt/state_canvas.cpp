@@ -82,10 +82,14 @@ QPixmap PrepareStateCanvas(QImage picture, QSize client) {
   const QSize area(client.width() + kCanvasMargin, client.height() + kCanvasMargin);
   const QSize kept = picture.size().boundedTo(area);
   if (kept != picture.size()) picture = picture.copy(QRect(QPoint(0, 0), kept));
-  // What a canvas with an alpha channel kept, drawn with the source's own alpha. Converted in
-  // place when the picture was handed over.
-  picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                              : QImage::Format_RGB888);
+  // A picture already in the screen's format (one kept decoded, whose pixels stay in their file)
+  // is used as it is. Any other is kept at three bytes a pixel when opaque; one with an alpha
+  // channel is drawn with the source's own alpha. Converted in place when handed over.
+  if (picture.format() != QImage::Format_RGB32 &&
+      picture.format() != QImage::Format_ARGB32_Premultiplied) {
+    picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_RGB888);
+  }
   return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
 }
 

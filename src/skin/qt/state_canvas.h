@@ -9,8 +9,10 @@
 // A canvas stands for an area 100 pixels wider and taller than the window's client area, the
 // picture at 1:1 from its top-left corner and transparent wherever the picture does not reach.
 // It stores only the picture's pixels inside that area: a copy from a source rectangle that
-// reaches past them draws nothing there, which is what the transparent rest would draw. An
-// opaque picture is kept at three bytes a pixel; drawing it gives the same pixels as four.
+// reaches past them draws nothing there, which is what the transparent rest would draw. A picture
+// in the screen's format (RGB32, or ARGB32 premultiplied) is used as it is, so that one kept
+// decoded in a mapped file stays there; another opaque picture is kept at three bytes a pixel,
+// which draws the same pixels as four.
 #include "skin/core/skin_catalogue.h"
 
 #include <QImage>

@@ -76,8 +76,8 @@ class DecodedPictureCacheTest : public test::QtTest {
 TEST_F(DecodedPictureCacheTest, KeptPicturesReadBackPixelForPixelInTheirKeptForm) {
   for (const bool alpha : {false, true}) {
     SCOPED_TRACE(alpha ? "with alpha" : "opaque");
-    const QImage kept = KeptForm(Gradient(301, 257, alpha));  // odd width: padded lines
-    EXPECT_EQ(kept.format(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888);
+    const QImage kept = KeptForm(Gradient(301, 257, alpha));
+    EXPECT_EQ(kept.format(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const std::vector<uint8_t> encoded = Encoded(kept, "PNG");
     ASSERT_TRUE(WriteDecodedPicture(cache_, source_, encoded, kept));
     const std::optional<QImage> read = ReadDecodedPicture(cache_, source_, encoded);
@@ -93,7 +93,6 @@ TEST_F(DecodedPictureCacheTest, KeptPicturesReadBackPixelForPixelInTheirKeptForm
 }
 
 TEST_F(DecodedPictureCacheTest, PicturesNotWorthKeepingAreNotWritten) {
-  QImage indexed = Gradient(300, 300, false).convertToFormat(QImage::Format_Indexed8);
   QImage withSpace = KeptForm(Gradient(300, 300, false));
   withSpace.setColorSpace(QColorSpace::AdobeRgb);
   const struct {
@@ -101,9 +100,8 @@ TEST_F(DecodedPictureCacheTest, PicturesNotWorthKeepingAreNotWritten) {
     QImage picture;
   } cases[] = {
       {"small", KeptForm(Gradient(255, 256, false))},
-      {"colour table", indexed},
       {"own colour space", withSpace},
-      {"not in kept form", Gradient(300, 300, false)},
+      {"not in kept form", Gradient(300, 300, false).convertToFormat(QImage::Format_RGB888)},
       {"null", QImage()},
   };
   for (const auto& c : cases) {
@@ -179,13 +177,13 @@ TEST_F(DecodedPictureCacheTest, SkinPicturesAreDecodedOnceAndAgainWhenEdited) {
   SetDecodedPictureFolder(cache_);
   const QImage decoded = LoadSkinPicture(temp_.Path(), source_.filename().string());
   ASSERT_FALSE(decoded.isNull());
-  EXPECT_EQ(decoded.format(), QImage::Format_RGB888);
+  EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
   const fs::path file = OnlyFileIn(cache_);
 
   // The next load takes the kept pixels without decoding: a kept file whose pixels were changed
   // behind its back (the header still naming the same source bytes) shows through.
   std::vector<uint8_t> kept = ReadAll(file);
-  kept[40] = static_cast<uint8_t>(kept[40] ^ 0xFF);
+  kept[42] = static_cast<uint8_t>(kept[42] ^ 0xFF);  // the red of the first pixel (0xffRRGGBB)
   WriteAll(file, kept);
   const QImage again = LoadSkinPicture(temp_.Path(), source_.filename().string());
   EXPECT_NE(again, decoded);
@@ -199,11 +197,18 @@ TEST_F(DecodedPictureCacheTest, SkinPicturesAreDecodedOnceAndAgainWhenEdited) {
   EXPECT_EQ(OnlyFileIn(cache_), file);
   EXPECT_EQ(LoadSkinPicture(temp_.Path(), source_.filename().string()), edited);
 
+  // A one-bit mask is kept in the screen's format, with the same pixels.
+  const QImage mask = Gradient(320, 240, false).convertToFormat(QImage::Format_Mono);
+  WriteAll(temp_ / "mask.bmp", Encoded(mask, "BMP"));
+  const QImage keptMask = LoadSkinPicture(temp_.Path(), "mask.bmp");
+  EXPECT_EQ(keptMask.format(), QImage::Format_RGB32);
+  EXPECT_EQ(keptMask, mask.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(LoadSkinPicture(temp_.Path(), "mask.bmp"), keptMask);
+
   // Without a folder nothing is kept or read.
   SetDecodedPictureFolder({});
   fs::remove_all(cache_);
-  EXPECT_EQ(LoadSkinPicture(temp_.Path(), source_.filename().string()).format(),
-            QImage::Format_RGB32);
+  EXPECT_EQ(LoadSkinPicture(temp_.Path(), "mask.bmp").format(), QImage::Format_Mono);
   EXPECT_FALSE(fs::exists(cache_));
 }
 
