@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The tray utility's figures, each the median of RUNS runs, in a virtual X server against a
 # simulated keyboard (vardex-kbsim on a virtual bus):
+#   first start              the same for the very first start in the home (pictures decoded)
 #   start to window mapped   exec of vardex-tolmar to the MapNotify of its main window (told by
 #                            the X server, not polled), on an idle machine and with three busy
 #                            loops beside it (load 3-4); start-up CPU = the utility's CPU time
@@ -142,6 +143,12 @@ startup_runs() {  # $1: label
 
 echo "vardex-tolmar figures: medians of $runs runs, idle rows over $idle s (load now: $(cut -d' ' -f1-3 /proc/loadavg))"
 if wants_rows start; then
+  # The very first start decodes the skin's large pictures and keeps them decoded in the cache
+  # folder; every later start maps them. The rows below are later starts; this one is told apart.
+  measured_start
+  sleep 1
+  stop_app
+  print_row "first start (pictures decoded and kept)" "$map_ms ms to the map, $cpu_ms ms of CPU"
   startup_runs "idle machine"
   for _ in 1 2 3; do (while :; do :; done) & busy_pids+=($!); done
   startup_runs "busy machine (3 busy loops)"
