@@ -145,7 +145,7 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
 }
 
 bool IsKeptPicture(const QImage& decoded) {
-  return !decoded.isNull() && !decoded.colorSpace().isValid() &&
+  return !decoded.isNull() && decoded.colorCount() == 0 && !decoded.colorSpace().isValid() &&
          decoded.width() <= static_cast<int>(kMaxSide) &&
          decoded.height() <= static_cast<int>(kMaxSide) &&
          qsizetype{decoded.width()} * decoded.height() >= kSmallestKeptPicture;

@@ -40,12 +40,12 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
                                          const std::filesystem::path& source,
                                          std::span<const uint8_t> encoded);
 
-// Whether a decoded picture is worth keeping: no colour space of its own, at least
-// kSmallestKeptPicture pixels.
+// Whether a decoded picture is worth keeping: no colour table (a one-bit mask decodes faster than
+// its kept copy would map), no colour space of its own, at least kSmallestKeptPicture pixels.
 bool IsKeptPicture(const QImage& decoded);
 
 // A picture in the form it is kept in, the screen's own: ARGB32 premultiplied when it has an
-// alpha channel, else RGB32 (a picture with a colour table too, such as a one-bit mask).
+// alpha channel, else RGB32.
 QImage KeptForm(QImage decoded);
 
 // Keeps `kept` (a KeptForm picture), decoded from `encoded` read at `source`, in `folder`

@@ -7,17 +7,32 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 namespace vardex::skin {
+namespace {
+
+constexpr int kMaskBandRows = 16;
+
+}  // namespace
 
 QRegion RegionFromMask(const QImage& mask) {
   if (mask.isNull()) return {};
-  const QImage pixels = mask.convertToFormat(QImage::Format_RGB32);
-  const auto stride = static_cast<int>(pixels.bytesPerLine() / 4);
-  const std::span<const std::uint32_t> words(
-      reinterpret_cast<const std::uint32_t*>(pixels.constBits()),
-      static_cast<std::size_t>(pixels.sizeInBytes() / 4));
-  const std::vector<PixelRun> runs = MaskRuns(words, pixels.width(), pixels.height(), stride);
+  // A band of rows at a time in 32-bit pixels: the whole mask converted at once would be a large
+  // buffer, new at every start, for a picture that is often one bit a pixel.
+  std::vector<PixelRun> runs;
+  for (int top = 0; top < mask.height(); top += kMaskBandRows) {
+    const int rows = std::min(kMaskBandRows, mask.height() - top);
+    const QImage band = mask.copy(0, top, mask.width(), rows).convertToFormat(QImage::Format_RGB32);
+    const std::span<const std::uint32_t> words(
+        reinterpret_cast<const std::uint32_t*>(band.constBits()),
+        static_cast<std::size_t>(band.sizeInBytes() / 4));
+    for (PixelRun run :
+         MaskRuns(words, band.width(), rows, static_cast<int>(band.bytesPerLine() / 4))) {
+      run.y += top;
+      runs.push_back(run);
+    }
+  }
 
   QRegion region;
   QVector<QRect> batch;

@@ -93,6 +93,7 @@ TEST_F(DecodedPictureCacheTest, KeptPicturesReadBackPixelForPixelInTheirKeptForm
 }
 
 TEST_F(DecodedPictureCacheTest, PicturesNotWorthKeepingAreNotWritten) {
+  const QImage indexed = Gradient(300, 300, false).convertToFormat(QImage::Format_Indexed8);
   QImage withSpace = KeptForm(Gradient(300, 300, false));
   withSpace.setColorSpace(QColorSpace::AdobeRgb);
   const struct {
@@ -100,12 +101,14 @@ TEST_F(DecodedPictureCacheTest, PicturesNotWorthKeepingAreNotWritten) {
     QImage picture;
   } cases[] = {
       {"small", KeptForm(Gradient(255, 256, false))},
+      {"colour table", indexed},
       {"own colour space", withSpace},
       {"not in kept form", Gradient(300, 300, false).convertToFormat(QImage::Format_RGB888)},
       {"null", QImage()},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(WriteDecodedPicture(cache_, source_, {}, c.picture)) << c.what;
+    if (std::string(c.what) == "colour table") EXPECT_FALSE(IsKeptPicture(c.picture));
   }
   EXPECT_FALSE(fs::exists(cache_));
 }
@@ -197,18 +200,17 @@ TEST_F(DecodedPictureCacheTest, SkinPicturesAreDecodedOnceAndAgainWhenEdited) {
   EXPECT_EQ(OnlyFileIn(cache_), file);
   EXPECT_EQ(LoadSkinPicture(temp_.Path(), source_.filename().string()), edited);
 
-  // A one-bit mask is kept in the screen's format, with the same pixels.
+  // A one-bit mask is not kept: it decodes faster than its kept copy would be read.
   const QImage mask = Gradient(320, 240, false).convertToFormat(QImage::Format_Mono);
   WriteAll(temp_ / "mask.bmp", Encoded(mask, "BMP"));
-  const QImage keptMask = LoadSkinPicture(temp_.Path(), "mask.bmp");
-  EXPECT_EQ(keptMask.format(), QImage::Format_RGB32);
-  EXPECT_EQ(keptMask, mask.convertToFormat(QImage::Format_RGB32));
-  EXPECT_EQ(LoadSkinPicture(temp_.Path(), "mask.bmp"), keptMask);
+  EXPECT_EQ(LoadSkinPicture(temp_.Path(), "mask.bmp").format(), QImage::Format_Mono);
+  EXPECT_EQ(OnlyFileIn(cache_), file);
 
   // Without a folder nothing is kept or read.
   SetDecodedPictureFolder({});
   fs::remove_all(cache_);
-  EXPECT_EQ(LoadSkinPicture(temp_.Path(), "mask.bmp").format(), QImage::Format_Mono);
+  EXPECT_EQ(LoadSkinPicture(temp_.Path(), source_.filename().string()).format(),
+            QImage::Format_RGB32);
   EXPECT_FALSE(fs::exists(cache_));
 }
 
