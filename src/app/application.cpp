@@ -132,14 +132,23 @@ Application::~Application() {
 }
 
 ui::MainWindow& Application::Window() { return *parts_->window; }
+
+platform::qt::MessageBoxService& Application::Messages() {
+  return options_.messages ? *options_.messages : parts_->qtMessages;
+}
+platform::qt::ShellService& Application::Shell() {
+  return options_.shell ? *options_.shell : parts_->qtShell;
+}
+platform::qt::FileDialogService& Application::FileDialogs() {
+  return options_.fileDialogs ? *options_.fileDialogs : parts_->qtFileDialogs;
+}
+
 ui::ProfileListDialog& Application::ProfileList() {
   Parts& parts = *parts_;
   // Built when first opened: its controls cost start-up time, and a closed list follows nothing.
   if (!parts.profileList) {
-    platform::qt::FileDialogService& files =
-        options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs;
     parts.profileList = std::make_unique<ui::ProfileListDialog>(
-        ui::ProfileListContext{*parts.session, parts.language.Settings(), files,
+        ui::ProfileListContext{*parts.session, parts.language.Settings(), FileDialogs(),
                                options_.install.profileSkinFile, options_.install.skinFolder});
     connect(parts.profileList.get(), &ui::ProfileListDialog::HelpRequested,
             parts.window->Action(ui::kIdHelp), &QAction::trigger);
@@ -157,13 +166,8 @@ ui::editors::KeyEditor& Application::KeyEditor() {
   if (!parts.keyEditor) {
     ui::MainWindow& window = *parts.window;
     parts.keyEditor = std::make_unique<ui::editors::KeyEditor>(
-        ui::editors::KeyEditorContext{
-            *parts.session, parts.language,
-            options_.messages ? *options_.messages
-                              : static_cast<platform::qt::MessageBoxService&>(parts.qtMessages),
-            options_.shell ? *options_.shell
-                           : static_cast<platform::qt::ShellService&>(parts.qtShell),
-            *parts.editedKeys, options_.install.skinFolder},
+        ui::editors::KeyEditorContext{*parts.session, parts.language, Messages(), Shell(),
+                                      *parts.editedKeys, options_.install.skinFolder},
         &window);
     ui::editors::KeyEditor& editor = *parts.keyEditor;
     connect(&editor, &ui::editors::KeyEditor::HelpRequested, window.Action(ui::kIdHelp),
@@ -187,10 +191,10 @@ bool Application::Start() {
   platform::qt::TrayService& tray = options_.tray ? *options_.tray : *parts.qtTray;
   ui::MainWindowContext context{*parts.session,
                                 parts.language,
-                                options_.messages ? *options_.messages : parts.qtMessages,
-                                options_.shell ? *options_.shell : parts.qtShell,
+                                Messages(),
+                                Shell(),
                                 tray,
-                                options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs,
+                                FileDialogs(),
                                 options_.install.mainSkinFile,
                                 options_.install.skinFolder,
                                 options_.install.helpFolder};
@@ -243,15 +247,12 @@ bool Application::Start() {
 void Application::PlugInSubDialogs() {
   Parts& parts = *parts_;
   ui::MainWindow& window = *parts.window;
-  platform::qt::FileDialogService& files =
-      options_.fileDialogs ? *options_.fileDialogs : parts.qtFileDialogs;
   connect(window.Action(ui::kIdProfileManager), &QAction::triggered, this,
           [this] { ProfileList().Open(); });
   parts.profileMenu = std::make_unique<ui::ProfileMenu>(*parts.session);
   parts.update = std::make_unique<ui::UpdateDialog>(ui::UpdateDialogContext{
-      *parts.session, options_.messages ? *options_.messages : parts.qtMessages, files,
-      options_.install.packageFolder, options_.install.updateSkinFile,
-      options_.install.skinFolder});
+      *parts.session, Messages(), FileDialogs(), options_.install.packageFolder,
+      options_.install.updateSkinFile, options_.install.skinFolder});
   connect(window.Action(ui::kIdUpdate), &QAction::triggered, parts.update.get(),
           &ui::UpdateDialog::Open);
 }
@@ -259,8 +260,7 @@ void Application::PlugInSubDialogs() {
 void Application::PlugInApplicationProfiles() {
   Parts& parts = *parts_;
   ui::MainWindow& window = *parts.window;
-  platform::qt::MessageBoxService& messages =
-      options_.messages ? *options_.messages : parts.qtMessages;
+  platform::qt::MessageBoxService& messages = Messages();
   auto source = options_.focusSource
                     ? options_.focusSource()
                     : platform::focus::MakeFocusSource(platform::focus::ProcessFocusEnvironment());
@@ -311,7 +311,7 @@ void Application::StartCompanion() {
   if (companionStarted_ || finished_) return;
   companionStarted_ = true;
   if (!options_.install.companionProgram) return;  // missing: nothing to start
-  platform::qt::ShellService& shell = options_.shell ? *options_.shell : parts_->qtShell;
+  platform::qt::ShellService& shell = Shell();
   // The child inherits the variable; it is ours only for the moment of the start.
   const QByteArray previous = qgetenv(kTrayPidVariable);
   const bool hadPrevious = qEnvironmentVariableIsSet(kTrayPidVariable);

@@ -126,6 +126,10 @@ class Application : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The services the options supply, else the Qt ones.
+  platform::qt::MessageBoxService& Messages();
+  platform::qt::ShellService& Shell();
+  platform::qt::FileDialogService& FileDialogs();
   // Once per run, after the window shows (or a moment after start-up).
   void StartCompanion();
   // The profile list, the profile menu and the update dialog, opened by the window's actions.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -65,24 +66,15 @@ std::filesystem::path PlaceOf(const std::filesystem::path& folder,
   return folder / name.data();
 }
 
-// A mapping of a whole file, unmapped with its owner.
+// A mapping of a whole file; the picture made from it owns it and unmaps it when it goes.
 struct MappedFile {
-  void* address = nullptr;
-  size_t size = 0;
-  MappedFile(void* a, size_t s) : address(a), size(s) {}
-  MappedFile() = default;
-  MappedFile(MappedFile&& other) noexcept
-      : address(std::exchange(other.address, nullptr)), size(std::exchange(other.size, 0)) {}
-  MappedFile& operator=(MappedFile&& other) noexcept {
-    std::swap(address, other.address);
-    std::swap(size, other.size);
-    return *this;
-  }
+  MappedFile(void* mappedAddress, size_t mappedSize) : address(mappedAddress), size(mappedSize) {}
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile() {
-    if (address != nullptr) ::munmap(address, size);
-  }
+  ~MappedFile() { ::munmap(address, size); }
+
+  void* address;
+  size_t size;
 };
 
 // The bytes of one line of a kept picture: four a pixel.
@@ -119,7 +111,7 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
   // memory of the program's own, and the pages nobody draws from are never read.
   void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.Get(), 0);
   if (mapped == MAP_FAILED) return std::nullopt;
-  MappedFile file{mapped, size};
+  auto file = std::make_unique<MappedFile>(mapped, size);
   const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(mapped), size);
   const std::span<const uint8_t> header = bytes.first(kHeaderBytes);
   if (!std::equal(kMagic.begin(), kMagic.end(), header.begin()) ||
@@ -136,12 +128,11 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
       bytesPerLine != LineBytes(width) || size != kHeaderBytes + uint64_t{height} * bytesPerLine) {
     return std::nullopt;
   }
-  auto* owner = new MappedFile(std::exchange(file, MappedFile{}));
   // Read-only pixels: whoever changes the picture gets a copy first.
   return QImage(
       bytes.data() + kHeaderBytes, static_cast<int>(width), static_cast<int>(height),
       static_cast<qsizetype>(bytesPerLine), static_cast<QImage::Format>(format),
-      [](void* info) { delete static_cast<MappedFile*>(info); }, owner);
+      [](void* info) { delete static_cast<MappedFile*>(info); }, file.release());
 }
 
 bool IsKeptPicture(const QImage& decoded) {
