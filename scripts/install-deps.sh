@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-wqy-microhei clang-format
   xvfb xauth xdotool imagemagick dbus nlohmann-json3-dev libcli11-dev bash-completion
-  libxcb1-dev pkg-config xterm openbox sway foot
+  libxcb1-dev pkg-config libsystemd-dev xterm openbox sway foot
   dpkg-dev binutils file fakeroot lintian desktop-file-utils appstream man-db
   devscripts
 )
