@@ -3,31 +3,30 @@
 // as desktop notifications, and the switches the tray utility made for the application in focus
 // (from the note it leaves in the runtime folder). It never talks to the tray utility and ends
 // soon after it.
-#include <QCoreApplication>
-#include <QFileSystemWatcher>
-#include <QMetaObject>
-#include <QSocketNotifier>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "duvizodu/announcements.h"
+#include "duvizodu/announcement_queue.h"
 #include "duvizodu/companion_folders.h"
 #include "duvizodu/companion_lock.h"
 #include "duvizodu/desktop_notifier.h"
+#include "duvizodu/event_loop.h"
 #include "duvizodu/keyboard_watch.h"
 #include "duvizodu/notification_texts.h"
 #include "duvizodu/session_bus.h"
+#include "duvizodu/stderr_log.h"
 #include "duvizodu/stop_signals.h"
+#include "duvizodu/switch_note_watcher.h"
 #include "duvizodu/tray_process.h"
 #include "duvizodu/tray_watcher.h"
 #include "persistence/settings_paths.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/os/private_folder.h"
-#include "platform/qt/log_categories.h"
 #include "session/application_switch_note.h"
 #include "session/language_session.h"
 #include "session/tray_instance.h"
@@ -46,24 +45,7 @@ constexpr const char* kUsage =
     "It ends when the tray utility named by VARDEX_TRAY_PID ends; without that variable it runs\n"
     "until it receives SIGTERM or SIGINT. VARDEX_VHID_DIR selects the virtual HID bus.\n"
     "--verbose logs connection, permission and notification failures on stderr (the\n"
-    "vardex.device, vardex.session and vardex.ui categories; QT_LOGGING_RULES works too).\n";
-
-// Hands the watch's announcements to the event loop, which words and shows them.
-class QueuedAnnouncements final : public AnnouncementSink {
- public:
-  QueuedAnnouncements(DesktopNotifier& notifier, const vardex::keys::LanguageTexts& texts)
-      : notifier_(notifier), texts_(texts) {}
-  void Announce(const Announcement& announcement) override {
-    QMetaObject::invokeMethod(
-        &notifier_,
-        [this, announcement] { notifier_.Show(ComposeNotification(announcement, texts_)); },
-        Qt::QueuedConnection);
-  }
-
- private:
-  DesktopNotifier& notifier_;
-  const vardex::keys::LanguageTexts& texts_;
-};
+    "vardex.device, vardex.session and vardex.ui categories).\n";
 
 // --help and --version; every other argument but --verbose is ignored (the tray utility passes
 // none, or --verbose when it runs with it).
@@ -82,14 +64,16 @@ bool AnsweredInformationSwitch(int argc, char** argv) {
   return false;
 }
 
-int Run(int argc, char** argv, vardex::platform::os::UniqueFd stopSignals, pid_t trayPid) {
-  QCoreApplication app(argc, argv);
-  vardex::platform::qt::RouteCoreLogToCategories();
+bool VerboseSwitch(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--verbose") vardex::platform::qt::EnableVerboseLogging();
+    if (std::string_view(argv[i]) == "--verbose") return true;
   }
-  QCoreApplication::setApplicationName("duvizodu");
-  QCoreApplication::setApplicationVersion(VARDEX_VERSION);
+  return false;
+}
+
+int Run(bool verbose, vardex::platform::os::UniqueFd stopSignals, pid_t trayPid) {
+  const StderrLog log(verbose);
+  log.RouteCoreLog();
 
   const vardex::persistence::EnvironmentLookup environment =
       vardex::persistence::ProcessEnvironment();
@@ -97,48 +81,49 @@ int Run(int argc, char** argv, vardex::platform::os::UniqueFd stopSignals, pid_t
       CompanionInstallationFolder(vardex::persistence::RunningExecutableFolder()),
       vardex::persistence::UserDataFolderFrom(environment),
       vardex::persistence::ConfigFolderFrom(environment)});
-  DesktopNotifier notifier(SessionBusConfigured(environment));
-  QueuedAnnouncements announcements(notifier, language.Texts());
 
-  std::unique_ptr<QSocketNotifier> signalNotifier;
+  EventLoop loop;
+  DesktopNotifier notifier(SessionBusConfigured(environment), loop, log);
+  // The watch announces on its own thread; the loop words and shows them in their order.
+  AnnouncementQueue announcements;
+  if (!announcements.Valid()) {
+    std::perror("duvizodu: eventfd");
+    return 1;
+  }
+  loop.AddReadable(announcements.Fd(), [&] {
+    for (const Announcement& announcement : announcements.Take()) {
+      notifier.Show(ComposeNotification(announcement, language.Texts()));
+    }
+  });
   if (stopSignals.Valid()) {
-    signalNotifier = std::make_unique<QSocketNotifier>(stopSignals.Get(), QSocketNotifier::Read);
-    QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [&stopSignals] {
+    loop.AddReadable(stopSignals.Get(), [&] {
       DrainStopSignal(stopSignals.Get());
-      QCoreApplication::quit();
+      loop.Quit();
     });
   }
   std::unique_ptr<TrayWatcher> tray;
   if (trayPid > 0) {
-    tray = std::make_unique<TrayWatcher>(trayPid);
-    QObject::connect(tray.get(), &TrayWatcher::Gone, &app, &QCoreApplication::quit);
+    tray = std::make_unique<TrayWatcher>(trayPid, loop, [&loop] { loop.Quit(); });
     tray->Start();
   }
-
-  // The tray utility's note after a switch for the application in focus: the folder is watched
-  // (inotify), a note already there at start is not announced.
-  QFileSystemWatcher notes;
+  // The tray utility's note after a switch for the application in focus.
+  std::unique_ptr<SwitchNoteWatcher> notes;
   if (const auto folder = vardex::platform::os::PreparedUserRuntimeFolder(
           std::string(vardex::session::kRuntimeFolderName).c_str())) {
-    auto lastSerial = std::make_shared<uint64_t>(0);
-    if (const auto note = vardex::session::ReadApplicationSwitchNote(*folder))
-      *lastSerial = note->serial;
-    notes.addPath(QString::fromStdString(folder->string()));
-    QObject::connect(&notes, &QFileSystemWatcher::directoryChanged, &app,
-                     [&notifier, &language, folder = *folder, lastSerial] {
-                       const auto note = vardex::session::ReadApplicationSwitchNote(folder);
-                       if (!note || note->serial == *lastSerial) return;
-                       *lastSerial = note->serial;
-                       notifier.Show(ComposeApplicationSwitch(note->profile, note->application,
-                                                              language.Texts()));
-                     });
+    notes = std::make_unique<SwitchNoteWatcher>(
+        *folder, loop, [&](const vardex::session::ApplicationSwitchNote& note) {
+          notifier.Show(ComposeApplicationSwitch(note.profile, note.application, language.Texts()));
+        });
   }
 
   KeyboardWatch watch(vardex::platform::MakeSystemHidBackend(), announcements);
   watch.Start();
-  QCoreApplication::exec();
+  const bool ran = loop.Run();
+  const int error = errno;
   watch.Stop();  // before the notifier and the texts it announces to go
-  return 0;
+  if (ran) return 0;
+  std::fprintf(stderr, "duvizodu: poll: %s\n", std::strerror(error));
+  return 1;
 }
 
 }  // namespace
@@ -160,5 +145,5 @@ int main(int argc, char** argv) {
       ClaimCompanionLock(vardex::platform::os::PreparedUserRuntimeFolder(kRuntimeFolderName));
   if (claim.verdict == LockVerdict::ExitAtOnce) return 0;  // this user's companion runs
 
-  return Run(argc, argv, std::move(stopSignals), plan.pid);
+  return Run(VerboseSwitch(argc, argv), std::move(stopSignals), plan.pid);
 }

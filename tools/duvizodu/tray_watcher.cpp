@@ -1,37 +1,43 @@
 #include "duvizodu/tray_watcher.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
+#include <utility>
 
 #include "duvizodu/tray_process.h"
 
 namespace vardex::duvizodu {
 
-TrayWatcher::TrayWatcher(pid_t pid, QObject* parent) : QObject(parent), pid_(pid) {}
+TrayWatcher::TrayWatcher(pid_t pid, EventLoop& loop, std::function<void()> gone)
+    : pid_(pid), gone_(std::move(gone)) {
+  // The pidfd becomes readable when the process ends (and stays so).
+  loop.Add(
+      [this] {
+        if (ended_ || !pidFd_.Valid()) return LoopWait{};
+        return LoopWait{pidFd_.Get(), POLLIN, std::nullopt};
+      },
+      [this] { End(); });
+  loop.Add(
+      [this] {
+        return ended_ ? LoopWait{} : LoopWait{-1, 0, nextCheck_};
+      },
+      [this] { Check(); });
+}
 
 void TrayWatcher::Start() {
-  // The descriptor first: the name check below is then about the process it watches.
+  // The descriptor first: the name check is then about the process it watches.
   pidFd_ = OpenPidFd(pid_);
-  if (pidFd_.Valid()) {
-    notifier_ = new QSocketNotifier(pidFd_.Get(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
-      notifier_->setEnabled(false);  // stays readable once the process has ended
-      emit Gone();
-    });
-  } else {
-    fallback_ = new QTimer(this);
-    fallback_->setInterval(kTrayFallbackCheckMs);
-    connect(fallback_, &QTimer::timeout, this, &TrayWatcher::Check);
-    fallback_->start();
-  }
-  QTimer::singleShot(0, this, &TrayWatcher::Check);
+  nextCheck_ = LoopClock::now();
 }
 
 void TrayWatcher::Check() {
-  if (TrayProcessRuns(pid_)) return;
-  if (fallback_) fallback_->stop();
-  if (notifier_) notifier_->setEnabled(false);
-  emit Gone();
+  nextCheck_.reset();
+  if (!pidFd_.Valid()) nextCheck_ = LoopClock::now() + kTrayFallbackCheck;
+  if (!TrayProcessRuns(pid_)) End();
+}
+
+void TrayWatcher::End() {
+  if (ended_) return;
+  ended_ = true;
+  gone_();
 }
 
 }  // namespace vardex::duvizodu

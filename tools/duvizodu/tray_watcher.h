@@ -4,38 +4,37 @@
 
 #include <sys/types.h>
 
-#include <QObject>
+#include <chrono>
+#include <functional>
+#include <optional>
 
+#include "duvizodu/event_loop.h"
 #include "platform/os/unique_fd.h"
-
-class QSocketNotifier;
-class QTimer;
 
 namespace vardex::duvizodu {
 
-inline constexpr int kTrayFallbackCheckMs = 2000;
+inline constexpr std::chrono::milliseconds kTrayFallbackCheck{2000};
 
-class TrayWatcher : public QObject {
-  Q_OBJECT
-
+class TrayWatcher {
  public:
-  explicit TrayWatcher(pid_t pid, QObject* parent = nullptr);
+  // gone is called once, from the loop, when pid no longer is the tray utility.
+  TrayWatcher(pid_t pid, EventLoop& loop, std::function<void()> gone);
+  TrayWatcher(const TrayWatcher&) = delete;
+  TrayWatcher& operator=(const TrayWatcher&) = delete;
 
-  // Starts watching. Gone follows from the event loop at once when pid no longer is the tray
-  // utility.
+  // Starts watching; the loop takes a first look at once.
   void Start();
   bool UsesPidFd() const { return pidFd_.Valid(); }
 
- signals:
-  void Gone();
-
  private:
   void Check();
+  void End();
 
   pid_t pid_;
+  std::function<void()> gone_;
   platform::os::UniqueFd pidFd_;
-  QSocketNotifier* notifier_ = nullptr;
-  QTimer* fallback_ = nullptr;
+  std::optional<LoopClock::time_point> nextCheck_;
+  bool ended_ = false;
 };
 
 }  // namespace vardex::duvizodu
