@@ -32,9 +32,10 @@ using vardex::testing::WaitUntil;
 // A child process, killed and reaped when the object goes if it still runs.
 class Child {
  public:
-  // quiet: its stderr goes to /dev/null (dbus-daemon warns about limits it may not raise).
+  // stderrPath: where its stderr goes instead of the test's (dbus-daemon warns about limits it
+  // may not raise).
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-        bool quiet = false) {
+        const std::string& stderrPath = "") {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -43,7 +44,10 @@ class Child {
     env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    if (quiet) ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!stderrPath.empty()) {
+      ::posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
     ::posix_spawn_file_actions_destroy(&actions);
   }
@@ -83,6 +87,11 @@ struct Record {
 class DuvizoduRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    StartBusKeyboardAndTray();
+    if (!IsSkipped() && !HasFatalFailure()) StartRecorder();
+  }
+
+  void StartBusKeyboardAndTray() {
     if (::access(kDbusDaemon, X_OK) != 0) GTEST_SKIP() << kDbusDaemon << " is not installed";
     ASSERT_FALSE(top_.Path().empty());
     for (const char* folder : {"bus", "run", "home"}) fs::create_directory(top_ / folder);
@@ -90,11 +99,8 @@ class DuvizoduRun : public ::testing::Test {
     busAddress_ = "unix:path=" + (top_ / "dbus").string();
     dbus_.emplace(
         std::vector<std::string>{kDbusDaemon, "--session", "--nofork", "--address=" + busAddress_},
-        Environment({}), true);
+        Environment({}), "/dev/null");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(top_ / "dbus"); }));
-    recorder_.emplace(std::vector<std::string>{VARDEX_NOTIFICATION_RECORDER, Records().string()},
-                      Environment({"DBUS_SESSION_BUS_ADDRESS=" + busAddress_}));
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Records()); }));
     keyboard_.emplace(std::vector<std::string>{VARDEX_KBSIM, "--bus", (top_ / "bus").string(),
                                                "--model", "0c45:5004", "--control", Control()},
                       Environment({}));
@@ -109,6 +115,14 @@ class DuvizoduRun : public ::testing::Test {
     fs::create_symlink(kSleep, top_ / "vardex-tolmar");
     tray_.emplace(std::vector<std::string>{(top_ / "vardex-tolmar").string(), "600"},
                   Environment({}));
+  }
+
+  // The notification service; mute: one that takes the calls and never answers.
+  void StartRecorder(bool mute = false) {
+    std::vector<std::string> argv{VARDEX_NOTIFICATION_RECORDER, Records().string()};
+    if (mute) argv.push_back("--mute");
+    recorder_.emplace(argv, Environment({"DBUS_SESSION_BUS_ADDRESS=" + busAddress_}));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Records()); }));
   }
 
   // The test's environment without what the programs are given below, plus extra.
@@ -137,6 +151,22 @@ class DuvizoduRun : public ::testing::Test {
   }
 
   fs::path Records() const { return top_ / "notifications"; }
+  fs::path Log() const { return top_ / "stderr"; }
+  std::string Logged() const {
+    std::ifstream in(Log());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Unplugs and replugs the keyboard until the companion's stderr holds line: announcements made
+  // before it watches reach nobody.
+  bool ReplugUntilLogged(const std::string& line) const {
+    return WaitUntil(
+        [&] {
+          Ctl("unplug");
+          Ctl("replug");
+          return WaitUntil([&] { return Logged().find(line) != std::string::npos; }, 300ms);
+        },
+        20s);
+  }
   std::string Control() const { return (top_ / "ctl").string(); }
 
   std::vector<Record> Recorded() const {
@@ -241,6 +271,49 @@ TEST_F(DuvizoduRun, ByHandItRunsUntilSigtermAndBesideAnotherProgramItEndsAtOnce)
                                  "VARDEX_TRAY_PID=" + std::to_string(recorder_->Pid())}));
   EXPECT_EQ(besideOther.Exit(), 0);
   EXPECT_TRUE(Recorded().empty());
+}
+
+// The bus and the keyboard, but no notification service yet.
+class DuvizoduRunWithoutService : public DuvizoduRun {
+ protected:
+  void SetUp() override { StartBusKeyboardAndTray(); }
+};
+
+TEST_F(DuvizoduRunWithoutService, FailedBubblesAreLoggedWithVerboseAndHoldUpNoLaterOne) {
+  // A session bus that is configured but not there: every bubble fails at the connection.
+  Child noBus({VARDEX_DUVIZODU, "--verbose"},
+              Environment({"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (top_ / "no-bus").string(),
+                           "VARDEX_TRAY_PID=" + std::to_string(tray_->Pid())}),
+              Log().string());
+  EXPECT_TRUE(ReplugUntilLogged("vardex.ui: no session bus for notifications: ")) << Logged();
+  noBus.Signal(SIGTERM);
+  EXPECT_EQ(noBus.Exit(), 0);
+
+  // The bus without the service: the calls fail, and once the service comes the next bubble
+  // shows, as a new one.
+  Child companion({VARDEX_DUVIZODU, "--verbose"}, CompanionEnvironment(), Log().string());
+  EXPECT_TRUE(
+      ReplugUntilLogged("vardex.ui: org.freedesktop.Notifications did not show the notification: "))
+      << Logged();
+  StartRecorder();
+  ASSERT_TRUE(RequestUntilAnnounced("profile 1", "Profile 2"));
+  EXPECT_EQ(Recorded().front().replaces, "0");
+  companion.Signal(SIGTERM);
+  EXPECT_EQ(companion.Exit(), 0);
+}
+
+TEST_F(DuvizoduRunWithoutService, AServiceThatNeverAnswersHoldsUpNeitherTheNextBubbleNorTheEnd) {
+  StartRecorder(/*mute=*/true);
+  Child companion({VARDEX_DUVIZODU}, CompanionEnvironment());
+  ASSERT_TRUE(RequestUntilAnnounced("profile 1", "Profile 2"));
+  // Waits for the unanswered call, which is given up after a while.
+  ASSERT_EQ(Ctl("profile 2").substr(0, 2), "ok");
+  ASSERT_TRUE(LastSummaryBecomes("Profile 3"));
+  EXPECT_EQ(Recorded().back().replaces, "0");
+  // Ends at once with a call in flight and another waiting.
+  ASSERT_EQ(Ctl("profile 0").substr(0, 2), "ok");
+  companion.Signal(SIGTERM);
+  EXPECT_EQ(companion.Exit(2s), 0);
 }
 
 TEST(DuvizoduSwitches, HelpAndVersionPrintAndEnd) {

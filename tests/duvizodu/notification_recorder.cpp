@@ -3,10 +3,12 @@
 //   id, replaces_id, app_name, app_icon, summary, body, category hint, expire_timeout,
 //   desktop-entry hint
 // Ids count up from 1; a call that replaces an id keeps it. The file is created once the name is
-// owned, so its existence says the service is ready.
-// Usage: notification_recorder FILE
+// owned, so its existence says the service is ready. --mute records the calls but never answers
+// them: a service that hangs.
+// Usage: notification_recorder FILE [--mute]
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 #include <QObject>
 #include <QStringList>
@@ -21,14 +23,15 @@ class Recorder : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
  public:
-  explicit Recorder(const QString& fileName) : file_(fileName) {}
+  Recorder(const QString& fileName, bool mute) : file_(fileName), mute_(mute) {}
   bool Open() { return file_.open(QIODevice::WriteOnly | QIODevice::Append); }
 
  public slots:
   uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
               const QString& summary, const QString& body, const QStringList& actions,
-              const QVariantMap& hints, int expireTimeout) {
+              const QVariantMap& hints, int expireTimeout, const QDBusMessage& call) {
     (void)actions;
+    if (mute_) call.setDelayedReply(true);  // and no reply follows
     const uint id = replacesId != 0 ? replacesId : ++lastId_;
     const QStringList fields{QString::number(id),
                              QString::number(replacesId),
@@ -48,6 +51,7 @@ class Recorder : public QObject {
 
  private:
   QFile file_;
+  bool mute_;
   uint lastId_ = 0;
 };
 
@@ -55,9 +59,10 @@ class Recorder : public QObject {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 2) return 64;
+  const bool mute = argc == 3 && QByteArray(argv[2]) == "--mute";
+  if (argc != 2 && !mute) return 64;
   QDBusConnection bus = QDBusConnection::sessionBus();
-  Recorder recorder(QString::fromLocal8Bit(argv[1]) + ".part");
+  Recorder recorder(QString::fromLocal8Bit(argv[1]) + ".part", mute);
   if (!bus.isConnected() || !recorder.Open() ||
       !bus.registerObject("/org/freedesktop/Notifications", &recorder,
                           QDBusConnection::ExportAllSlots) ||
