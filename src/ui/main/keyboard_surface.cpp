@@ -180,11 +180,20 @@ bool KeyboardSurface::SetTint(int id, const QColor& colour, int inset) {
 }
 
 void KeyboardSurface::RepaintParts(const std::vector<int>& ids) {
-  QRegion dirty;
+  std::vector<QRect> areas;
+  areas.reserve(ids.size());
   for (int id : ids) {
-    if (const Part* part = Find(id); part != nullptr && part->placed) dirty += part->rect;
+    if (const Part* part = Find(id); part != nullptr && part->placed) areas.push_back(part->rect);
   }
-  if (!dirty.isEmpty()) update(dirty.translated(-pos()));
+  if (areas.empty()) return;
+  // Added top to bottom, left to right, each rectangle extends the region's last band or starts
+  // a new one, instead of a merge through the whole region.
+  std::sort(areas.begin(), areas.end(), [](const QRect& a, const QRect& b) {
+    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+  });
+  QRegion dirty;
+  for (const QRect& area : areas) dirty += area;
+  repaint(dirty.translated(-pos()));
 }
 
 void KeyboardSurface::Repaint(const Part& part) {
