@@ -55,19 +55,24 @@ KeyboardSurface::KeyboardSurface(QWidget& window, const std::vector<int>& ids) :
   tooltipTimer_.setInterval(kTooltipDelayMs);
   connect(&tooltipTimer_, &QTimer::timeout, this, &KeyboardSurface::ShowTooltip);
   parts_.reserve(ids.size());
+  indexById_.reserve(ids.size());
   for (int id : ids) {
     Part part;
     part.id = id;
+    indexById_.emplace_back(id, static_cast<int>(parts_.size()));
     parts_.push_back(std::move(part));
   }
+  // A repeated id finds its first part, as a search from the bottom would.
+  std::stable_sort(indexById_.begin(), indexById_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   hide();
 }
 
 int KeyboardSurface::IndexOf(int id) const {
-  for (std::size_t i = 0; i < parts_.size(); ++i) {
-    if (parts_[i].id == id) return static_cast<int>(i);
-  }
-  return -1;
+  const auto it =
+      std::lower_bound(indexById_.begin(), indexById_.end(), id,
+                       [](const auto& entry, int wanted) { return entry.first < wanted; });
+  return it != indexById_.end() && it->first == id ? it->second : -1;
 }
 
 const KeyboardSurface::Part* KeyboardSurface::Find(int id) const {
@@ -311,10 +316,17 @@ void KeyboardSurface::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.translate(-pos());
   const QRegion dirty = event->region().translated(pos());
-  for (const QRect& area : dirty) {
-    for (Part& part : parts_) {
-      if (!part.placed) continue;
-      const QRect drawn = part.rect & area;
+  // A region's rectangles come in bands from top to bottom, so their bottoms never decrease: each
+  // part looks only at the bands it reaches. Every pixel lies in one rectangle, so parts drawn in
+  // their order still cover each other bottom first.
+  const QRect* const begin = dirty.begin();
+  const QRect* const end = dirty.end();
+  for (Part& part : parts_) {
+    if (!part.placed) continue;
+    const QRect* area = std::lower_bound(begin, end, part.rect.top(),
+                                         [](const QRect& r, int top) { return r.bottom() < top; });
+    for (; area != end && area->top() <= part.rect.bottom(); ++area) {
+      const QRect drawn = part.rect & *area;
       if (!drawn.isEmpty()) DrawPart(painter, part, drawn);
     }
   }

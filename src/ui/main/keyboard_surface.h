@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "skin/core/button_look.h"
@@ -124,6 +125,8 @@ class KeyboardSurface final : public QWidget {
   void FocusPart(int id);
 
   std::vector<Part> parts_;
+  // (id, index into parts_) sorted by id: a preview step looks up every key by its id.
+  std::vector<std::pair<int, int>> indexById_;
   std::function<void(int)> click_;
   int hovered_ = 0;
   int pressed_ = 0;
