@@ -7,7 +7,8 @@
 //  - BmPreviewCpuShare: the utility left running with the window shown and the preview timer
 //    ticking for VARDEX_PREVIEW_SHARE_SECONDS (default 30) seconds; the CPU time of the whole
 //    process (every thread, from getrusage) as a percentage of one core, the wake-ups a second
-//    of all its threads (context switches from /proc/self/task/*/status) and the ticks seen;
+//    of all its threads (voluntary context switches from /proc/self/task/*/status; the
+//    involuntary ones apart, as preemptions) and the ticks seen;
 //    effect -1 is the same with the lighting switch off, the utility's cost without a preview.
 // The offscreen platform unless QT_QPA_PLATFORM says otherwise: run under Xvfb with
 // QT_QPA_PLATFORM=xcb for the figures of a real X server.
@@ -191,18 +192,23 @@ double ProcessCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Voluntary and involuntary context switches of every thread of this process so far.
-long ContextSwitches() {
-  long total = 0;
+// Context switches of every thread of this process so far: the voluntary ones (each a sleep
+// that an event ended: a wake-up) and the involuntary ones (a running thread set aside for
+// another, which on two cores shared with the X server counts its work as much as ours).
+struct Switches {
+  long voluntary = 0;
+  long involuntary = 0;
+};
+Switches ContextSwitches() {
+  Switches total;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-        total += std::stol(line.substr(line.find(':') + 1));
-      }
+      const auto count = [&line] { return std::stol(line.substr(line.find(':') + 1)); };
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total.voluntary += count();
+      if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) total.involuntary += count();
     }
   }
   return total;
@@ -222,9 +228,10 @@ void BmPreviewCpuShare(benchmark::State& state) {
   const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 30;
   double share = 0;
   double wakeups = 0;
+  double preemptions = 0;
   for (auto _ : state) {
     const double cpuBefore = ProcessCpuSeconds();
-    const long switchesBefore = ContextSwitches();
+    const Switches switchesBefore = ContextSwitches();
     const auto wallBefore = Clock::now();
     // A real event loop, asleep between events as the utility is; a pumping loop would spin.
     QEventLoop loop;
@@ -232,10 +239,15 @@ void BmPreviewCpuShare(benchmark::State& state) {
     loop.exec();
     const std::chrono::duration<double> wall = Clock::now() - wallBefore;
     share = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall.count();
-    wakeups = static_cast<double>(ContextSwitches() - switchesBefore) / wall.count();
+    const Switches switchesAfter = ContextSwitches();
+    wakeups =
+        static_cast<double>(switchesAfter.voluntary - switchesBefore.voluntary) / wall.count();
+    preemptions =
+        static_cast<double>(switchesAfter.involuntary - switchesBefore.involuntary) / wall.count();
   }
   state.counters["cpu_percent"] = share;
   state.counters["wakeups/s"] = wakeups;
+  state.counters["preemptions/s"] = preemptions;
   state.counters["ticks/s"] = static_cast<double>(ticks) / static_cast<double>(seconds);
   window.SetPreviewStep([&preview] { preview.Step(); });
 }

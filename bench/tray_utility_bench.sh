@@ -13,8 +13,11 @@
 #   preview running          the window open, lighting switch on, effect 1 multi-colour
 #                            (the keyboard's factory lighting); the X server's share too
 #   Default + Apply          apply_pace_bench: the defaults written at 5 ms per reply
-# CPU is the share of one core from /proc/PID/task/*/schedstat; wakeups/s are the voluntary and
-# involuntary context switches of every task from /proc/PID/task/*/status.
+# CPU is the share of one core from /proc/PID/task/*/schedstat. Wakeups/s are the voluntary
+# context switches of every task (/proc/PID/task/*/status): each one is a sleep that some event
+# ended. The involuntary ones are shown apart as preemptions: a task that the scheduler set aside
+# for another while it ran did not wake up, and on a machine of two cores shared with the X
+# server they count the X server's work as much as ours.
 # Usage: bench/tray_utility_bench.sh [BIN_DIR] [RUNS] [IDLE]   (defaults: build/bin 5 10)
 # ROWS=start,idle,apply (the default) picks the row groups.
 set -euo pipefail
@@ -50,16 +53,19 @@ start_sim_keyboard "$bin" 0c45:5004
 rows=${ROWS:-start,idle,apply}
 wants_rows() { [[ ",$rows," == *",$1,"* ]]; }
 median() { sort -g | awk '{ a[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-# ns on CPU and context switches of every task of process $1: "ns switches".
+# ns on CPU, voluntary and involuntary context switches of every task of process $1:
+# "ns voluntary involuntary".
 task_counts() {
-  local task ns=0 sw=0 n v
+  local task ns=0 vol=0 inv=0 n v i
   for task in /proc/"$1"/task/*; do
     n=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
-    v=$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status" 2>/dev/null) || continue
+    read -r v i < <(awk '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { i = $2 }
+                         END { print v + 0, i + 0 }' "$task/status" 2>/dev/null) || continue
     ns=$((ns + n))
-    sw=$((sw + v))
+    vol=$((vol + v))
+    inv=$((inv + i))
   done
-  echo "$ns $sw"
+  echo "$ns $vol $inv"
 }
 # The companion of the utility $1 (its environment names the utility's pid).
 companion_of() {
@@ -93,8 +99,8 @@ measured_start() {
   cpu_ms=$(sed -n 's/.*cpu_ms=\([^ ]*\).*/\1/p' <<<"$line")
 }
 
-# Share of a core and wakeups/s of process $1 (and of the X server) over $idle seconds:
-# "cpu_percent wakeups_per_s xserver_cpu_percent".
+# Share of a core, wakeups/s and preemptions/s of process $1 (and the X server's share) over $idle
+# seconds: "cpu_percent wakeups_per_s preemptions_per_s xserver_cpu_percent".
 idle_figures() {
   local a b x1 x2
   a=$(task_counts "$1")
@@ -104,7 +110,8 @@ idle_figures() {
   x2=$(task_counts "$xvfb_pid")
   awk -v a="$a" -v b="$b" -v x1="$x1" -v x2="$x2" -v s="$idle" 'BEGIN {
     split(a, A); split(b, B); split(x1, X); split(x2, Y)
-    printf "%.3f %.2f %.3f\n", (B[1] - A[1]) / (s * 1e7), (B[2] - A[2]) / s, (Y[1] - X[1]) / (s * 1e7) }'
+    printf "%.3f %.2f %.2f %.3f\n", (B[1] - A[1]) / (s * 1e7), (B[2] - A[2]) / s, (B[3] - A[3]) / s,
+      (Y[1] - X[1]) / (s * 1e7) }'
 }
 
 print_row() { printf '%-52s %s\n' "$1" "$2"; }
@@ -158,21 +165,22 @@ fi
 
 # --- idle and preview rows
 idle_rows() {  # $1: label, $2...: start arguments
-  local label=$1 cpu=() wake=() xs=() c w x
+  local label=$1 cpu=() wake=() pre=() xs=() c w p x
   shift
   for _ in $(seq "$runs"); do
     "$bin/vardex-tolmar" "$@" >/dev/null 2>&1 &
     app_pid=$!
     sleep 4  # connection read-back done, window (when it opens) painted
-    read -r c w x < <(idle_figures "$app_pid")
+    read -r c w p x < <(idle_figures "$app_pid")
     cpu+=("$c")
     wake+=("$w")
+    pre+=("$p")
     xs+=("$x")
     stop_app
   done
   local extra=""
   [ "${SHOW_X:-0}" = 1 ] && extra=", + $(printf '%s\n' "${xs[@]}" | median) % in the X server"
-  print_row "$label" "$(printf '%s\n' "${cpu[@]}" | median) % of a core, $(printf '%s\n' "${wake[@]}" | median) wakeups/s$extra (wakeups: ${wake[*]})"
+  print_row "$label" "$(printf '%s\n' "${cpu[@]}" | median) % of a core, $(printf '%s\n' "${wake[@]}" | median) wakeups/s, $(printf '%s\n' "${pre[@]}" | median) preemptions/s$extra (wakeups: ${wake[*]})"
 }
 if wants_rows idle; then
   idle_rows "idle, window hidden" /Start
