@@ -300,5 +300,25 @@ TEST_F(ProfileListTest, KeyboardSwitchAsksAboutTheListsChangesAndTicksTheNewRow)
   EXPECT_EQ(keyboard_->Storage().ActiveProfile(), 2);
 }
 
+// A closed list keeps no pictures: its background, its buttons' looks and the canvases they were
+// cut from go, and the next opening draws exactly what the first did.
+TEST_F(ProfileListTest, ClosedListKeepsNoPicturesAndDrawsTheSameWhenOpenedAgain) {
+  StartOnProfile(0);
+  OpenList();
+  const QImage first = List().grab().toImage();
+  skin::PictureButton* ok = List().Button(ProfileListButton::Ok);
+  ASSERT_FALSE(ok->CanvasFor(skin::Look::Normal).isNull());
+  const qint64 canvasKey = ok->CanvasFor(skin::Look::Normal).cacheKey();
+  Press(ProfileListButton::Cancel);
+  ASSERT_FALSE(List().isVisible());
+  EXPECT_FALSE(List().IsSkinned());
+  EXPECT_TRUE(ok->CanvasFor(skin::Look::Normal).isNull());
+
+  OpenList();
+  EXPECT_NE(ok->CanvasFor(skin::Look::Normal).cacheKey(), canvasKey)
+      << "the canvas was let go and drawn again";
+  EXPECT_EQ(List().grab().toImage(), first);
+}
+
 }  // namespace
 }  // namespace vardex::ui

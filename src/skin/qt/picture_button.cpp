@@ -66,6 +66,14 @@ void PictureButton::SetCanvases(const QPixmap& normal, const QPixmap& hover, con
   RedrawIf(redraw);
 }
 
+void PictureButton::ReleaseLooks() {
+  canvases_ = {};
+  toggleOff_ = QPixmap();
+  toggleOn_ = QPixmap();
+  face_ = QPixmap();
+  faceKey_ = FaceKey{};
+}
+
 void PictureButton::SetToggleLooks(const QPixmap& offCanvas, const QPixmap& onCanvas,
                                    bool toggleEnabled, bool isOn, bool redraw) {
   toggleOff_ = offCanvas;

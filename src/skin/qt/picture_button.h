@@ -45,6 +45,9 @@ class PictureButton : public QAbstractButton {
                    bool redraw = true);
   void SetCanvases(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
                    const QPixmap& disabled, const QPixmap& selected, bool redraw = true);
+  // Lets go of every look and of the composed face, without a repaint: for a closed window, whose
+  // next opening sets its looks again.
+  void ReleaseLooks();
   void SetToggleLooks(const QPixmap& offCanvas, const QPixmap& onCanvas, bool toggleEnabled,
                       bool isOn, bool redraw = true);
   void SetSelected(bool selected, bool redraw = true);

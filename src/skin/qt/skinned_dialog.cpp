@@ -1,8 +1,10 @@
 #include "skin/qt/skinned_dialog.h"
 
 #include "persistence/store_ini_source.h"
+#include "platform/os/heap_trim.h"
 #include "skin/core/skin_catalogue.h"
 #include "skin/qt/fatal_exit.h"
+#include "skin/qt/picture_button.h"
 #include "skin/qt/state_canvas.h"
 #include "skin/qt/window_shape.h"
 
@@ -70,6 +72,11 @@ void SkinnedDialog::done(int result) {
   background_ = QPixmap();
   initialised_ = false;
   QDialog::done(result);
+  // Each opening places its buttons' looks again: a closed dialog keeps no pictures, and the
+  // pages they took go back to the system.
+  for (PictureButton* button : findChildren<PictureButton*>()) button->ReleaseLooks();
+  ReleaseUnusedStateCanvases();
+  platform::os::ReturnFreedHeapPages();
 }
 
 void SkinnedDialog::paintEvent(QPaintEvent* /*event*/) {

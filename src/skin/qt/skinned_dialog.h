@@ -36,7 +36,8 @@ class SkinnedDialog : public QDialog {
   const QRegion& Shape() const { return shape_; }
 
   void setVisible(bool visible) override;
-  // OK and Cancel release the background before the dialog closes.
+  // OK and Cancel release the background before the dialog closes, and the looks of its picture
+  // buttons and their canvases once it has closed.
   void done(int result) override;
 
  protected:

@@ -118,6 +118,18 @@ LookCanvases LooksFrom(const CanvasSet& set, const LookSlots& lookSlots) {
   return looks;
 }
 
+void ReleaseUnusedStateCanvases() {
+  auto& cache = CanvasCache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    // Detached: the cache holds the only reference.
+    if (it.value().isDetached()) {
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void ClearStateCanvasCache() { CanvasCache().clear(); }
 
 QPixmap DisabledLook(const QPixmap& normal) {

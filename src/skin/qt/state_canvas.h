@@ -51,6 +51,10 @@ QPixmap DisabledLook(const QPixmap& normal);
 using LookCanvases = std::array<QPixmap, 5>;
 LookCanvases LooksFrom(const CanvasSet& set, const LookSlots& lookSlots);
 
+// Drops the cached canvases that no window holds any longer (those of closed dialogs), so that
+// their pixels go; a later opening draws them again.
+void ReleaseUnusedStateCanvases();
+
 // Drops every cached canvas (tests and benchmarks only).
 void ClearStateCanvasCache();
 

@@ -108,7 +108,9 @@ TEST_F(DecodedPictureCacheTest, PicturesNotWorthKeepingAreNotWritten) {
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(WriteDecodedPicture(cache_, source_, {}, c.picture)) << c.what;
-    if (std::string(c.what) == "colour table") EXPECT_FALSE(IsKeptPicture(c.picture));
+    if (std::string(c.what) == "colour table") {
+      EXPECT_FALSE(IsKeptPicture(c.picture));
+    }
   }
   EXPECT_FALSE(fs::exists(cache_));
 }

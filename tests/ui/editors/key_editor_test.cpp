@@ -1,5 +1,6 @@
 // The key editor's pages, capture, Apply and opening rules against the tray utility and a
 // simulated keyboard.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -301,6 +302,31 @@ TEST_F(EditorTest, EveryButtonOfTheEditorDoesItsCommand) {
     EXPECT_TRUE(c.effect());
     Editor().CloseIfOpen();
   }
+}
+
+// A closed editor keeps no pictures: its background and its buttons' looks go, and the next
+// opening draws exactly what the first did, on the key page and on the macro page.
+TEST_F(EditorTest, ClosedEditorKeepsNoPicturesAndDrawsTheSameWhenOpenedAgain) {
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // a caret that blinks would tell two grabs apart
+  auto* ok = qobject_cast<skin::PictureButton*>(Editor().Control(EditorControl::Ok));
+  ASSERT_NE(ok, nullptr);
+  for (const EditorControl page : {EditorControl::PageKey, EditorControl::PageMacro}) {
+    ASSERT_TRUE(Editor().Begin(kControlA));
+    Click(page);
+    const QImage first = Editor().grab().toImage();
+    ASSERT_FALSE(ok->CanvasFor(skin::Look::Normal).isNull());
+    Click(EditorControl::Cancel);
+    ASSERT_FALSE(Editor().IsOpen());
+    EXPECT_FALSE(Editor().IsSkinned());
+    EXPECT_TRUE(ok->CanvasFor(skin::Look::Normal).isNull());
+
+    ASSERT_TRUE(Editor().Begin(kControlA));
+    Click(page);
+    EXPECT_EQ(Editor().grab().toImage(), first) << static_cast<int>(page);
+    Click(EditorControl::Cancel);
+  }
+  QApplication::setCursorFlashTime(flashTime);
 }
 
 }  // namespace
