@@ -135,11 +135,11 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
       [](void* info) { delete static_cast<MappedFile*>(info); }, file.release());
 }
 
-bool IsKeptPicture(const QImage& decoded) {
+bool IsKeptPicture(const QImage& decoded, bool pluginDecoded) {
   return !decoded.isNull() && decoded.colorCount() == 0 && !decoded.colorSpace().isValid() &&
          decoded.width() <= static_cast<int>(kMaxSide) &&
          decoded.height() <= static_cast<int>(kMaxSide) &&
-         qsizetype{decoded.width()} * decoded.height() >= kSmallestKeptPicture;
+         (pluginDecoded || qsizetype{decoded.width()} * decoded.height() >= kSmallestKeptPicture);
 }
 
 QImage KeptForm(QImage decoded) {
@@ -148,8 +148,8 @@ QImage KeptForm(QImage decoded) {
 }
 
 bool WriteDecodedPicture(const std::filesystem::path& folder, const std::filesystem::path& source,
-                         std::span<const uint8_t> encoded, const QImage& kept) {
-  if (!IsKeptPicture(kept) || !IsKeptFormat(kept.format()) ||
+                         std::span<const uint8_t> encoded, const QImage& kept, bool pluginDecoded) {
+  if (!IsKeptPicture(kept, pluginDecoded) || !IsKeptFormat(kept.format()) ||
       static_cast<uint32_t>(kept.bytesPerLine()) !=
           LineBytes(static_cast<uint32_t>(kept.width()))) {
     return false;

@@ -31,7 +31,8 @@
 
 namespace vardex::skin {
 
-// Pictures smaller than this many pixels decode faster than their file opens; they are not kept.
+// Pictures smaller than this many pixels decode faster than their file opens; they are not kept,
+// unless their decoder is a plugin (below).
 inline constexpr qsizetype kSmallestKeptPicture = 256 * 256;
 
 // The picture at `source` whose file holds `encoded`, when `folder` keeps it decoded. Its pixels
@@ -41,8 +42,10 @@ std::optional<QImage> ReadDecodedPicture(const std::filesystem::path& folder,
                                          std::span<const uint8_t> encoded);
 
 // Whether a decoded picture is worth keeping: no colour table (a one-bit mask decodes faster than
-// its kept copy would map), no colour space of its own, at least kSmallestKeptPicture pixels.
-bool IsKeptPicture(const QImage& decoded);
+// its kept copy would map), no colour space of its own, and at least kSmallestKeptPicture pixels
+// unless `pluginDecoded`: a JPEG of any size is kept, as decoding it loads Qt's JPEG plugin and
+// the JPEG library, which then stay in memory for the rest of the process.
+bool IsKeptPicture(const QImage& decoded, bool pluginDecoded = false);
 
 // A picture in the form it is kept in, the screen's own: ARGB32 premultiplied when it has an
 // alpha channel, else RGB32.
@@ -50,9 +53,11 @@ QImage KeptForm(QImage decoded);
 
 // Keeps `kept` (a KeptForm picture), decoded from `encoded` read at `source`, in `folder`
 // (created when missing), in place of what the folder held for `source`. False, and nothing
-// written, for a picture that is not kept or when the folder cannot be written.
+// written, for a picture that is not kept (IsKeptPicture with `pluginDecoded`) or when the folder
+// cannot be written.
 bool WriteDecodedPicture(const std::filesystem::path& folder, const std::filesystem::path& source,
-                         std::span<const uint8_t> encoded, const QImage& kept);
+                         std::span<const uint8_t> encoded, const QImage& kept,
+                         bool pluginDecoded = false);
 
 // The folder LoadSkinPicture keeps decoded pictures in; empty (the default) keeps none. Set once
 // at start by the program that wants the cache, before the first picture is loaded.

@@ -66,9 +66,10 @@ QImage LoadSkinPicture(const std::filesystem::path& folder, std::string_view nam
   reader.setAutoDetectImageFormat(format.isEmpty());
   reader.setAutoTransform(false);
   QImage picture = reader.read();
-  if (!cache.empty() && IsKeptPicture(picture)) {
+  const bool pluginDecoded = format == "jpeg";
+  if (!cache.empty() && IsKeptPicture(picture, pluginDecoded)) {
     picture = KeptForm(std::move(picture));
-    WriteDecodedPicture(cache, path, *bytes, picture);
+    WriteDecodedPicture(cache, path, *bytes, picture, pluginDecoded);
   }
   return picture;
 }

@@ -202,6 +202,21 @@ TEST_F(DecodedPictureCacheTest, SkinPicturesAreDecodedOnceAndAgainWhenEdited) {
   EXPECT_EQ(OnlyFileIn(cache_), file);
   EXPECT_EQ(LoadSkinPicture(temp_.Path(), source_.filename().string()), edited);
 
+  // A small picture is kept only when its decoder is a plugin: a JPEG, not a BMP.
+  const QImage small = Gradient(24, 24, false);
+  WriteAll(temp_ / "small.jpg", Encoded(small, "JPEG"));
+  WriteAll(temp_ / "small.bmp", Encoded(small, "BMP"));
+  ASSERT_FALSE(LoadSkinPicture(temp_.Path(), "small.bmp").isNull());
+  EXPECT_EQ(OnlyFileIn(cache_), file);
+  const QImage smallJpeg = LoadSkinPicture(temp_.Path(), "small.jpg");
+  ASSERT_FALSE(smallJpeg.isNull());
+  EXPECT_EQ(std::distance(fs::directory_iterator(cache_), fs::directory_iterator()), 2);
+  EXPECT_EQ(LoadSkinPicture(temp_.Path(), "small.jpg"), smallJpeg);
+  fs::remove(temp_ / "small.jpg");
+  for (const auto& entry : fs::directory_iterator(cache_)) {
+    if (entry.path() != file) fs::remove(entry.path());
+  }
+
   // A one-bit mask is not kept: it decodes faster than its kept copy would be read.
   const QImage mask = Gradient(320, 240, false).convertToFormat(QImage::Format_Mono);
   WriteAll(temp_ / "mask.bmp", Encoded(mask, "BMP"));
