@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -198,7 +199,16 @@ void KeyboardSurface::RepaintParts(const std::vector<int>& ids) {
   });
   QRegion dirty;
   for (const QRect& area : areas) dirty += area;
-  repaint(dirty.translated(-pos()));
+  dirty.translate(-pos());
+  // On the screen, a preview step paints at once, in one pass of the window's backing store, and
+  // saves the trip through the event queue. Before the window is first shown (while the keyboard
+  // is read at start) the changes only gather, for the first paint.
+  const QWindow* shown = window()->windowHandle();
+  if (isVisible() && shown != nullptr && shown->isExposed()) {
+    repaint(dirty);
+  } else {
+    update(dirty);
+  }
 }
 
 void KeyboardSurface::Repaint(const Part& part) {

@@ -82,8 +82,7 @@ class KeyboardSurface final : public QWidget {
   // A colour over the part's look (alpha its strength), outermost `inset` pixels left out;
   // false when nothing changed. Repainted by RepaintParts.
   bool SetTint(int id, const QColor& colour, int inset);
-  // Paints the union of the parts' rectangles at once, in one pass of the window's backing store
-  // (an animation step, which must not wait behind the event queue).
+  // One repaint of the union of the parts' rectangles: at once while the window is on the screen.
   void RepaintParts(const std::vector<int>& ids);
 
   const Part* Find(int id) const;
